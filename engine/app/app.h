@@ -1,0 +1,80 @@
+// Application services: the writable data folder, files, quit, screen size, the local wall
+// clock with date arithmetic, and a seedable random source.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace eng {
+
+// A local calendar date and time, to the second.
+struct DateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+
+    bool operator==(const DateTime&) const = default;
+    // True when every field is in range (month 1..12, day within the month, 0..23, 0..59, 0..59).
+    bool valid() const;
+    // Seconds since 1970-01-01 00:00:00 of the same (local) calendar.
+    std::int64_t toSeconds() const;
+    static DateTime fromSeconds(std::int64_t s);
+    DateTime addSeconds(std::int64_t s) const { return fromSeconds(toSeconds() + s); }
+    DateTime addMinutes(std::int64_t m) const { return addSeconds(m * 60); }
+    std::string toString() const;  // "YYYY-MM-DD hh:mm:ss"
+};
+// a - b in seconds.
+inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) { return a.toSeconds() - b.toSeconds(); }
+
+class App {
+public:
+    App();
+
+    // The writable data folder. Chosen, in order: setDataPath(), the environment variable
+    // SANSHI_DATA_DIR, then the user's data directory ($XDG_DATA_HOME/sanshi or
+    // ~/.local/share/sanshi).
+    const std::string& dataPath() const { return dataPath_; }
+    void setDataPath(std::string path) { dataPath_ = std::move(path); }
+    static std::string defaultDataPath();
+
+    // Quit asks the platform to end the program (the window closes; headless, the runner ends).
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+
+    // Local wall clock; tests fix it (setNow) or move it (advanceClock).
+    DateTime now() const;
+    void setNow(DateTime t) { fixedNow_ = t; }
+    void advanceClock(std::int64_t seconds);
+    void useSystemClock() { fixedNow_.reset(); }
+
+    // Uniform float in [0, 1], both ends possible.
+    float randomValue();
+    // Uniform integer in [lo, hi).
+    int randomRange(int lo, int hi);
+    void seed(std::uint32_t s) { rng_.seed(s); }
+
+private:
+    std::string dataPath_;
+    bool quitRequested_ = false;
+    int screenWidth_ = 1080, screenHeight_ = 1920;
+    std::optional<DateTime> fixedNow_;
+    std::mt19937 rng_{12345u};
+};
+
+// Files, all paths as given (UTF-8). Failures return false / nullopt; nothing throws.
+namespace files {
+bool exists(const std::string& path);
+bool directoryExists(const std::string& path);
+bool createDirectory(const std::string& path);  // with parents
+std::optional<std::string> readAllText(const std::string& path);
+// Replaces the file through a temporary file in the same folder, flushed to disk and renamed
+// over the old one: a crash leaves the old or the new contents, never a torn file.
+bool writeAllText(const std::string& path, const std::string& text);
+bool remove(const std::string& path);
+}  // namespace files
+
+}  // namespace eng

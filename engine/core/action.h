@@ -1,0 +1,150 @@
+// Combinable callbacks with identity.
+//
+// An Action<Args...> is an ordered list of callables with value semantics: += appends, -= takes
+// out the last occurrence of an equal callback, and invoking calls every entry in order. Two
+// callbacks are equal when they have the same target object and the same operation: a member
+// function bound to an object (`Action<>(this, &Block::MoveToRight)`), the same free function,
+// or copies of one lambda-made callback. Invoking an empty Action throws EmptyActionError, the
+// "missing callback" failure of a list that has lost all its entries.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class EmptyActionError : public std::runtime_error {
+public:
+    EmptyActionError() : std::runtime_error("callback list is empty") {}
+};
+
+namespace detail {
+// What makes two callbacks equal: the target and a fingerprint of the operation.
+struct CallbackIdentity {
+    const void* target = nullptr;
+    const std::type_info* type = nullptr;  // type of the operation (member pointer, function, lambda)
+    unsigned char bytes[16] = {};          // bits of the member/function pointer, or a unique token
+
+    bool operator==(const CallbackIdentity& o) const {
+        return target == o.target && (type == o.type || (type && o.type && *type == *o.type)) &&
+               std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+    }
+};
+std::uint64_t nextCallbackToken();
+}  // namespace detail
+
+template <class... Args>
+class Action {
+public:
+    struct Entry {
+        std::function<void(Args...)> fn;
+        detail::CallbackIdentity id;
+    };
+
+    Action() = default;
+
+    // A member function of `obj`. Equal to any other binding of the same function to `obj`.
+    template <class T, class M>
+        requires std::is_member_function_pointer_v<M>
+    Action(T* obj, M method) {
+        Entry e;
+        e.fn = [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); };
+        e.id.target = obj;
+        e.id.type = &typeid(M);
+        static_assert(sizeof(M) <= sizeof(e.id.bytes));
+        std::memcpy(e.id.bytes, &method, sizeof(M));
+        entries_.push_back(std::move(e));
+    }
+
+    // A free function. Equal to other bindings of the same function.
+    Action(void (*fn)(Args...)) {  // NOLINT: implicit like a method group
+        if (!fn) return;
+        Entry e;
+        e.fn = fn;
+        e.id.type = &typeid(fn);
+        std::memcpy(e.id.bytes, &fn, sizeof fn);
+        entries_.push_back(std::move(e));
+    }
+
+    // Any other callable. Each construction is a new identity; copies of the Action share it.
+    template <class F>
+        requires(std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Action> &&
+                 !std::is_convertible_v<F, void (*)(Args...)>)
+    Action(F&& f) {  // NOLINT: implicit so lambdas pass where an Action is expected
+        Entry e;
+        e.fn = std::function<void(Args...)>(std::forward<F>(f));
+        e.id.type = &typeid(Action);
+        std::uint64_t token = detail::nextCallbackToken();
+        std::memcpy(e.id.bytes, &token, sizeof token);
+        entries_.push_back(std::move(e));
+    }
+
+    // A lambda with an explicit target, so that it can be removed later by its owner and token.
+    static Action fromTarget(const void* target, std::uint64_t token, std::function<void(Args...)> fn) {
+        Action a;
+        Entry e;
+        e.fn = std::move(fn);
+        e.id.target = target;
+        e.id.type = &typeid(Action);
+        std::memcpy(e.id.bytes, &token, sizeof token);
+        a.entries_.push_back(std::move(e));
+        return a;
+    }
+
+    bool empty() const { return entries_.empty(); }
+    explicit operator bool() const { return !entries_.empty(); }
+    size_t size() const { return entries_.size(); }
+
+    Action& operator+=(const Action& other) {
+        entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+        return *this;
+    }
+    friend Action operator+(Action a, const Action& b) { return a += b; }
+
+    // Removes the last occurrence of `other`'s entries as one contiguous run (a single callback
+    // in every use here). Not found: unchanged.
+    Action& operator-=(const Action& other) {
+        const size_t n = other.entries_.size();
+        if (n == 0 || n > entries_.size()) return *this;
+        for (size_t start = entries_.size() - n + 1; start-- > 0;) {
+            bool match = true;
+            for (size_t i = 0; i < n && match; ++i) match = entries_[start + i].id == other.entries_[i].id;
+            if (match) {
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(start),
+                               entries_.begin() + static_cast<std::ptrdiff_t>(start + n));
+                break;
+            }
+        }
+        return *this;
+    }
+    friend Action operator-(Action a, const Action& b) { return a -= b; }
+
+    bool sameAs(const Action& other) const {
+        if (entries_.size() != other.entries_.size()) return false;
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (!(entries_[i].id == other.entries_[i].id)) return false;
+        return true;
+    }
+
+    // Calls every entry in order, over a copy, so callbacks may change this Action safely.
+    // An exception from one entry stops the rest and propagates.
+    void operator()(Args... args) const {
+        if (entries_.empty()) throw EmptyActionError();
+        auto copy = entries_;
+        for (auto& e : copy) e.fn(args...);
+    }
+    // Calls the entries if there are any; an empty Action does nothing.
+    void invokeIfAny(Args... args) const {
+        if (!entries_.empty()) (*this)(args...);
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace eng

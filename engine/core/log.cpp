@@ -1,0 +1,48 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace eng::log {
+namespace {
+bool g_echo = true;
+std::vector<Capture*>& captures() {
+    static std::vector<Capture*> list;
+    return list;
+}
+const char* prefix(Level l) {
+    switch (l) {
+        case Level::Info: return "[info] ";
+        case Level::Warning: return "[warn] ";
+        case Level::Error: return "[error] ";
+    }
+    return "";
+}
+}  // namespace
+
+void write(Level level, std::string_view text) {
+    for (Capture* c : captures()) c->entries.push_back({level, std::string(text)});
+    if (g_echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+}
+void info(std::string_view text) { write(Level::Info, text); }
+void warning(std::string_view text) { write(Level::Warning, text); }
+void error(std::string_view text) { write(Level::Error, text); }
+void setEcho(bool on) { g_echo = on; }
+
+Capture::Capture() { captures().push_back(this); }
+Capture::~Capture() { std::erase(captures(), this); }
+
+bool Capture::contains(std::string_view text, Level level) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+        return e.level == level && e.text.find(text) != std::string::npos;
+    });
+}
+bool Capture::contains(std::string_view text) const {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const Entry& e) { return e.text.find(text) != std::string::npos; });
+}
+size_t Capture::count(Level level) const {
+    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.level == level; }));
+}
+
+}  // namespace eng::log

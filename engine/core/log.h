@@ -1,0 +1,40 @@
+// The debug log: information, warnings and errors, to stderr and to any sinks tests install.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::log {
+
+enum class Level { Info, Warning, Error };
+
+struct Entry {
+    Level level;
+    std::string text;
+};
+
+void info(std::string_view text);
+void warning(std::string_view text);
+void error(std::string_view text);
+void write(Level level, std::string_view text);
+
+// Whether lines also go to stderr (on by default; headless tools may turn it off).
+void setEcho(bool on);
+
+// Collects every line written while it lives; tests read `entries`.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    std::vector<Entry> entries;
+    bool contains(std::string_view text, Level level) const;
+    bool contains(std::string_view text) const;
+    size_t count(Level level) const;
+};
+
+}  // namespace eng::log

@@ -1,0 +1,274 @@
+// Scene objects, transforms and components.
+//
+// Lifecycle (enforced in world.cpp):
+//   onCreate   once, when the object is first active in the hierarchy (an object authored switched
+//              off gets it when first switched on). Within one construction batch (a scene load,
+//              a template instantiation) every creation hook runs after the batch is built, in
+//              creation order, each followed by that component's onEnable.
+//   onEnable   after onCreate and on every later switch to enabled-and-active.
+//   onStart    once, before the component's first onUpdate, in the frame's start phase; every
+//              creation hook of a scene therefore precedes every first-frame hook.
+//   onUpdate   every frame while enabled and active.
+//   onTriggerEnter / onTriggerExit  from the physics step.
+//   onDisable  when it stops being enabled-and-active (also before destruction).
+//   onDestroy  at the end of the frame step in which destroy() was called, if onCreate ran.
+// Switching an object off stops the hooks of everything under it and ends its routines.
+// Bus callbacks and direct calls reach a component whatever its state.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/scene/routine.h"
+
+namespace eng {
+
+class GameObject;
+class Component;
+class World;
+class Collider;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat q) { localRotation_ = q; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
+
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose when `keepWorld`, else the local values.
+    void setParent(Transform* parent, bool keepWorld = true);
+    size_t childCount() const { return children_.size(); }
+    Transform* child(size_t i) const { return children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Direct child with this name, or nullptr.
+    Transform* find(std::string_view name) const;
+    void setAsLastSibling();
+    size_t siblingIndex() const;
+    Transform* root();
+    bool isChildOf(const Transform* other) const;
+
+private:
+    friend class World;
+    GameObject& owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    World& world() const { return world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+    // Set by destroy(): the object goes at the end of this frame step.
+    bool destroyPending() const { return destroyPending_; }
+
+    template <class T, class... A>
+    T* addComponent(A&&... args);
+
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    // Searches this object, then its parents.
+    template <class T>
+    T* getComponentInParent() const;
+    // Searches this object and all below it, depth first; `includeInactive` as the name says.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    Component* attach(std::unique_ptr<Component> c);
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+    World& world_;
+    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool created_ = false;     // creation hooks have run
+    bool persistent_ = false;  // kept across scene loads
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+    World& world() const { return gameObject_->world(); }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && created_; }
+    // Whether its creation hook has run.
+    bool created() const { return created_; }
+
+    template <class T>
+    T* getComponent() const { return gameObject_->getComponent<T>(); }
+
+    // Starts a routine owned by this component (see routine.h). Refused, with an error in the
+    // log, while the object is inactive.
+    RoutineHandle startRoutine(Routine r);
+    void stopRoutine(RoutineHandle& h);
+    void stopAllRoutines();
+
+    // A readable name of the concrete type, for log lines.
+    std::string typeName() const;
+
+protected:
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledReported_ = false;  // last onEnable/onDisable sent
+    bool destroyPending_ = false;
+    std::uint64_t order_ = 0;
+};
+
+// A template: a named builder of an object hierarchy. Instances are named after it + "(Clone)".
+struct Prefab {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+};
+
+// ---- template definitions ----
+
+template <class T, class... A>
+T* GameObject::addComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyPending_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyPending_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (T* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_) {
+        if (c->destroyPending_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (firstOnly) return;
+        }
+    }
+    for (Transform* ch : transform_.children()) {
+        ch->gameObject().collectInChildren(out, includeInactive, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    collectInChildren(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    collectInChildren(out, includeInactive, false);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,1 @@
+namespace sanshi { void gameAnchor() {} }
