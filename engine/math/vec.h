@@ -75,6 +75,13 @@ Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep);
 // Vector equality as the game compares positions: squared distance below 1e-10.
 inline bool approxEqual(Vec3 a, Vec3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 
+// A ray: origin and unit direction.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction{0, 0, 1};
+    Vec3 at(float t) const { return origin + direction * t; }
+};
+
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     constexpr Quat() = default;
