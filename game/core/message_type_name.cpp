@@ -1,0 +1,21 @@
+#include "game/core/message_type_name.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace sanshi::detail {
+
+std::string shortTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    // Template arguments would make the message long and unreadable; keep the class name only.
+    if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+}  // namespace sanshi::detail
