@@ -1,0 +1,149 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+
+namespace eng {
+
+namespace {
+
+bool eligible(const void* handler, Component* c) { return handler && c && c->isActiveAndEnabled(); }
+
+// The object, from `start` up through its parents, that has an enabled handler of kind H.
+template <class H>
+GameObject* handlerFor(GameObject* start) {
+    for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent())
+        for (H* h : t->gameObject().getComponents<H>())
+            if (eligible(h, dynamic_cast<Component*>(h))) return &t->gameObject();
+    return nullptr;
+}
+
+// Calls `f` on every enabled handler of kind H on `obj`; a handler that raises ends only itself.
+template <class H, class F>
+void sendTo(GameObject* obj, const char* what, F f) {
+    if (!obj) return;
+    for (H* h : obj->getComponents<H>())
+        if (eligible(h, dynamic_cast<Component*>(h))) World::guarded(what, [&] { f(*h); });
+}
+
+struct Walk {
+    Vec2 point;
+    Canvas* canvas;
+    int order = 0;
+    std::vector<RaycastResult>* out;
+};
+
+void collectHits(Transform& node, Walk& walk, bool clippedOut) {
+    GameObject& obj = node.gameObject();
+    if (!obj.activeInHierarchy()) return;
+    if (auto* mask = obj.getComponent<RectMask>(); mask && mask->isActiveAndEnabled()) {
+        auto* rt = obj.getComponent<RectTransform>();
+        if (rt && !rt->containsScreenPoint(walk.point)) clippedOut = true;
+    }
+    for (Graphic* g : obj.getComponents<Graphic>()) {
+        ++walk.order;
+        if (clippedOut || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (g->rectTransform().containsScreenPoint(walk.point))
+            walk.out->push_back({g, &obj, walk.canvas, walk.order});
+    }
+    for (Transform* child : node.children()) collectHits(*child, walk, clippedOut);
+}
+
+}  // namespace
+
+EventSystem::EventSystem(World& world) : world_(world) {
+    // Input must read the platform's events before this system reads Input.
+    world.system<Input>();
+}
+
+std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
+    std::vector<RaycastResult> hits;
+    Walk walk{screen, nullptr, 0, &hits};
+    for (Canvas* c : Canvas::rootCanvases(world_)) {
+        walk.canvas = c;
+        collectHits(c->transform(), walk, false);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
+    return hits;
+}
+
+bool EventSystem::isPointerOverUI() const {
+    Input* in = world_.findSystem<Input>();
+    return in && isPointerOverUI(in->pointerPosition());
+}
+
+void EventSystem::onInput(World& world) {
+    Input& in = world.system<Input>();
+    Canvas::layoutAll(world);
+    Vec2 p = in.pointerPosition();
+    pointer_.delta = p - lastPosition_;
+    pointer_.position = p;
+    lastPosition_ = p;
+    if (!sendEvents) return;
+    if (in.buttonDown()) press(p);
+    if (held_) move(p);
+    if (in.buttonReleased() && held_) release(p);
+}
+
+void EventSystem::press(Vec2 p) {
+    auto hits = raycastAll(p);
+    GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+    pointer_ = PointerEventData{};
+    pointer_.position = pointer_.pressPosition = p;
+    held_ = true;
+    downTarget_ = handlerFor<IPointerDownHandler>(top);
+    clickTarget_ = handlerFor<IPointerClickHandler>(top);
+    dragTarget_ = handlerFor<IDragHandler>(top);
+    pointer_.pointerPress = downTarget_ ? downTarget_ : clickTarget_;
+    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down", [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+}
+
+void EventSystem::move(Vec2 p) {
+    GameObject* drag = dragTarget_.get();
+    if (!drag) return;
+    if (!pointer_.dragging && (p - pointer_.pressPosition).length() >= dragThreshold) {
+        pointer_.dragging = true;
+        pointer_.pointerDrag = drag;
+        sendTo<IBeginDragHandler>(drag, "begin drag", [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
+        // A drag is not a tap: the pressed element is released now and gets no click.
+        if (downTarget_.get() != drag) {
+            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up", [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+            downTarget_.reset();
+        }
+        clickTarget_.reset();
+        pointer_.pointerPress.reset();
+    }
+    if (pointer_.dragging && !(pointer_.delta == Vec2{}))
+        sendTo<IDragHandler>(drag, "drag", [&](IDragHandler& h) { h.OnDrag(pointer_); });
+}
+
+void EventSystem::release(Vec2 p) {
+    pointer_.position = p;
+    sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up", [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+    if (GameObject* pressed = clickTarget_.get()) {
+        auto hits = raycastAll(p);
+        GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+        if (handlerFor<IPointerClickHandler>(top) == pressed)
+            sendTo<IPointerClickHandler>(pressed, "click", [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+    }
+    if (pointer_.dragging)
+        sendTo<IEndDragHandler>(dragTarget_.get(), "end drag", [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
+    reset();
+    pointer_.position = p;
+}
+
+void EventSystem::reset() {
+    held_ = false;
+    downTarget_.reset();
+    clickTarget_.reset();
+    dragTarget_.reset();
+    pointer_.pointerPress.reset();
+    pointer_.pointerDrag.reset();
+    pointer_.dragging = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+// Delivers pointer input to UI elements. In the frame's input phase (after Input has read the
+// platform's events) it lays out every canvas, hit-tests the pointer and sends:
+//   press   -> OnPointerDown to the topmost hit element, or the nearest parent that handles it;
+//   release -> OnPointerUp to the object that got the press, wherever the pointer is now, then
+//              OnPointerClick when the release is over the same click handler as the press;
+//   moving a held pointer past the drag threshold -> OnBeginDrag / OnDrag / OnEndDrag to the
+//              nearest drag handler; a drag that starts cancels the pending click.
+// Hit: an active, enabled Graphic with raycastTarget whose rectangle contains the point and every
+// clipping rectangle above it contains it too; on top: higher canvas sortingOrder, then later in
+// hierarchy order (a later sibling lies above an earlier one and its children above it).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/scene/world.h"
+#include "engine/ui/events.h"
+
+namespace eng {
+
+class Graphic;
+class Canvas;
+
+struct RaycastResult {
+    Graphic* graphic = nullptr;
+    GameObject* gameObject = nullptr;
+    Canvas* canvas = nullptr;
+    int order = 0;  // draw position over all canvases; higher is on top
+};
+
+class EventSystem : public WorldSystem {
+public:
+    explicit EventSystem(World& world);
+
+    // Every hit element under a screen point, topmost first.
+    std::vector<RaycastResult> raycastAll(Vec2 screen) const;
+    // Whether the current pointer position is over any hit element.
+    bool isPointerOverUI() const;
+    bool isPointerOverUI(Vec2 screen) const { return !raycastAll(screen).empty(); }
+
+    float dragThreshold = 10;  // pixels a held pointer must travel before a drag begins
+    // Switched off, the system delivers nothing (hit-testing still answers).
+    bool sendEvents = true;
+
+    const PointerEventData& pointer() const { return pointer_; }
+
+    void onInput(World& world) override;
+    void onSceneUnloaded(World&) override { reset(); }
+
+private:
+    void press(Vec2 p);
+    void release(Vec2 p);
+    void move(Vec2 p);
+    void reset();
+
+    World& world_;
+    PointerEventData pointer_;
+    Ref<GameObject> downTarget_;   // got OnPointerDown, will get OnPointerUp
+    Ref<GameObject> clickTarget_;  // click handler under the press
+    Ref<GameObject> dragTarget_;   // drag handler under the press
+    bool held_ = false;
+    Vec2 lastPosition_{};
+};
+
+}  // namespace eng

@@ -1,0 +1,133 @@
+#include "engine/ui/graphics.h"
+
+namespace eng {
+
+void Graphic::onCreate() { rectTransformOf(gameObject()); }
+
+RectTransform& Graphic::rectTransform() { return rectTransformOf(gameObject()); }
+
+// ---- font metrics ----
+
+float FontMetrics::advance(char32_t codePoint, float fontSize) const {
+    return codePoint < 0x80 ? fontSize * 0.5f : fontSize;
+}
+
+namespace {
+std::shared_ptr<const FontMetrics>& installedMetrics() {
+    static std::shared_ptr<const FontMetrics> m;
+    return m;
+}
+}  // namespace
+
+void setFontMetrics(std::shared_ptr<const FontMetrics> metrics) { installedMetrics() = std::move(metrics); }
+
+const FontMetrics& fontMetrics() {
+    static const FontMetrics fixed;
+    const auto& m = installedMetrics();
+    return m ? *m : fixed;
+}
+
+// ---- UTF-8 ----
+
+namespace {
+// Length of the sequence a lead byte opens, 0 for a byte that cannot lead one.
+int sequenceLength(unsigned char b) {
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) return b >= 0xC2 ? 2 : 0;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return b <= 0xF4 ? 4 : 0;
+    return 0;
+}
+}  // namespace
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        auto lead = static_cast<unsigned char>(s[i]);
+        int n = sequenceLength(lead);
+        if (n == 0 || i + n > s.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+        bool ok = true;
+        for (int k = 1; k < n && ok; ++k) {
+            auto c = static_cast<unsigned char>(s[i + k]);
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms and surrogates are as malformed as a broken continuation.
+        static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMinimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+// ---- text layout ----
+
+namespace {
+float widthOf(const std::u32string& line, float fontSize) {
+    float w = 0;
+    for (char32_t c : line) w += fontMetrics().advance(c, fontSize);
+    return w;
+}
+
+// Breaks at "\n" and, when maxWidth > 0, before the character that would overflow the line
+// (CJK text has no spaces to break at; a single glyph wider than the line still gets a line).
+std::vector<std::u32string> breakLines(const std::u32string& text, float fontSize, float maxWidth) {
+    std::vector<std::u32string> lines(1);
+    float width = 0;
+    for (char32_t c : text) {
+        if (c == U'\n') {
+            lines.emplace_back();
+            width = 0;
+            continue;
+        }
+        float a = fontMetrics().advance(c, fontSize);
+        if (maxWidth > 0 && width + a > maxWidth + 1e-3f && !lines.back().empty()) {
+            lines.emplace_back();
+            width = 0;
+        }
+        lines.back().push_back(c);
+        width += a;
+    }
+    return lines;
+}
+
+float alignFraction(int column) { return column * 0.5f; }  // 0 left/lower, 0.5 centre, 1 right/upper
+}  // namespace
+
+Vec2 Text::preferredSize() const {
+    auto lines = breakLines(decodeUtf8(text), fontSize, 0);
+    float w = 0;
+    for (auto& l : lines) w = std::max(w, widthOf(l, fontSize));
+    return {w, fontMetrics().lineHeight(fontSize) * static_cast<float>(lines.size())};
+}
+
+std::vector<TextLine> Text::layoutLines() {
+    Rect r = rectTransform().rect();
+    auto lines = breakLines(decodeUtf8(text), fontSize, wrap ? r.width() : 0);
+    const float lh = fontMetrics().lineHeight(fontSize);
+    const float blockHeight = lh * static_cast<float>(lines.size());
+    const int a = static_cast<int>(alignment);
+    const float fx = alignFraction(a % 3);
+    const float fy = 1.0f - alignFraction(a / 3);  // rows of the enumeration run top to bottom
+    const float top = r.min.y + blockHeight + (r.height() - blockHeight) * fy;
+    std::vector<TextLine> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float w = widthOf(lines[i], fontSize);
+        Vec2 origin{r.min.x + (r.width() - w) * fx, top - lh * static_cast<float>(i + 1)};
+        out.push_back({std::move(lines[i]), origin, w});
+    }
+    return out;
+}
+
+}  // namespace eng
