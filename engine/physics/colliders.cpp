@@ -1,0 +1,78 @@
+// Collider and rigid body components: registration with the world's physics and pose reading.
+#include <cmath>
+
+#include "engine/physics/physics.h"
+
+namespace eng {
+
+namespace {
+Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+Bounds boxBounds(Vec3 c, Quat q, Vec3 h) {
+    const Vec3 ax = q * Vec3::right(), ay = q * Vec3::up(), az = q * Vec3::forward();
+    const Vec3 e = absVec(ax) * h.x + absVec(ay) * h.y + absVec(az) * h.z;
+    return {c - e, c + e};
+}
+}  // namespace
+
+Collider::~Collider() {
+    if (physics_) physics_->remove(*this);
+}
+
+bool Collider::takesPart() const {
+    return physics_ && isActiveAndEnabled() && !gameObject().destroyPending();
+}
+
+void Collider::syncPose() {
+    const Transform& t = transform();
+    synced_ = {t.position(), t.rotation(), t.lossyScale()};
+}
+
+void Collider::onCreate() {
+    physics_ = &world().system<Physics>();
+    physics_->add(*this);
+    syncPose();
+}
+
+void Collider::onEnable() { syncPose(); }
+
+void Collider::onDisable() {
+    if (physics_) physics_->dropPairs(*this);
+}
+
+void Collider::onDestroy() {
+    if (physics_) physics_->remove(*this);
+    physics_ = nullptr;
+}
+
+Collider::Pose BoxCollider::computePose(const Placement& at) const {
+    Pose p;
+    p.center = at.position + at.rotation * scale(center, at.scale);
+    p.rotation = at.rotation;
+    p.halfExtents = absVec(scale(size, at.scale)) * 0.5f;
+    p.bounds = boxBounds(p.center, p.rotation, p.halfExtents);
+    return p;
+}
+
+Collider::Pose SphereCollider::computePose(const Placement& at) const {
+    const Vec3 s = absVec(at.scale);
+    Pose p;
+    p.center = at.position + at.rotation * scale(center, at.scale);
+    p.rotation = at.rotation;
+    p.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+    const Vec3 r{p.radius, p.radius, p.radius};
+    p.bounds = {p.center - r, p.center + r};
+    return p;
+}
+
+void Rigidbody::onCreate() {
+    physics_ = &world().system<Physics>();
+    physics_->add(*this);
+}
+
+void Rigidbody::onDestroy() {
+    if (physics_) physics_->remove(*this);
+    physics_ = nullptr;
+}
+
+}  // namespace eng

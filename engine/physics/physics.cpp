@@ -1,0 +1,192 @@
+// The physics system: registry, ray casts, pose sync, falling bodies and trigger pairs.
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void Physics::add(Collider& c) {
+    if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
+    c.id_ = nextId_++;
+    colliders_.push_back(&c);
+}
+
+void Physics::remove(Collider& c) {
+    dropPairs(c);
+    std::erase(colliders_, &c);
+    c.physics_ = nullptr;
+}
+
+void Physics::add(Rigidbody& b) {
+    if (std::find(bodies_.begin(), bodies_.end(), &b) == bodies_.end()) bodies_.push_back(&b);
+}
+
+void Physics::remove(Rigidbody& b) {
+    std::erase(bodies_, &b);
+    b.physics_ = nullptr;
+}
+
+void Physics::dropPairs(const Collider& c) {
+    std::erase_if(pairs_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+}
+
+void Physics::syncTransforms() {
+    for (Collider* c : colliders_) c->syncPose();
+}
+
+std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                           std::uint32_t layerMask) const {
+    const Vec3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance >= 0)) return std::nullopt;
+    std::optional<RaycastHit> best;
+    for (Collider* c : colliders_) {
+        if (c->isTrigger || !c->takesPart()) continue;
+        const int layer = c->gameObject().layer();
+        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        bool inside = false;
+        Vec3 normal;
+        auto t = shapes::rayEnter(c->pose(), c->isBox(), origin, dir, inside, normal);
+        if (!t || *t > maxDistance) continue;
+        if (best && *t >= best->distance) continue;  // ties keep the earlier collider
+        best = RaycastHit{c, &c->transform(), origin + dir * *t, normal, *t};
+    }
+    return best;
+}
+
+void Physics::onPhysics(World& w) {
+    syncTransforms();
+    stepBodies(w.time().deltaTime);
+    updateTriggers();
+}
+
+// ---- falling bodies ----
+
+namespace {
+// Bounds of the colliders a body carries (its own object's and its children's without a body).
+bool bodyBounds(const Rigidbody& b, Bounds& out) {
+    bool any = false;
+    for (Collider* c : b.gameObject().getComponentsInChildren<Collider>()) {
+        if (c->isTrigger || !c->takesPart()) continue;
+        if (c->getComponent<Rigidbody>() && c->getComponent<Rigidbody>() != &b) continue;
+        const Bounds cb = c->bounds();
+        out = any ? Bounds{min(out.min, cb.min), max(out.max, cb.max)} : cb;
+        any = true;
+    }
+    return any;
+}
+
+bool carries(const Rigidbody& b, const Collider& c) {
+    return c.gameObject().getComponentInParent<Rigidbody>() == &b;
+}
+
+bool overlapsXZ(const Bounds& a, const Bounds& b) {
+    constexpr float e = 1e-4f;
+    return a.min.x < b.max.x - e && b.min.x < a.max.x - e && a.min.z < b.max.z - e && b.min.z < a.max.z - e;
+}
+}  // namespace
+
+void Physics::stepBodies(float dt) {
+    auto bodies = bodies_;  // a body's movement may start hooks that add bodies
+    for (Rigidbody* b : bodies)
+        if (b->isActiveAndEnabled() && !b->gameObject().destroyPending()) stepBody(*b, dt);
+}
+
+void Physics::stepBody(Rigidbody& b, float dt) {
+    if (!b.useGravity || b.isKinematic) {
+        b.velocity_ = {};
+        b.resting_ = false;
+        return;
+    }
+    Transform& t = b.transform();
+    Bounds own;
+    const bool hasShape = bodyBounds(b, own);
+    if (!hasShape) {
+        const Vec3 p = t.position();
+        own = {p, p};
+    }
+    // The highest top, among the colliders under the body's footprint, not above its bottom.
+    float support = -std::numeric_limits<float>::infinity();
+    for (Collider* c : colliders_) {
+        if (c->isTrigger || !c->takesPart() || carries(b, *c)) continue;
+        const Bounds cb = c->bounds();
+        if (!overlapsXZ(own, cb) || cb.max.y > own.min.y + 1e-4f) continue;
+        support = std::max(support, cb.max.y);
+    }
+    b.velocity_.y -= Rigidbody::kGravity * dt;
+    float dy = b.velocity_.y * dt;
+    b.resting_ = false;
+    if (own.min.y + dy <= support) {
+        dy = support - own.min.y;
+        b.velocity_ = {};
+        b.resting_ = true;
+    }
+    t.setPosition(t.position() + Vec3{0, dy, 0});
+    for (Collider* c : b.gameObject().getComponentsInChildren<Collider>())
+        if (carries(b, *c)) c->syncPose();
+}
+
+// ---- triggers ----
+
+std::vector<Physics::Pair> Physics::overlappingPairs() const {
+    struct Live {
+        Collider* c;
+        Collider::Pose pose;
+    };
+    std::vector<Live> live;
+    for (Collider* c : colliders_)
+        if (c->takesPart()) live.push_back({c, c->pose()});
+    auto apart = [](const Bounds& a, const Bounds& b) {
+        return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y ||
+               a.max.z < b.min.z || b.max.z < a.min.z;
+    };
+    std::vector<Pair> out;
+    for (const Live& t : live) {
+        if (!t.c->isTrigger) continue;
+        for (const Live& o : live) {
+            if (o.c == t.c || &o.c->gameObject() == &t.c->gameObject()) continue;
+            if (o.c->isTrigger && o.c->id() < t.c->id()) continue;  // trigger pairs once
+            if (apart(t.pose.bounds, o.pose.bounds)) continue;
+            if (!shapes::overlap(t.pose, t.c->isBox(), o.pose, o.c->isBox())) continue;
+            Collider* lo = t.c->id() < o.c->id() ? t.c : o.c;
+            Collider* hi = lo == t.c ? o.c : t.c;
+            out.push_back({lo, hi, lo->id(), hi->id()});
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Physics::updateTriggers() {
+    std::vector<Pair> now = overlappingPairs();
+    struct Event {
+        Ref<Collider> a, b;
+        bool enter;
+    };
+    std::vector<Event> events;
+    // Both lists are sorted: one merge finds the pairs that ended and the ones that began.
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < now.size()) {
+        if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
+            // A side switched off or destroyed while inside leaves without an exit.
+            if (pairs_[i].a->takesPart() && pairs_[i].b->takesPart())
+                events.push_back({pairs_[i].a, pairs_[i].b, false});
+            ++i;
+        } else if (i == pairs_.size() || now[j] < pairs_[i]) {
+            events.push_back({now[j].a, now[j].b, true});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    pairs_ = std::move(now);
+    for (auto& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        world_.sendTrigger(a->gameObject(), *b, e.enter);
+        if ((a = e.a.get()) && (b = e.b.get())) world_.sendTrigger(b->gameObject(), *a, e.enter);
+    }
+}
+
+}  // namespace eng

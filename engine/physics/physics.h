@@ -1,0 +1,211 @@
+// 3D physics for a world of blocks: box and sphere colliders, ray casts, trigger volumes and
+// falling bodies. Exact and deterministic: no broad tolerances, no randomness, no threads.
+//
+// Rules the game relies on:
+//  - Queries (ray casts, trigger overlap, resting contacts) see collider poses as of the last
+//    sync. Poses are synced once per frame at the start of the physics step, by syncTransforms(),
+//    and for one collider when it is switched on. So rays cast during one bus run see blocks
+//    where they stood when the run began, even after callbacks earlier in the run moved them.
+//  - Switching an object off, or a collider off, takes effect at once: its collider is no longer
+//    hit and takes part in no trigger pair. A layer change also takes effect at once.
+//  - A ray does not hit a collider that contains its origin, and never reports trigger volumes
+//    (triggers detect, they do not block the player's taps or the blocks' hiding rays).
+//  - Trigger entry and exit fire between a trigger volume and any other collider (trigger or
+//    not) on another object, once per change, delivered to the components of both objects with
+//    the other collider. A collider that is switched off or destroyed while inside produces no
+//    exit (a real engine behaves the same): otherwise a block hidden by a view change would
+//    report the character leaving it. When it is switched on again while still inside, a new
+//    entry fires.
+//
+// Step order inside the frame's physics phase: sync poses -> falling bodies (each body's
+// colliders follow at once) -> trigger entry/exit. Path agents move after that (engine/nav).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "engine/scene/world.h"
+
+namespace eng {
+
+class Physics;
+
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+
+// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 min;
+    Vec3 max;
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    bool contains(Vec3 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+};
+
+// Base of every collider. Its enabled switch is the component's own (setEnabled).
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+    Vec3 center{};  // in the object's space: follows its position, rotation and scale
+
+    // Takes part in queries: enabled, created, its object active and not yet destroyed.
+    bool takesPart() const;
+    // Re-reads this collider's transform (the sync does it for every collider).
+    void syncPose();
+
+    // The shape in world space: the transform as of the last sync, with the collider's own
+    // centre and size as they are now. Boxes keep their rotation; spheres take the largest
+    // axis of the scale.
+    struct Pose {
+        Vec3 center;
+        Quat rotation;
+        Vec3 halfExtents;   // boxes
+        float radius = 0;   // spheres
+        Bounds bounds;
+    };
+    Pose pose() const { return computePose(synced_); }
+    Bounds bounds() const { return pose().bounds; }
+    virtual bool isBox() const = 0;
+    // Registration order: makes every query's ties and event order deterministic.
+    std::uint64_t id() const { return id_; }
+
+    // The part of a transform a collider follows.
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+    };
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    virtual Pose computePose(const Placement& at) const = 0;
+
+private:
+    friend class Physics;
+    Physics* physics_ = nullptr;
+    Placement synced_{};
+    std::uint64_t id_ = 0;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1, 1, 1};  // in the object's space
+    bool isBox() const override { return true; }
+
+protected:
+    Pose computePose(const Placement& at) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;  // in the object's space, scaled by the largest axis of the object's scale
+    bool isBox() const override { return false; }
+
+protected:
+    Pose computePose(const Placement& at) const override;
+};
+
+// A body that falls. With gravity on it accelerates downward at 9.81 units/s² and comes to rest
+// on the first non-trigger collider below it (only vertical motion is resolved against the
+// world; the code moves bodies sideways itself). With gravity off, or kinematic, it stays where
+// the code puts it and reads a zero velocity.
+class Rigidbody : public Component {
+public:
+    static constexpr float kGravity = 9.81f;
+
+    bool useGravity = true;
+    bool isKinematic = false;
+
+    Vec3 velocity() const { return velocity_; }
+    // Whether the last step found it standing on something.
+    bool resting() const { return resting_; }
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    friend class Physics;
+    Physics* physics_ = nullptr;
+    Vec3 velocity_{};
+    bool resting_ = false;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's object's transform
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0;
+};
+
+class Physics : public WorldSystem {
+public:
+    explicit Physics(World& world) : world_(world) {}
+
+    // Nearest hit along the ray within maxDistance against colliders whose object's layer is in
+    // layerMask. The direction need not be unit length; a zero direction hits nothing.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
+                                      float maxDistance = std::numeric_limits<float>::infinity(),
+                                      std::uint32_t layerMask = kAllLayers) const;
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+                                      std::uint32_t layerMask = kAllLayers) const {
+        return raycast(ray.origin, ray.direction, maxDistance, layerMask);
+    }
+    // Every collider's pose read again from its transform.
+    void syncTransforms();
+
+    // Registered colliders (created ones, whatever their state), in registration order.
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    World& world() const { return world_; }
+
+    void onPhysics(World&) override;
+
+    // ---- used by the components ----
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+    // Forgets every trigger pair of this collider, without exit events.
+    void dropPairs(const Collider& c);
+
+private:
+    struct Pair {
+        Collider* a;  // lower id
+        Collider* b;
+        std::uint64_t ida, idb;
+        bool operator<(const Pair& o) const { return ida != o.ida ? ida < o.ida : idb < o.idb; }
+        bool operator==(const Pair& o) const { return ida == o.ida && idb == o.idb; }
+    };
+    void stepBodies(float dt);
+    void stepBody(Rigidbody& b, float dt);
+    void updateTriggers();
+    std::vector<Pair> overlappingPairs() const;
+
+    World& world_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Pair> pairs_;  // sorted
+    std::uint64_t nextId_ = 1;
+};
+
+// Shape tests shared by the physics step and the tests.
+namespace shapes {
+// Distance along a unit ray to where it enters the pose, or nothing; `inside` tells whether the
+// origin lies inside (the caller skips such colliders).
+std::optional<float> rayEnter(const Collider::Pose& p, bool box, Vec3 origin, Vec3 dir, bool& inside,
+                              Vec3& normal);
+// Whether two shapes overlap with positive depth (touching faces do not count; a shape of zero
+// size strictly inside another does).
+bool overlap(const Collider::Pose& a, bool aBox, const Collider::Pose& b, bool bBox);
+}  // namespace shapes
+
+}  // namespace eng
