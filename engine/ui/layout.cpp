@@ -110,8 +110,10 @@ void ScrollRect::setVerticalNormalizedPosition(float v) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
+    // From the press, not from where the drag threshold was crossed, so the content stays
+    // under the finger.
     dragStartOffset_ = contentOffset();
-    dragStartPointer_ = e.position;
+    dragStartPointer_ = e.pressPosition;
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {

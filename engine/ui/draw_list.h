@@ -1,0 +1,36 @@
+// What the UI draws this frame, in order: every active, enabled image and text label of every
+// top-level canvas (lower sortingOrder first), in hierarchy order, so a later sibling and its
+// children are drawn over an earlier one. A drawer lays the canvases out first
+// (Canvas::layoutAll), then builds this list and draws it front to back as given.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/ui/rect_transform.h"
+
+namespace eng {
+
+class World;
+class Graphic;
+class Image;
+class Text;
+class Texture;
+
+struct UiDrawItem {
+    const Graphic* graphic = nullptr;
+    const Image* image = nullptr;  // exactly one of image and text is set
+    Text* text = nullptr;
+    std::array<Vec2, 4> corners{};  // screen pixels: lower-left, upper-left, upper-right, lower-right
+    Color color;                    // the element's colour times its button tint
+    std::shared_ptr<const Texture> sprite;
+    float scale = 1;             // pixels per local unit (the canvas scale times local scales), for text
+    std::optional<Rect> clip;    // screen rectangle to scissor to, from the RectMasks above it
+};
+
+std::vector<UiDrawItem> buildUiDrawList(const World& world);
+
+}  // namespace eng
