@@ -26,6 +26,10 @@ public:
     Vec3 point(size_t i) const { return i < points_.size() ? points_[i] : Vec3{}; }
     const std::vector<Vec3>& points() const { return points_; }
 
+    bool loop = false;  // joins the last point back to the first
+    // The points in world space, as drawn.
+    std::vector<Vec3> worldPoints() const;
+
 private:
     std::vector<Vec3> points_;
 };

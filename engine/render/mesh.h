@@ -1,0 +1,103 @@
+// Triangle meshes and the procedural shapes the game is drawn with (no art files).
+//
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface.
+// Face coordinates: `uvs` run 0..1 across each flat face; the lit shader draws a thin dark line
+// where a face coordinate nears 0 or 1, which outlines every block face so that a flattened
+// view still reads as separate cells. Surfaces without outlines use (0.5, 0.5).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/vec.h"
+
+namespace eng {
+
+struct SubMesh {
+    std::uint32_t start = 0;  // first index
+    std::uint32_t count = 0;  // number of indices (a multiple of 3)
+};
+
+struct Bounds {
+    Vec3 min, max;
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;
+    std::vector<Vec2> uvs;
+    std::vector<std::uint32_t> indices;
+    // Index ranges drawn with one material each; empty means one range over all indices.
+    std::vector<SubMesh> submeshes;
+
+    size_t vertexCount() const { return positions.size(); }
+    size_t triangleCount() const { return indices.size() / 3; }
+    int submeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
+    SubMesh submesh(int i) const;
+    Bounds bounds() const;
+    // Every attribute array as long as positions, every index in range, whole triangles.
+    bool valid() const;
+
+    // ---- building ----
+    std::uint32_t addVertex(Vec3 p, Vec3 n, Color c, Vec2 uv = {0.5f, 0.5f});
+    void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // A flat triangle turned to face `outward`, with its own vertices.
+    void addFacet(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color color);
+    // A flat quad a-b-c-d (in order round its border) facing `outward`; with `outline`, its face
+    // coordinates run 0..1 so that its border is drawn as an edge line.
+    void addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color color, bool outline = true);
+    // Appends `other` moved by `m` (normals turned with it) into the current last submesh.
+    void append(const Mesh& other, const Mat4& m = Mat4::identity());
+    // Starts a new submesh at the current end of the indices.
+    void beginSubMesh();
+    // Raised on every change a backend must upload again; builders leave it at 1.
+    std::uint64_t version = 1;
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+// Procedural shapes. Sizes are in world units; each shape is centred as noted.
+namespace meshes {
+
+// Colours of the three sides of a box: top (+y), the four sides, bottom (-y).
+struct BoxColors {
+    Color top = Color::white();
+    Color side = Color::white();
+    Color bottom = Color::white();
+};
+
+// A box centred on the origin with chamfered edges `bevel` wide (0: sharp) and outlined faces.
+Mesh box(Vec3 size, BoxColors colors = {}, float bevel = 0);
+// A cylinder along y, centred on the origin, with outlined rims.
+Mesh cylinder(float radius, float height, int segments, Color color);
+Mesh cone(float radius, float height, int segments, Color color);  // base at y = 0
+Mesh sphere(float radius, int rings, int segments, Color color);
+// A ring lying in the x-z plane.
+Mesh torus(float radius, float tube, int segments, int sides, Color color);
+
+// The game's pieces. Blocks are cells of `cell` units centred on the origin.
+inline constexpr float kCell = 3.0f;
+Mesh groundBlock(float cell = kCell);
+Mesh sandTile(float cell = kCell);
+Mesh mechanismBlock(float cell = kCell);
+Mesh garage(float cell = kCell);
+Mesh tree(float cell = kCell);
+Mesh stone(float size = 2.4f);                 // centred on the origin
+Mesh coin(float radius = 0.7f);                // upright disc facing z, centred
+Mesh gateArch(float cell = kCell);             // feet at y = 0, opening along z
+Mesh portalRing(float radius = 1.1f);          // flat ring at y = 0
+// The character, feet at the origin, facing +z: `body` (trunk and legs) and `head` (on top of
+// the body, eyes to +z). The walk bob moves the visual object that holds both.
+Mesh characterBody();
+Mesh characterHead();
+Mesh character();  // body and head in one mesh
+
+}  // namespace meshes
+}  // namespace eng

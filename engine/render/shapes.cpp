@@ -1,0 +1,169 @@
+// The game's pieces, built from the primitives. Each kind has its own silhouette, not only its
+// own colour, so pieces stay apart in any light and for any eyes.
+#include "engine/render/mesh.h"
+
+namespace eng::meshes {
+namespace {
+
+constexpr Color kGrass = Color::hex(0x8CCB6A), kSoil = Color::hex(0xC89E73), kSoilDark = Color::hex(0xA27C58);
+constexpr Color kSand = Color::hex(0xF2DA9E), kSandDark = Color::hex(0xDDBE7C);
+constexpr Color kMetal = Color::hex(0x7F93AE), kMetalLight = Color::hex(0xB7C6DA);
+constexpr Color kConcrete = Color::hex(0xC9C6BF), kHazard = Color::hex(0xF2A03D);
+constexpr Color kBark = Color::hex(0x8A5A3B), kLeaf = Color::hex(0x4F9D5D), kLeafLight = Color::hex(0x6DB86F);
+constexpr Color kRock = Color::hex(0x9C9CA4), kGold = Color::hex(0xF5C443), kGoldLight = Color::hex(0xFFE07A);
+constexpr Color kPillar = Color::hex(0xE3DBCB), kLintel = Color::hex(0xC65A42);
+constexpr Color kShirt = Color::hex(0xF0853A), kTrousers = Color::hex(0x3F5C8C), kSkin = Color::hex(0xFFDDB8);
+
+Mat4 at(Vec3 t, Quat r = {}, Vec3 s = Vec3::one()) { return Mat4::trs(t, r, s); }
+
+// Deterministic 0..1 noise of a direction, so shared corners move together.
+float hash01(Vec3 p) {
+    auto q = [](float v) { return static_cast<int>(std::lround(v * 1000.0f)); };
+    unsigned h = static_cast<unsigned>(q(p.x)) * 73856093u ^ static_cast<unsigned>(q(p.y)) * 19349663u ^
+                 static_cast<unsigned>(q(p.z)) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+}
+
+}  // namespace
+
+Mesh groundBlock(float cell) {
+    Mesh m = box({cell, cell, cell}, {kGrass, kSoil, kSoilDark}, cell * 0.03f);
+    m.name = "Ground";
+    return m;
+}
+
+Mesh sandTile(float cell) {
+    Mesh m = box({cell, cell, cell}, {kSand, kSandDark, kSandDark}, cell * 0.03f);
+    // Wind ripples across the top: low ridges that mark the tile as soft ground.
+    for (int i = 0; i < 3; ++i) {
+        float z = (static_cast<float>(i) - 1.0f) * cell * 0.28f;
+        m.append(box({cell * 0.8f, cell * 0.025f, cell * 0.06f}, {kSandDark, kSandDark, kSandDark}),
+                 at({0, cell * 0.5f, z}));
+    }
+    m.name = "Sand";
+    return m;
+}
+
+Mesh mechanismBlock(float cell) {
+    Mesh m = box({cell, cell, cell}, {kMetal, kMetal, kMetal}, cell * 0.05f);
+    // A raised plate on every face, with a bolt head in each corner of the top plate.
+    const float plate = cell * 0.62f, proud = cell * 0.02f, h = cell * 0.5f;
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 size{plate, plate, plate}, pos;
+            size[a] = proud * 2;
+            pos[a] = s * h;
+            m.append(box(size, {kMetalLight, kMetalLight, kMetalLight}), at(pos));
+        }
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.0f, 1.0f})
+            m.append(box({cell * 0.08f, cell * 0.04f, cell * 0.08f}, {kMetal, kMetal, kMetal}),
+                     at({x * plate * 0.38f, h + proud, z * plate * 0.38f}));
+    m.name = "Mechanism";
+    return m;
+}
+
+Mesh garage(float cell) {
+    Mesh m = box({cell, cell, cell}, {kConcrete, kConcrete, kConcrete}, cell * 0.03f);
+    // A hazard-coloured rim round the top: the bay a stone is pushed into.
+    const float h = cell * 0.5f, w = cell * 0.09f, rimH = cell * 0.05f, len = cell * 0.94f;
+    for (float s : {-1.0f, 1.0f}) {
+        m.append(box({len, rimH, w}, {kHazard, kHazard, kHazard}), at({0, h + rimH * 0.5f, s * (len - w) * 0.5f}));
+        m.append(box({w, rimH, len - 2 * w}, {kHazard, kHazard, kHazard}), at({s * (len - w) * 0.5f, h + rimH * 0.5f, 0}));
+    }
+    m.name = "Garage";
+    return m;
+}
+
+Mesh tree(float cell) {
+    Mesh m;
+    const float h = cell * 0.5f;
+    m.append(cylinder(cell * 0.09f, cell * 0.4f, 10, kBark), at({0, -h + cell * 0.2f, 0}));
+    // Three tiers, the top one ending just inside the cell.
+    m.append(cone(cell * 0.44f, cell * 0.5f, 9, kLeaf), at({0, -h + cell * 0.22f, 0}));
+    m.append(cone(cell * 0.35f, cell * 0.4f, 9, kLeafLight), at({0, -h + cell * 0.44f, 0}, Quat::euler(0, 20, 0)));
+    m.append(cone(cell * 0.25f, cell * 0.33f, 9, kLeaf), at({0, -h + cell * 0.66f, 0}, Quat::euler(0, 40, 0)));
+    m.name = "Tree";
+    return m;
+}
+
+Mesh stone(float size) {
+    // A low-poly boulder: a coarse sphere whose corners are pushed in and out, drawn faceted.
+    Mesh round = sphere(size * 0.5f, 5, 8, kRock);
+    Mesh m;
+    for (size_t i = 0; i + 2 < round.indices.size(); i += 3) {
+        Vec3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            Vec3 v = round.positions[round.indices[i + static_cast<size_t>(k)]];
+            p[k] = v * (0.86f + 0.2f * hash01(v.normalized()));
+            p[k].y *= 0.9f;
+        }
+        Vec3 out = cross(p[1] - p[0], p[2] - p[0]);
+        float shade = 0.9f + 0.15f * hash01(p[0] + p[1]);
+        m.addFacet(p[0], p[1], p[2], out, kRock * shade + Color(0, 0, 0, 1 - shade));
+    }
+    m.name = "Stone";
+    return m;
+}
+
+Mesh coin(float radius) {
+    Mesh m;
+    const Quat upright = Quat::euler(90, 0, 0);  // the disc's axis along z
+    m.append(cylinder(radius, radius * 0.22f, 24, kGold), at({}, upright));
+    m.append(cylinder(radius * 0.6f, radius * 0.3f, 24, kGoldLight), at({}, upright));
+    m.name = "Coin";
+    return m;
+}
+
+Mesh gateArch(float cell) {
+    Mesh m;
+    const float pillarH = cell * 0.85f, half = cell * 0.37f, pw = cell * 0.17f;
+    for (float s : {-1.0f, 1.0f})
+        m.append(box({pw, pillarH, pw}, {kPillar, kPillar, kPillar}, pw * 0.1f), at({s * half, pillarH * 0.5f, 0}));
+    m.append(box({cell * 0.98f, cell * 0.15f, pw * 1.3f}, {kLintel, kLintel, kLintel}, cell * 0.02f),
+             at({0, pillarH + cell * 0.075f, 0}));
+    m.append(box({cell * 0.5f, cell * 0.08f, pw * 0.9f}, {kLintel, kLintel, kLintel}), at({0, pillarH - cell * 0.08f, 0}));
+    m.name = "Gate";
+    return m;
+}
+
+Mesh portalRing(float radius) {
+    Mesh m = torus(radius, radius * 0.15f, 32, 8, Color::white());
+    Mesh disc = cylinder(radius * 0.86f, 0.04f, 32, Color(0.75f, 0.75f, 0.8f));
+    m.append(disc, at({0, 0.02f, 0}));
+    m.name = "Portal";
+    return m;
+}
+
+Mesh characterBody() {
+    Mesh m;
+    for (float s : {-1.0f, 1.0f})
+        m.append(box({0.3f, 0.62f, 0.36f}, {kTrousers, kTrousers, kTrousers}, 0.04f), at({s * 0.2f, 0.31f, 0}));
+    m.append(box({0.92f, 0.78f, 0.6f}, {kShirt, kShirt, kShirt}, 0.1f), at({0, 1.0f, 0}));
+    for (float s : {-1.0f, 1.0f})
+        m.append(box({0.2f, 0.6f, 0.26f}, {kShirt, kShirt, kShirt}, 0.05f), at({s * 0.58f, 1.02f, 0}, Quat::euler(0, 0, s * 8)));
+    m.name = "CharacterBody";
+    return m;
+}
+
+Mesh characterHead() {
+    Mesh m = box({0.78f, 0.7f, 0.72f}, {kSkin, kSkin, kSkin}, 0.14f);
+    for (float s : {-1.0f, 1.0f})
+        m.append(box({0.1f, 0.16f, 0.04f}, {Color::black(), Color::black(), Color::black()}), at({s * 0.17f, 0.04f, 0.36f}));
+    Mesh moved;
+    moved.append(m, at({0, 1.76f, 0}));
+    moved.name = "CharacterHead";
+    return moved;
+}
+
+Mesh character() {
+    Mesh m = characterBody();
+    m.append(characterHead());
+    m.name = "Character";
+    return m;
+}
+
+}  // namespace eng::meshes

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+#include "engine/render/mesh.h"
+
+using namespace eng;
+
+namespace {
+
+// Every triangle's corner normals agree with its face (outward winding and sane normals).
+void expectOutwardWinding(const Mesh& m, const std::string& what) {
+    int bad = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        Vec3 face = cross(b - a, c - a);
+        if (face.sqrMagnitude() < 1e-14f) continue;  // degenerate slivers carry no direction
+        for (int k = 0; k < 3; ++k)
+            if (dot(face, m.normals[m.indices[i + static_cast<size_t>(k)]]) <= 0) ++bad;
+    }
+    EXPECT_EQ(bad, 0) << what;
+    for (Vec3 n : m.normals) ASSERT_NEAR(n.magnitude(), 1.0f, 1e-3f) << what;
+}
+
+// Watertight: every directed edge has its reverse in another triangle (positions compared).
+int unmatchedEdges(const Mesh& m) {
+    auto key = [](Vec3 p) { return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)); };
+    std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            auto a = key(m.positions[m.indices[i + static_cast<size_t>(k)]]);
+            auto b = key(m.positions[m.indices[i + static_cast<size_t>((k + 1) % 3)]]);
+            edges[{a, b}]++;
+        }
+    int unmatched = 0;
+    for (auto& [e, n] : edges) {
+        auto it = edges.find({e.second, e.first});
+        if (it == edges.end() || it->second != n) ++unmatched;
+    }
+    return unmatched;
+}
+
+}  // namespace
+
+TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
+    std::vector<std::pair<std::string, std::function<Mesh()>>> shapes = {
+        {"box", [] { return meshes::box({3, 3, 3}); }},
+        {"bevelled box", [] { return meshes::box({3, 2, 1}, {}, 0.2f); }},
+        {"cylinder", [] { return meshes::cylinder(1, 2, 12, Color::white()); }},
+        {"cone", [] { return meshes::cone(1, 2, 9, Color::white()); }},
+        {"sphere", [] { return meshes::sphere(1, 8, 12, Color::white()); }},
+        {"torus", [] { return meshes::torus(1, 0.2f, 16, 6, Color::white()); }},
+        {"ground", [] { return meshes::groundBlock(); }},
+        {"sand", [] { return meshes::sandTile(); }},
+        {"mechanism", [] { return meshes::mechanismBlock(); }},
+        {"garage", [] { return meshes::garage(); }},
+        {"tree", [] { return meshes::tree(); }},
+        {"stone", [] { return meshes::stone(); }},
+        {"coin", [] { return meshes::coin(); }},
+        {"gate", [] { return meshes::gateArch(); }},
+        {"portal", [] { return meshes::portalRing(); }},
+        {"character", [] { return meshes::character(); }},
+    };
+    for (auto& [name, build] : shapes) {
+        Mesh m = build();
+        EXPECT_TRUE(m.valid()) << name;
+        EXPECT_GT(m.triangleCount(), 0u) << name;
+        expectOutwardWinding(m, name);
+    }
+}
+
+TEST(MeshShapes, BoxesAreClosedWithOrWithoutBevel) {
+    for (float bevel : {0.0f, 0.1f, 0.4f}) {
+        Mesh m = meshes::box({3, 3, 3}, {}, bevel);
+        EXPECT_EQ(unmatchedEdges(m), 0) << "bevel " << bevel;
+        Bounds b = m.bounds();
+        EXPECT_NEAR(b.min.x, -1.5f, 1e-5f);
+        EXPECT_NEAR(b.max.y, 1.5f, 1e-5f);
+        EXPECT_NEAR(b.size().z, 3.0f, 1e-5f);
+    }
+    EXPECT_EQ(unmatchedEdges(meshes::sphere(1, 6, 10, Color::white())), 0);
+    EXPECT_EQ(unmatchedEdges(meshes::torus(1, 0.3f, 12, 6, Color::white())), 0);
+    EXPECT_EQ(unmatchedEdges(meshes::cylinder(1, 1, 10, Color::white())), 0);
+}
+
+TEST(MeshShapes, BlocksFillTheirCellAndPiecesStandWhereTheGameExpects) {
+    struct Case { const char* name; Mesh mesh; Vec3 min, max; float tolerance; } cases[] = {
+        // Cells are 3 units centred on the block's position; rims and ripples may rise a little.
+        {"ground", meshes::groundBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}, 1e-4f},
+        {"sand", meshes::sandTile(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.55f, 1.5f}, 0.05f},
+        {"mechanism", meshes::mechanismBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.6f, 1.5f}, 0.1f},
+        {"garage", meshes::garage(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.65f, 1.5f}, 0.1f},
+        {"tree", meshes::tree(), {-1.3f, -1.5f, -1.3f}, {1.3f, 1.5f, 1.3f}, 0.1f},
+        // The character's origin is its feet.
+        {"character", meshes::character(), {-0.7f, 0, -0.4f}, {0.7f, 2.15f, 0.4f}, 0.1f},
+        {"gate", meshes::gateArch(), {-1.5f, 0, -0.4f}, {1.5f, 3.0f, 0.4f}, 0.1f},
+    };
+    for (auto& c : cases) {
+        Bounds b = c.mesh.bounds();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(b.min[k], c.min[k], c.tolerance) << c.name << " axis " << k;
+            EXPECT_NEAR(b.max[k], c.max[k], c.tolerance) << c.name << " axis " << k;
+        }
+    }
+    Bounds coin = meshes::coin(0.7f).bounds();
+    EXPECT_LT(coin.size().z, 0.5f);  // a disc facing z: thin along z
+    EXPECT_NEAR(coin.size().x, 1.4f, 1e-3f);
+    EXPECT_NEAR(meshes::stone(2.4f).bounds().size().x, 2.4f, 0.4f);
+}
+
+TEST(MeshBuilding, AppendMovesPointsTurnsNormalsAndKeepsWindingWhenMirrored) {
+    Mesh src = meshes::box({1, 1, 1});
+    Mesh m;
+    m.append(src, Mat4::trs({10, 0, 0}, Quat::euler(0, 90, 0), {1, 1, 1}));
+    EXPECT_NEAR(m.bounds().center().x, 10.0f, 1e-4f);
+    m.append(src, Mat4::trs({-10, 0, 0}, {}, {-1, 2, 1}));  // mirrored and stretched
+    EXPECT_TRUE(m.valid());
+    expectOutwardWinding(m, "appended");
+    EXPECT_EQ(unmatchedEdges(m), 0);
+    EXPECT_NEAR(m.bounds().min.y, -1.0f, 1e-4f);
+}
+
+TEST(MeshBuilding, SubmeshesSplitTheIndicesIntoRanges) {
+    Mesh m;
+    m.append(meshes::box({1, 1, 1}));
+    EXPECT_EQ(m.submeshCount(), 1);
+    EXPECT_EQ(m.submesh(0).count, m.indices.size());
+    const auto first = static_cast<std::uint32_t>(m.indices.size());
+    m.beginSubMesh();
+    m.append(meshes::box({1, 1, 1}), Mat4::trs({2, 0, 0}, {}, {1, 1, 1}));
+    ASSERT_EQ(m.submeshCount(), 2);
+    EXPECT_EQ(m.submesh(0).count, first);
+    EXPECT_EQ(m.submesh(1).start, first);
+    EXPECT_EQ(m.submesh(1).start + m.submesh(1).count, m.indices.size());
+    EXPECT_TRUE(m.valid());
+    m.indices.push_back(static_cast<std::uint32_t>(m.positions.size()));  // out of range, and a broken triangle
+    EXPECT_FALSE(m.valid());
+}
+
+TEST(MeshBuilding, OutlinedQuadsCarryFaceCoordinatesAndPlainOnesDoNot) {
+    Mesh m;
+    m.addQuad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, Vec3::back(), Color::white(), true);
+    m.addQuad({0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, Vec3::forward(), Color::white(), false);
+    EXPECT_EQ(m.uvs[0], (Vec2{0, 0}));
+    EXPECT_EQ(m.uvs[2], (Vec2{1, 1}));
+    EXPECT_EQ(m.uvs[5], (Vec2{0.5f, 0.5f}));
+    expectOutwardWinding(m, "quads");
+}
