@@ -9,6 +9,7 @@
 #include "engine/render/debug_draw.h"
 #include "engine/render/line.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui.h"
 
 namespace sanshi {
 
@@ -40,6 +41,12 @@ void FunLib::ShowCircle(eng::LineRenderer* line, eng::Vec3 center, float r, std:
     if (!line) return;
     line->setPointCount(static_cast<size_t>(360 / step + 1));
     for (std::int32_t a = 0; a <= 360; a += step) line->setPoint(static_cast<size_t>(a / step), CirclePoint(center, r, a));
+}
+
+bool FunLib::IsClickUI() {
+    eng::World* w = eng::World::current();
+    const eng::EventSystem* events = w ? w->findSystem<eng::EventSystem>() : nullptr;
+    return events && events->isPointerOverUI();
 }
 
 float FunLib::ReMap(float val, float a1, float a2, float b1, float b2) {

@@ -29,6 +29,9 @@ public:
     static void DebugCircle(eng::Vec3 center, float r, std::int32_t step, eng::Color color);
     // The same circle's points into a line renderer.
     static void ShowCircle(eng::LineRenderer* line, eng::Vec3 center, float r, std::int32_t step);
+    // Whether the current pointer position is over any UI element of the current world (false
+    // where the world has no UI event system).
+    static bool IsClickUI();
     // [a1, a2] mapped linearly onto [b1, b2], clamped to the target range.
     static float ReMap(float val, float a1, float a2, float b1, float b2);
     // True with probability p.

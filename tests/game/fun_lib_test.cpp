@@ -6,6 +6,7 @@
 #include "engine/render/debug_draw.h"
 #include "engine/render/line.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_fixture.h"
 #include "game/util/fun_lib.h"
 
 namespace sanshi {
@@ -207,6 +208,29 @@ TEST(FunLibParabolic, TheSearchesStopAtTheFirstValueThatDoesNoBetter) {
     const float stop = FunLib::ParabolicAngle(20, 1000, g, k, 0);
     EXPECT_LT(stop, 89 * kDeg);
     EXPECT_LE(FunLib::ParabolicDistance(stop, 20, g, k, 0), FunLib::ParabolicDistance(stop + kDeg, 20, g, k, 0));
+}
+
+}  // namespace
+}  // namespace sanshi
+
+namespace sanshi {
+namespace {
+
+TEST(FunLibIsClickUI, AnswersWhetherThePointerIsOverAnyUIElementOfTheCurrentWorld) {
+    uitest::UiWorld ui;
+    ui.image("Panel", {0, 0}, {200, 200});
+    ui.input().movePointer({540, 960});
+    ui.frames(1);
+    EXPECT_TRUE(FunLib::IsClickUI());
+    ui.input().movePointer({20, 20});
+    ui.frames(1);
+    EXPECT_FALSE(FunLib::IsClickUI());
+}
+
+TEST(FunLibIsClickUI, AWorldWithoutUIEventsHasNothingUnderThePointer) {
+    eng::World world;
+    world.step(0.1f);
+    EXPECT_FALSE(FunLib::IsClickUI());
 }
 
 }  // namespace
