@@ -1,6 +1,11 @@
 #include "engine/assets/assets.h"
 
+#include <algorithm>
+
+#include "engine/app/app.h"
+#include "engine/assets/image_file.h"
 #include "engine/core/log.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 namespace {
@@ -9,6 +14,8 @@ struct Registry {
     std::map<std::string, std::shared_ptr<Material>> materials;
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
     std::map<std::string, std::shared_ptr<Texture>> textures;
+    std::map<std::string, std::shared_ptr<Texture>> fileTextures;  // decoded from picture folders
+    std::vector<std::string> pictureFolders;
 };
 Registry& reg() {
     static Registry r;
@@ -40,13 +47,65 @@ const Prefab* Assets::loadPrefab(const std::string& path) {
 }
 std::shared_ptr<Material> Assets::loadMaterial(const std::string& path) { return find(reg().materials, path, "material"); }
 std::shared_ptr<AudioClip> Assets::loadClip(const std::string& path) { return find(reg().clips, path, "sound"); }
-std::shared_ptr<Texture> Assets::loadTexture(const std::string& path) { return find(reg().textures, path, "picture"); }
 bool Assets::hasPrefab(const std::string& path) { return reg().prefabs.count(path) > 0; }
-bool Assets::hasTexture(const std::string& path) { return reg().textures.count(path) > 0; }
+
+namespace {
+// An asset path names a file below a picture folder, never one outside it.
+bool safeAssetPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string pictureFile(const std::string& path) {
+    if (!safeAssetPath(path)) return {};
+    for (const std::string& folder : reg().pictureFolders)
+        for (const char* ext : {".png", ".jpg"}) {
+            std::string file = folder + "/" + path + ext;
+            if (files::exists(file)) return file;
+        }
+    return {};
+}
+}  // namespace
+
+std::shared_ptr<Texture> Assets::loadTexture(const std::string& path) {
+    Registry& r = reg();
+    if (auto it = r.textures.find(path); it != r.textures.end()) return it->second;
+    if (auto it = r.fileTextures.find(path); it != r.fileTextures.end()) return it->second;
+    std::string file = pictureFile(path);
+    if (file.empty()) return find(r.textures, path, "picture");
+    DecodedImage img = decodeImageFile(file, path);
+    if (!img.texture) {
+        log::error("Picture \"" + path + "\" could not be loaded from " + file + ": " + img.error);
+        return {};
+    }
+    r.fileTextures[path] = img.texture;
+    return img.texture;
+}
+
+bool Assets::hasTexture(const std::string& path) {
+    return reg().textures.count(path) > 0 || reg().fileTextures.count(path) > 0 || !pictureFile(path).empty();
+}
+
+void Assets::addPictureFolder(const std::string& folder) {
+    auto& folders = reg().pictureFolders;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+}
+
+const std::vector<std::string>& Assets::pictureFolders() { return reg().pictureFolders; }
 
 void Assets::unloadUnused() {
-    // Registered assets are content: they stay. Nothing is cached beyond them yet.
+    // Registered assets are content: they stay. Decoded pictures go when only the cache holds them.
+    std::erase_if(reg().fileTextures, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
+
+size_t Assets::cachedPictureCount() { return reg().fileTextures.size(); }
 
 void Assets::clear() { reg() = Registry{}; }
 

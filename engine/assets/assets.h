@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/scene.h"
 
@@ -28,13 +29,22 @@ public:
     static std::shared_ptr<Material> loadMaterial(const std::string& path);
     static std::shared_ptr<AudioClip> loadClip(const std::string& path);
     static std::shared_ptr<Texture> loadTexture(const std::string& path);
+    // Folders holding picture files: a picture not registered is looked up as
+    // <folder>/<asset path>.png (then .jpg), in the order the folders were added, decoded once and
+    // kept until unloadUnused() finds it unused. A file that exists but cannot be decoded is
+    // reported with its path and what is wrong with it.
+    static void addPictureFolder(const std::string& folder);
+    static const std::vector<std::string>& pictureFolders();
+
     // Quiet look-ups (no log line) for "is there one?" questions.
     static bool hasPrefab(const std::string& path);
     static bool hasTexture(const std::string& path);
 
-    // Drops assets no longer referenced outside the registry's own lazily-made caches.
+    // Drops assets no longer referenced outside the registry's own lazily-made caches (pictures
+    // read from files); registered assets stay.
     static void unloadUnused();
-    static void clear();  // tests
+    static size_t cachedPictureCount();
+    static void clear();  // tests: forgets registrations, cached pictures and picture folders
 };
 
 }  // namespace eng
