@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/nav/grid.h"
 #include "engine/physics/physics.h"
 
 namespace eng {
@@ -91,14 +92,20 @@ public:
     float heightOn(int poly) const { return polys_[static_cast<size_t>(poly)].y; }
 
 private:
+    struct Contact;
+    void makePolys(std::span<const NavBox> boxes);
+    void makeLinks();
+    bool walkableAt(float x, float z, float y) const;
+    void shrinkPortal(NavLink& l, int side) const;
+    void computeComponents();
     std::vector<int> corridor(int from, int to, Vec3 fromP, Vec3 toP) const;
     std::vector<Vec3> funnel(const std::vector<int>& corridor, Vec3 from, Vec3 to) const;
     const NavLink* linkBetween(int a, int b) const;
-    void computeComponents();
 
     NavConfig config_;
     std::vector<NavPoly> polys_;
     std::vector<NavLink> links_;
+    navdetail::RectGrid grid_;
 };
 
 // The level's navigation surface. Build() collects, at their live transforms, the enabled,
@@ -201,21 +208,26 @@ protected:
     void onDestroy() override;
 
 private:
-    bool place();
+    void place() const;
+    void ensurePlaced() const {
+        if (!placed_) place();
+    }
     bool usable() const;
     void refuse(const char* what) const;
     const NavMesh* mesh() const;
     void replan();
+    void followCorridor(const NavMesh& m, Vec3 pos);
 
     Navigation* nav_ = nullptr;
     NavPath path_;
     size_t nextCorner_ = 1;  // index in path_.corners of the corner walked toward
     size_t polyIndex_ = 0;   // index in path_.polys of the polygon under the agent
-    int poly_ = -1;          // polygon the agent stands on, -1 when off the surface
-    std::uint64_t meshBuild_ = 0;
     Vec3 destination_{};
     bool hasPath_ = false;
-    bool placed_ = false;
+    // Where the agent stands on the surface; found lazily (an agent switched on while its scene
+    // is still being built is placed once the surface can be built).
+    mutable int poly_ = -1;
+    mutable bool placed_ = false;
 };
 
 }  // namespace eng

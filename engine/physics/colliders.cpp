@@ -28,6 +28,11 @@ void Collider::syncPose() {
     synced_ = {t.position(), t.rotation(), t.lossyScale()};
 }
 
+Collider::Pose Collider::livePose() const {
+    const Transform& t = transform();
+    return computePose({t.position(), t.rotation(), t.lossyScale()});
+}
+
 void Collider::onCreate() {
     physics_ = &world().system<Physics>();
     physics_->add(*this);

@@ -69,6 +69,8 @@ public:
         Bounds bounds;
     };
     Pose pose() const { return computePose(synced_); }
+    // The shape at the transform as it is now, whatever the last sync saw.
+    Pose livePose() const;
     Bounds bounds() const { return pose().bounds; }
     virtual bool isBox() const = 0;
     // Registration order: makes every query's ties and event order deterministic.

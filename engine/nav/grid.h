@@ -1,0 +1,89 @@
+// A uniform grid over rectangles of the x-z plane: finds the rectangles near a box without
+// looking at all of them. Internal to the navigation module.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace eng::navdetail {
+
+struct Rect {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+};
+
+class RectGrid {
+public:
+    void build(const std::vector<Rect>& rects, float cell);
+
+    // Calls f(index) once for every rectangle whose cell range meets the box.
+    template <class F>
+    void query(float minX, float minZ, float maxX, float maxZ, F&& f) const {
+        if (rects_ == 0) return;
+        ++stamp_;
+        const int x0 = cellX(minX), x1 = cellX(maxX), z0 = cellZ(minZ), z1 = cellZ(maxZ);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
+                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
+                    const std::uint32_t i = items_[k];
+                    if (seen_[i] == stamp_) continue;
+                    seen_[i] = stamp_;
+                    f(static_cast<int>(i));
+                }
+            }
+    }
+
+private:
+    // Clamped before the conversion: far or infinite coordinates land in the border cells.
+    static int cellOf(float v, int n) {
+        const float c = std::clamp(std::floor(v), 0.0f, static_cast<float>(n - 1));
+        return c == c ? static_cast<int>(c) : 0;
+    }
+    int cellX(float x) const { return cellOf((x - ox_) * inv_, nx_); }
+    int cellZ(float z) const { return cellOf((z - oz_) * inv_, nz_); }
+
+    float ox_ = 0, oz_ = 0, inv_ = 1;
+    int nx_ = 1, nz_ = 1;
+    size_t rects_ = 0;
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> items_;
+    mutable std::vector<std::uint32_t> seen_;
+    mutable std::uint32_t stamp_ = 0;
+};
+
+inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
+    rects_ = rects.size();
+    seen_.assign(rects_, 0);
+    stamp_ = 0;
+    if (rects.empty()) return;
+    float minX = rects[0].minX, minZ = rects[0].minZ, maxX = rects[0].maxX, maxZ = rects[0].maxZ;
+    for (const Rect& r : rects) {
+        minX = std::min(minX, r.minX);
+        minZ = std::min(minZ, r.minZ);
+        maxX = std::max(maxX, r.maxX);
+        maxZ = std::max(maxZ, r.maxZ);
+    }
+    constexpr float kMaxCells = 256;  // per axis: keeps a spread-out level's grid small
+    cell = std::max({cell, (maxX - minX) / kMaxCells, (maxZ - minZ) / kMaxCells, 1e-3f});
+    ox_ = minX;
+    oz_ = minZ;
+    inv_ = 1.0f / cell;
+    nx_ = std::max(1, static_cast<int>(std::floor((maxX - minX) * inv_)) + 1);
+    nz_ = std::max(1, static_cast<int>(std::floor((maxZ - minZ) * inv_)) + 1);
+    start_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_) + 1, 0);
+    auto each = [&](const Rect& r, auto&& fn) {
+        for (int z = cellZ(r.minZ); z <= cellZ(r.maxZ); ++z)
+            for (int x = cellX(r.minX); x <= cellX(r.maxX); ++x)
+                fn(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x));
+    };
+    for (const Rect& r : rects) each(r, [&](size_t c) { ++start_[c + 1]; });
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    items_.assign(start_.back(), 0);
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < rects.size(); ++i)
+        each(rects[i], [&](size_t c) { items_[fill[c]++] = static_cast<std::uint32_t>(i); });
+}
+
+}  // namespace eng::navdetail

@@ -1,0 +1,225 @@
+// Building the walkable rectangles and their links, and the point queries over them.
+#include <cmath>
+#include <numeric>
+
+#include "engine/nav/nav.h"
+
+namespace eng {
+
+using navdetail::Rect;
+
+namespace {
+constexpr float kEps = 1e-4f;
+constexpr float kCell = 3.0f;  // the game's block size: a few rectangles per grid cell
+
+bool overlapsArea(const Rect& a, const Rect& b) {
+    return a.minX < b.maxX - kEps && b.minX < a.maxX - kEps && a.minZ < b.maxZ - kEps && b.minZ < a.maxZ - kEps;
+}
+
+// Cuts `cut` out of every piece, keeping the rest as disjoint rectangles.
+void subtract(std::vector<Rect>& pieces, const Rect& cut, std::vector<Rect>& scratch) {
+    scratch.clear();
+    for (const Rect& p : pieces) {
+        if (!overlapsArea(p, cut)) {
+            scratch.push_back(p);
+            continue;
+        }
+        Rect mid = p;
+        if (cut.minX > p.minX) scratch.push_back({p.minX, p.minZ, cut.minX, p.maxZ}), mid.minX = cut.minX;
+        if (cut.maxX < p.maxX) scratch.push_back({cut.maxX, p.minZ, p.maxX, p.maxZ}), mid.maxX = cut.maxX;
+        if (cut.minZ > p.minZ) scratch.push_back({mid.minX, p.minZ, mid.maxX, cut.minZ});
+        if (cut.maxZ < p.maxZ) scratch.push_back({mid.minX, cut.maxZ, mid.maxX, p.maxZ});
+    }
+    pieces.swap(scratch);
+}
+
+Rect rectOf(const NavPoly& p) { return {p.minX, p.minZ, p.maxX, p.maxZ}; }
+float dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+}  // namespace
+
+void NavMesh::clear() {
+    polys_.clear();
+    links_.clear();
+    grid_.build({}, kCell);
+}
+
+void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config) {
+    clear();
+    config_ = config;
+    makePolys(boxes);
+    std::vector<Rect> rects;
+    rects.reserve(polys_.size());
+    for (const NavPoly& p : polys_) rects.push_back(rectOf(p));
+    grid_.build(rects, kCell);
+    makeLinks();
+    computeComponents();
+}
+
+// Top faces less what lies within the agent's height above them. Boxes with the same top that
+// overlap (interpenetrating blocks) give the shared part to the first box only, so that the
+// rectangles at one height never overlap.
+void NavMesh::makePolys(std::span<const NavBox> boxes) {
+    std::vector<Rect> rects;
+    rects.reserve(boxes.size());
+    for (const NavBox& b : boxes) rects.push_back({b.min.x, b.min.z, b.max.x, b.max.z});
+    navdetail::RectGrid grid;
+    grid.build(rects, kCell);
+    std::vector<Rect> pieces, scratch;
+    const float h = config_.agentHeight;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Rect& top = rects[i];
+        const float y = boxes[i].max.y;
+        if (top.maxX - top.minX <= kEps || top.maxZ - top.minZ <= kEps) continue;
+        pieces.assign(1, top);
+        grid.query(top.minX, top.minZ, top.maxX, top.maxZ, [&](int j) {
+            if (static_cast<size_t>(j) == i || pieces.empty()) return;
+            const NavBox& c = boxes[static_cast<size_t>(j)];
+            const bool covers = c.min.y < y + h - kEps && c.max.y > y + kEps;
+            const bool sharesTop = static_cast<size_t>(j) < i && std::fabs(c.max.y - y) <= kEps;
+            if (covers || sharesTop) subtract(pieces, rects[static_cast<size_t>(j)], scratch);
+        });
+        for (const Rect& r : pieces)
+            if (r.maxX - r.minX > kEps && r.maxZ - r.minZ > kEps)
+                polys_.push_back({r.minX, r.minZ, r.maxX, r.maxZ, y, 0, 0, 0});
+    }
+}
+
+bool NavMesh::walkableAt(float x, float z, float y) const {
+    bool found = false;
+    grid_.query(x, z, x, z, [&](int i) {
+        const NavPoly& p = polys_[static_cast<size_t>(i)];
+        if (!found && p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= config_.stepHeight + kEps) found = true;
+    });
+    return found;
+}
+
+// A portal end is kept away from the wall by the agent's radius, unless the floor goes on past it
+// on both sides (as inside a larger floor cut into rectangles).
+void NavMesh::shrinkPortal(NavLink& l, int side) const {
+    const NavPoly& from = polys_[static_cast<size_t>(side)];
+    const NavPoly& to = polys_[static_cast<size_t>(l.to)];
+    const Vec2 dir = (l.b - l.a) / std::max((l.b - l.a).length(), kEps);
+    const Vec2 normal{-dir.y, dir.x};
+    constexpr float d = 1e-3f;
+    auto open = [&](Vec2 end, Vec2 out) {
+        const Vec2 p = end + out * d;
+        return walkableAt(p.x + normal.x * d, p.y + normal.y * d, from.y) &&
+               walkableAt(p.x - normal.x * d, p.y - normal.y * d, from.y) &&
+               walkableAt(p.x + normal.x * d, p.y + normal.y * d, to.y) &&
+               walkableAt(p.x - normal.x * d, p.y - normal.y * d, to.y);
+    };
+    const float r = config_.agentRadius;
+    l.pa = open(l.a, -dir) ? l.a : l.a + dir * r;
+    l.pb = open(l.b, dir) ? l.b : l.b - dir * r;
+    if (dot2(l.pb - l.pa, dir) < 0) l.pa = l.pb = (l.a + l.b) * 0.5f;
+}
+
+void NavMesh::makeLinks() {
+    struct Pending {
+        int a, b;
+        Vec2 p, q;
+    };
+    std::vector<Pending> found;
+    const float width = 2 * config_.agentRadius;
+    for (size_t i = 0; i < polys_.size(); ++i) {
+        const NavPoly& a = polys_[i];
+        grid_.query(a.minX - kEps, a.minZ - kEps, a.maxX + kEps, a.maxZ + kEps, [&](int j) {
+            if (static_cast<size_t>(j) <= i) return;
+            const NavPoly& b = polys_[static_cast<size_t>(j)];
+            if (std::fabs(a.y - b.y) > config_.stepHeight + kEps) return;
+            const float x0 = std::max(a.minX, b.minX), x1 = std::min(a.maxX, b.maxX);
+            const float z0 = std::max(a.minZ, b.minZ), z1 = std::min(a.maxZ, b.maxZ);
+            const float lenX = x1 - x0, lenZ = z1 - z0;
+            if (std::fabs(lenX) <= kEps && lenZ > width + kEps)
+                found.push_back({static_cast<int>(i), j, {x0, z0}, {x0, z1}});
+            else if (std::fabs(lenZ) <= kEps && lenX > width + kEps)
+                found.push_back({static_cast<int>(i), j, {x0, z0}, {x1, z0}});
+        });
+    }
+    for (const Pending& f : found) {
+        ++polys_[static_cast<size_t>(f.a)].linkCount;
+        ++polys_[static_cast<size_t>(f.b)].linkCount;
+    }
+    int next = 0;
+    for (NavPoly& p : polys_) {
+        p.firstLink = next;
+        next += p.linkCount;
+        p.linkCount = 0;
+    }
+    links_.assign(static_cast<size_t>(next), {});
+    auto put = [&](int from, int to, Vec2 p, Vec2 q) {
+        NavPoly& poly = polys_[static_cast<size_t>(from)];
+        NavLink& l = links_[static_cast<size_t>(poly.firstLink + poly.linkCount++)];
+        l.to = to;
+        l.a = p;
+        l.b = q;
+        shrinkPortal(l, from);
+    };
+    for (const Pending& f : found) {
+        put(f.a, f.b, f.p, f.q);
+        put(f.b, f.a, f.p, f.q);
+    }
+}
+
+void NavMesh::computeComponents() {
+    std::vector<int> parent(polys_.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int x) {
+        while (parent[static_cast<size_t>(x)] != x) x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+        return x;
+    };
+    for (size_t i = 0; i < polys_.size(); ++i)
+        for (const NavLink& l : links(static_cast<int>(i))) {
+            const int a = find(static_cast<int>(i)), b = find(l.to);
+            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    for (size_t i = 0; i < polys_.size(); ++i) polys_[i].component = find(static_cast<int>(i));
+}
+
+std::span<const NavLink> NavMesh::links(int poly) const {
+    const NavPoly& p = polys_[static_cast<size_t>(poly)];
+    return {links_.data() + p.firstLink, static_cast<size_t>(p.linkCount)};
+}
+
+const NavLink* NavMesh::linkBetween(int a, int b) const {
+    for (const NavLink& l : links(a))
+        if (l.to == b) return &l;
+    return nullptr;
+}
+
+bool NavMesh::linked(int a, int b) const { return linkBetween(a, b) != nullptr; }
+
+std::optional<NavPoint> NavMesh::nearest(Vec3 p, Vec3 he) const {
+    std::optional<NavPoint> best;
+    float bestD = 0;
+    auto consider = [&](int i) {
+        const NavPoly& q = polys_[static_cast<size_t>(i)];
+        const Vec3 c{std::clamp(p.x, q.minX, q.maxX), q.y, std::clamp(p.z, q.minZ, q.maxZ)};
+        if (std::fabs(c.x - p.x) > he.x || std::fabs(c.y - p.y) > he.y || std::fabs(c.z - p.z) > he.z) return;
+        const float d = (c - p).sqrMagnitude();
+        if (!best || d < bestD || (d == bestD && i < best->poly)) {
+            best = NavPoint{i, c};
+            bestD = d;
+        }
+    };
+    if (std::isinf(he.x) || std::isinf(he.z)) {
+        for (size_t i = 0; i < polys_.size(); ++i) consider(static_cast<int>(i));
+    } else {
+        grid_.query(p.x - he.x, p.z - he.z, p.x + he.x, p.z + he.z, consider);
+    }
+    return best;
+}
+
+int NavMesh::polyAt(Vec3 p, float maxDy) const {
+    int best = -1;
+    float bestDy = 0;
+    grid_.query(p.x, p.z, p.x, p.z, [&](int i) {
+        const NavPoly& q = polys_[static_cast<size_t>(i)];
+        const float dy = std::fabs(q.y - p.y);
+        if (!q.containsXZ(p.x, p.z) || dy > maxDy) return;
+        if (best < 0 || dy < bestDy || (dy == bestDy && i < best)) best = i, bestDy = dy;
+    });
+    return best;
+}
+
+}  // namespace eng
