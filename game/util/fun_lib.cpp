@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <string>
 
 #include "engine/app/app.h"
@@ -21,8 +20,10 @@ float frameDelta() {
 }  // namespace
 
 std::int32_t FunLib::GetIntInString(std::string_view str) {
-    static const std::regex nonDigits("[^0-9]+");
-    const std::string digits = std::regex_replace(std::string(str), nonDigits, "");
+    // Equal to replacing every match of [^0-9]+ by nothing: only the ASCII digits remain.
+    std::string digits;
+    for (char c : str)
+        if (c >= '0' && c <= '9') digits.push_back(c);
     return static_cast<std::int32_t>(std::stoi(digits));
 }
 
