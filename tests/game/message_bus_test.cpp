@@ -284,6 +284,34 @@ TEST_F(MessageBus, CallbacksMayRunOtherKeysInsideARun) {
     EXPECT_EQ(calls, (Strings{"outer", "inner:false", "outer end"}));
 }
 
+// A base class binds its own operation; a subclass overrides it, as blocks do.
+struct Projected {
+    std::vector<std::string>* calls = nullptr;
+    virtual ~Projected() = default;
+    virtual void MoveToTop() { calls->push_back("base"); }
+    void Bind() { MessageManager::BindAction(MsgKey::MoveToUp, eng::Action<>(this, &Projected::MoveToTop)); }
+    void Unbind() { MessageManager::Remove(MsgKey::MoveToUp, eng::Action<>(this, &Projected::MoveToTop)); }
+};
+struct Tree : Projected {
+    void MoveToTop() override { calls->push_back("tree"); }
+};
+
+TEST_F(MessageBus, ABaseBindingCallsTheOverrideAndIsRemovedByTheSameBinding) {
+    Projected plain;
+    plain.calls = &calls;
+    Tree tree;
+    tree.calls = &calls;
+    plain.Bind();
+    tree.Bind();
+    MessageManager::Run(MsgKey::MoveToUp);
+    EXPECT_EQ(calls, (Strings{"base", "tree"}));
+
+    calls.clear();
+    tree.Unbind();
+    MessageManager::Run(MsgKey::MoveToUp);
+    EXPECT_EQ(calls, (Strings{"base"})) << "only the tree's binding went";
+}
+
 // A component whose creation hook runs a key nobody bound, as a level component might between
 // the clearing of the table and the unloading of its level.
 struct EarlyRunner : eng::Component {

@@ -74,6 +74,38 @@ TEST_F(DelayedActions, ADelayOfZeroRequestedDuringAFrameRunsInTheNextFrame) {
     EXPECT_EQ(counter.calls, 1);
 }
 
+// Asks for a delay from inside its own routine, as the end of a stone push does.
+struct RequestsFromARoutine : eng::Component {
+    Counter* counter = nullptr;
+    std::uint64_t requestFrame = 0;
+    eng::Routine Push() {
+        co_await eng::nextFrame();
+        requestFrame = world().time().frameCount;
+        TimeAction::Delay(0.0f, eng::Action<>(counter, &Counter::Tick));
+    }
+    void onStart() override { startRoutine(Push()); }
+};
+
+TEST_F(DelayedActions, ARequestMadeInsideAnotherRoutineRunsOnALaterFrame) {
+    makeHost();
+    auto* pusher = world.createObject("Pusher")->addComponent<RequestsFromARoutine>();
+    pusher->counter = &counter;
+    steps(2);
+    ASSERT_EQ(pusher->requestFrame, 2u);
+    EXPECT_EQ(counter.calls, 0);
+    steps(1);
+    EXPECT_EQ(counter.calls, 1);
+}
+
+TEST_F(DelayedActions, AOneSecondDelayAtSixtyFramesASecondRunsOnTheSixtiethFrame) {
+    makeHost();
+    TimeAction::Delay(1.0f, tick());
+    steps(59, 1.0f / 60.0f);
+    EXPECT_EQ(counter.calls, 0);
+    steps(1, 1.0f / 60.0f);
+    EXPECT_EQ(counter.calls, 1);
+}
+
 TEST_F(DelayedActions, WithoutAHostARequestIsDroppedWithAnInformationLine) {
     EXPECT_NO_THROW(TimeAction::Delay(0.5f, tick()));
     EXPECT_NO_THROW(TimeAction::Delay<int>(0.5f, eng::Action<int>(&counter, &Counter::Take), 3));
