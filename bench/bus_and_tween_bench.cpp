@@ -17,7 +17,8 @@ struct Receiver {
 void BM_BusRun(benchmark::State& state) {
     sanshi::MessageManager::Clear();
     std::vector<Receiver> receivers(static_cast<size_t>(state.range(0)));
-    for (auto& r : receivers) sanshi::MessageManager::BindAction(sanshi::MsgKey::MoveToRight, eng::Action<>(&r, &Receiver::Hit));
+    for (auto& r : receivers)
+        sanshi::MessageManager::BindAction(sanshi::MsgKey::MoveToRight, eng::Action<>(&r, &Receiver::Hit));
     for (auto _ : state) sanshi::MessageManager::Run(sanshi::MsgKey::MoveToRight);
     benchmark::DoNotOptimize(receivers.front().hits);
     state.SetItemsProcessed(state.iterations() * state.range(0));

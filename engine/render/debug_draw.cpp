@@ -28,10 +28,16 @@ Recorded& forThisFrame() {
 }
 }  // namespace
 
-void drawLine(Vec3 from, Vec3 to, Color color) { forThisFrame().lines.push_back({from, to, color}); }
+void drawLine(Vec3 from, Vec3 to, Color color) {
+    forThisFrame().lines.push_back({from, to, color});
+}
 
-const std::vector<Line>& lines() { return forThisFrame().lines; }
+const std::vector<Line>& lines() {
+    return forThisFrame().lines;
+}
 
-void clearLines() { recorded().lines.clear(); }
+void clearLines() {
+    recorded().lines.clear();
+}
 
 }  // namespace eng::debug

@@ -22,7 +22,9 @@ std::runtime_error MessageManager::missingKeyError(std::string_view key) {
     return std::runtime_error("不存在键为" + std::string(key) + "的消息");
 }
 
-void MessageManager::BindAction(std::string_view key, eng::Action<> callback) { bind<>(key, std::move(callback)); }
+void MessageManager::BindAction(std::string_view key, eng::Action<> callback) {
+    bind<>(key, std::move(callback));
+}
 
 void MessageManager::Remove(std::string_view key, eng::Action<> callback) {
     IMessageData* entry = find(key);
@@ -38,8 +40,12 @@ void MessageManager::Run(std::string_view key) {
     list();
 }
 
-void MessageManager::Clear() { messages().clear(); }
+void MessageManager::Clear() {
+    messages().clear();
+}
 
-bool MessageManager::Contains(std::string_view key) { return find(key) != nullptr; }
+bool MessageManager::Contains(std::string_view key) {
+    return find(key) != nullptr;
+}
 
 }  // namespace sanshi

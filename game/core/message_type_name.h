@@ -19,11 +19,29 @@ struct MessageTypeName {
 };
 
 // The value types common in game events read by their familiar short names.
-template <> struct MessageTypeName<bool> { static std::string get() { return "Boolean"; } };
-template <> struct MessageTypeName<std::int32_t> { static std::string get() { return "Int32"; } };
-template <> struct MessageTypeName<std::int64_t> { static std::string get() { return "Int64"; } };
-template <> struct MessageTypeName<float> { static std::string get() { return "Single"; } };
-template <> struct MessageTypeName<double> { static std::string get() { return "Double"; } };
-template <> struct MessageTypeName<std::string> { static std::string get() { return "String"; } };
+template <>
+struct MessageTypeName<bool> {
+    static std::string get() { return "Boolean"; }
+};
+template <>
+struct MessageTypeName<std::int32_t> {
+    static std::string get() { return "Int32"; }
+};
+template <>
+struct MessageTypeName<std::int64_t> {
+    static std::string get() { return "Int64"; }
+};
+template <>
+struct MessageTypeName<float> {
+    static std::string get() { return "Single"; }
+};
+template <>
+struct MessageTypeName<double> {
+    static std::string get() { return "Double"; }
+};
+template <>
+struct MessageTypeName<std::string> {
+    static std::string get() { return "String"; }
+};
 
 }  // namespace sanshi

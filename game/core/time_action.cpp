@@ -4,7 +4,9 @@
 
 namespace sanshi {
 
-void TimeAction::onCreate() { Instance = this; }
+void TimeAction::onCreate() {
+    Instance = this;
+}
 
 TimeAction* TimeAction::host() {
     TimeAction* h = Instance.get();
@@ -16,7 +18,9 @@ void TimeAction::Delay(float t, eng::Action<> action) {
     if (TimeAction* h = host()) h->DelayT(std::move(action), t);
 }
 
-void TimeAction::DelayT(eng::Action<> action, float t) { startRoutine(DelayRoutine(std::move(action), t)); }
+void TimeAction::DelayT(eng::Action<> action, float t) {
+    startRoutine(DelayRoutine(std::move(action), t));
+}
 
 eng::Routine TimeAction::DelayRoutine(eng::Action<> action, float t) {
     // Always suspends first, so even a delay of 0 runs on a later frame, never inside Delay.

@@ -20,13 +20,13 @@ class Renderer;
 namespace sanshi {
 
 struct EasyAnimBase {
-    std::string name;           // for the designer only
-    float multiply = 1;         // factor on the curve value or the gradient colour (alpha too)
-    bool playOnEnable = false;  // played each time the component is enabled
-    bool loop = false;          // restart at progress 0 after each end
-    float lifeTime = 1;         // seconds of one run
+    std::string name;                        // for the designer only
+    float multiply = 1;                      // factor on the curve value or the gradient colour (alpha too)
+    bool playOnEnable = false;               // played each time the component is enabled
+    bool loop = false;                       // restart at progress 0 after each end
+    float lifeTime = 1;                      // seconds of one run
     eng::Ref<eng::GameObject> targetObject;  // empty: the component's own object
-    eng::Action<> endAction;    // filled through BindEndAction only
+    eng::Action<> endAction;                 // filled through BindEndAction only
 };
 
 // What a TransfromAnim drives; the curve value is added to one or all parts of `vector3`.

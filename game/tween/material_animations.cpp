@@ -7,7 +7,8 @@ namespace sanshi {
 namespace {
 template <class Record>
 void cacheRenderers(std::vector<Record>& anims) {
-    for (Record& a : anims) a.renderer = a.targetObject ? a.targetObject->template getComponent<eng::Renderer>() : nullptr;
+    for (Record& a : anims)
+        a.renderer = a.targetObject ? a.targetObject->template getComponent<eng::Renderer>() : nullptr;
 }
 }  // namespace
 

@@ -41,7 +41,8 @@ void FunLib::DebugCircle(eng::Vec3 center, float r, std::int32_t step, eng::Colo
 void FunLib::ShowCircle(eng::LineRenderer* line, eng::Vec3 center, float r, std::int32_t step) {
     if (!line) return;
     line->setPointCount(static_cast<size_t>(360 / step + 1));
-    for (std::int32_t a = 0; a <= 360; a += step) line->setPoint(static_cast<size_t>(a / step), CirclePoint(center, r, a));
+    for (std::int32_t a = 0; a <= 360; a += step)
+        line->setPoint(static_cast<size_t>(a / step), CirclePoint(center, r, a));
 }
 
 bool FunLib::IsClickUI() {
@@ -80,7 +81,9 @@ eng::GameObject* FunLib::FindGameObjectInChildern(eng::Transform* transform, std
     return nullptr;
 }
 
-float FunLib::DropFromRest(float g, float k, float t) { return g / (k * k) * (k * t + std::exp(-k * t) - 1.0f); }
+float FunLib::DropFromRest(float g, float k, float t) {
+    return g / (k * k) * (k * t + std::exp(-k * t) - 1.0f);
+}
 
 float FunLib::ParabolicDistance(float angle, float v0, float g, float k, float h) {
     g = std::abs(g);

@@ -56,6 +56,8 @@ void GameObjPool::Destroyobject(eng::GameObject* obj) {
     obj->transform().setParent(nullptr);
 }
 
-void GameObjPool::Clear() { objs.clear(); }
+void GameObjPool::Clear() {
+    objs.clear();
+}
 
 }  // namespace sanshi

@@ -1,4 +1,6 @@
 // The run rules every tween kind shares, through a kind that records what it applies.
+#include "game/tween/easy_animation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "engine/scene/world.h"
-#include "game/tween/easy_animation.h"
 
 namespace sanshi {
 namespace {
@@ -48,7 +49,8 @@ protected:
             anim->anims = std::move(records);
         });
         for (size_t i = 0; i < anim->anims.size(); ++i)
-            anim->BindEndAction(static_cast<int>(i), [this, name = anim->anims[i].name] { events.push_back("end " + name); });
+            anim->BindEndAction(static_cast<int>(i),
+                                [this, name = anim->anims[i].name] { events.push_back("end " + name); });
         return anim;
     }
     void steps(int n, float dt) {
@@ -99,8 +101,7 @@ TEST_F(Tween, ALoopedRecordEndsOncePerCycleAndShowsZeroOnTheFrameAfterEachEnd) {
     world.step(0.2f);
     anim->Play(0);
     steps(6, 0.2f);
-    EXPECT_EQ(events, (Events{"a 0.00", "a 0.40", "a 0.80", "end a", "a 0.00", "a 0.40", "a 0.80", "end a",
-                              "a 0.00"}));
+    EXPECT_EQ(events, (Events{"a 0.00", "a 0.40", "a 0.80", "end a", "a 0.00", "a 0.40", "a 0.80", "end a", "a 0.00"}));
     EXPECT_TRUE(anim->isPlaying());
 }
 

@@ -1,3 +1,5 @@
+#include "game/util/fun_lib.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "engine/render/line.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_fixture.h"
-#include "game/util/fun_lib.h"
 
 namespace sanshi {
 namespace {
@@ -20,7 +21,9 @@ void expectNear(eng::Vec3 actual, eng::Vec3 expected, const char* what) {
     EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
 }
 
-TEST(FunLib, PiIsTheSinglePrecisionValue) { EXPECT_EQ(FunLib::PI, 3.1415927f); }
+TEST(FunLib, PiIsTheSinglePrecisionValue) {
+    EXPECT_EQ(FunLib::PI, 3.1415927f);
+}
 
 TEST(FunLibGetIntInString, JoinsEveryDigitOfTheString) {
     const std::pair<const char*, int> cases[] = {
@@ -41,9 +44,8 @@ TEST(FunLibReMap, MapsLinearlyAndClampsInEitherDirection) {
         float val, a1, a2, b1, b2, expected;
     };
     const Case cases[] = {
-        {5, 0, 10, 100, 200, 150},   {20, 0, 10, 100, 200, 200}, {-3, 0, 10, 100, 200, 100},
-        {5, 0, 10, 200, 100, 150},   {-5, 0, 10, 200, 100, 200}, {15, 0, 10, 200, 100, 100},
-        {2.5f, 10, 0, 0, 1, 0.75f},  {0, 0, 10, 100, 200, 100},
+        {5, 0, 10, 100, 200, 150},  {20, 0, 10, 100, 200, 200}, {-3, 0, 10, 100, 200, 100}, {5, 0, 10, 200, 100, 150},
+        {-5, 0, 10, 200, 100, 200}, {15, 0, 10, 200, 100, 100}, {2.5f, 10, 0, 0, 1, 0.75f}, {0, 0, 10, 100, 200, 100},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(FunLib::ReMap(c.val, c.a1, c.a2, c.b1, c.b2), c.expected)

@@ -1,7 +1,8 @@
+#include "game/util/game_obj_pool.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/world.h"
-#include "game/util/game_obj_pool.h"
 
 namespace sanshi {
 namespace {

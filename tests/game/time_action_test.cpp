@@ -1,3 +1,5 @@
+#include "game/core/time_action.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "game/core/time_action.h"
 
 namespace sanshi {
 namespace {
