@@ -185,10 +185,12 @@ TEST_F(DelayedActions, ValuesAreTheOnesPassedAtRequestTime) {
     std::string label = "level ";
     TimeAction::Delay<int>(0.5f, eng::Action<int>(&counter, &Counter::Take), level);
     TimeAction::Delay(0.5f, eng::Action<std::string, int>(&counter, &Counter::TakeTwo), label, level);
+    // A lambda callback names its value type.
+    TimeAction::Delay<int>(0.5f, [this](int v) { counter.values.push_back(v * 10); }, level);
     level = 9;
     label = "changed ";
     steps(2);
-    EXPECT_EQ(counter.values, std::vector<int>{4});
+    EXPECT_EQ(counter.values, (std::vector<int>{4, 40}));
     EXPECT_EQ(counter.pairs, std::vector<std::string>{"level 4"});
 }
 
