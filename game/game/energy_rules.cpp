@@ -1,0 +1,14 @@
+#include "game/game/energy_rules.h"
+
+#include <algorithm>
+
+namespace sanshi::energy {
+
+int Regain(int stored, std::int64_t elapsedSeconds) {
+    if (elapsedSeconds == 0) return stored;
+    std::int64_t e = stored;
+    if (elapsedSeconds > 0) e += elapsedSeconds / kRegainSeconds;
+    return static_cast<int>(std::min<std::int64_t>(e, kMax));
+}
+
+}  // namespace sanshi::energy

@@ -1,0 +1,41 @@
+// The small text files the game keeps in its data folder: UTF-8 with the byte-order mark in
+// front, decimal numbers, no line end. Writes replace a file through a temporary file flushed
+// to disk and renamed over the old one, so a crash mid-save leaves the old or the new value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/app/app.h"
+
+namespace sanshi::save {
+
+inline constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The text without one leading byte-order mark.
+std::string_view StripBom(std::string_view text);
+
+// A 32-bit signed decimal integer with optional white space around it and an optional sign.
+// Anything else (empty, letters, a second number, out of range) is nullopt.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+// Whole text of the file with its byte-order mark removed; nullopt when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path);
+// Byte-order mark + text, replacing the file atomically. False when the write failed.
+bool WriteText(const std::string& path, std::string_view text);
+
+// What the energy file holds: the time stamp of the last recorded change and the energy then.
+struct EnergyRecord {
+    eng::DateTime time;
+    std::int32_t energy = 0;
+};
+
+// "year month day hour minute second energy", single spaces. At least seven items are needed;
+// items after the seventh are ignored. nullopt when an item is not an integer or the date and
+// time are not a real moment.
+std::optional<EnergyRecord> ParseEnergyRecord(std::string_view text);
+std::string FormatEnergyRecord(const EnergyRecord& record);
+
+}  // namespace sanshi::save

@@ -1,0 +1,35 @@
+// A level button of the level-select grid. Its level number is every digit of its object's
+// name; the level is open when it is at most GameManager::LevelMax, decided on its first frame.
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+class Button;
+class Text;
+}  // namespace eng
+
+namespace sanshi {
+
+class MyButton;
+
+class LevelBtn : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> lockImgObj;
+    eng::Ref<eng::Text> levelText;
+
+    int Level() const { return level; }
+
+protected:
+    void onStart() override;
+
+private:
+    void OnClickButton();
+
+    eng::Ref<MyButton> myButton;
+    eng::Ref<eng::Button> button;
+    int level = 0;
+};
+
+}  // namespace sanshi

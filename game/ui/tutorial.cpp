@@ -1,0 +1,30 @@
+#include "game/ui/tutorial.h"
+
+#include "game/core/message_manager.h"
+
+namespace sanshi {
+
+namespace {
+void SetActive(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+}  // namespace
+
+void Tutorial::onCreate() {
+    MessageManager::BindAction(MsgKey::OpenGate, eng::Action<>(this, &Tutorial::OpenGate));
+    MessageManager::BindAction(MsgKey::ClickForward, eng::Action<>(this, &Tutorial::TutEnd));
+    MessageManager::BindAction(MsgKey::ClickRight, eng::Action<>(this, &Tutorial::TutEnd));
+    MessageManager::BindAction(MsgKey::ClickUp, eng::Action<>(this, &Tutorial::TutEnd));
+}
+
+void Tutorial::OpenGate() {
+    SetActive(step1, false);
+    SetActive(step2, true);
+}
+
+void Tutorial::TutEnd() {
+    SetActive(step1, false);
+    SetActive(step2, false);
+}
+
+}  // namespace sanshi

@@ -1,0 +1,66 @@
+// The scene's UI manager. In a level it is the heads-up display: the view buttons in two groups
+// that replace each other (Right, Top and Forward; Orig), restart, back to level select, the hint
+// button and the level label. In every scene it answers "Quit" with the quit dialog, "Win" with
+// the win dialog, and greys the view buttons during a stone push or a portal passage. It also
+// offers videos for energy and for hints.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/ref.h"
+#include "game/ui/ui_manager_base.h"
+
+namespace eng {
+class Button;
+class Text;
+}  // namespace eng
+
+namespace sanshi {
+
+class GameAds;
+
+class UImanager : public UIManagerBase {
+public:
+    eng::Ref<eng::Button> button_top;
+    eng::Ref<eng::Button> button_right;  // its parent is the axis group; unset: no HUD buttons
+    eng::Ref<eng::Button> button_forward;
+    eng::Ref<eng::Button> button_ori;  // its parent is the Orig group
+    eng::Ref<eng::Button> button_reback;
+    eng::Ref<eng::Button> button_back;
+    eng::Ref<eng::Button> button_ads;
+    eng::Ref<eng::Text> levelStr;
+    std::shared_ptr<GameAds> gameAds;  // made on the first frame
+    eng::Ref<eng::GameObject> answerPanel;
+
+    // The energy offer: a video for ten points, or back to level select.
+    void ShowAddEnergy();
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+
+private:
+    void OnClickRight();
+    void OnClickTop();
+    void OnClickForward();
+    void OnClickOrig();
+    void SetOriBtnActive(bool b);
+    void SetAllButtonDisable(bool b);
+    void RebackLevel();
+    void BackMain();
+    void ShowQuitPanel();
+    void GameWin();
+    void ShowWinPanel();
+
+    void PlayEnergyAds();
+    void EnergyAdsCallBack();
+
+    void Answer();
+    void PlayAds();
+    void AdsCallback();
+    void ShowAnswer();
+
+    void WireButtons();
+};
+
+}  // namespace sanshi
