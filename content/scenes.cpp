@@ -1,13 +1,20 @@
 #include "content/scenes.h"
 
+#include "content/screens/screens.h"
+#include "content/screens/templates.h"
+
 namespace sanshi {
 
-// The screens and levels replace these as they are built.
+// The levels join the list between level select and the end screen as they ship.
 std::vector<eng::SceneBuilder> buildList() {
-    return {
-        [](eng::World& w) { w.createObject("StartScreen"); },
-        [](eng::World& w) { w.createObject("LevelSelect"); },
+    screens::RegisterUiTemplates();
+    constexpr int kLevelCount = 0;
+    std::vector<eng::SceneBuilder> list{
+        screens::BuildStartScreen,
+        [](eng::World& w) { screens::BuildLevelSelect(w, kLevelCount); },
     };
+    list.push_back(screens::BuildEndScreen);
+    return list;
 }
 
 }  // namespace sanshi

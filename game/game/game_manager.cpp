@@ -6,7 +6,7 @@
 #include "engine/scene/world.h"
 #include "game/core/message_manager.h"
 #include "game/game/save_file.h"
-#include "game/tween/image_animation.h"
+#include "game/tween/color_animations.h"
 
 namespace sanshi {
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/ui.h"
-#include "game/tween/rect_transform_animation.h"
+#include "game/tween/transform_animations.h"
 
 namespace sanshi {
 

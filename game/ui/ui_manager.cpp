@@ -53,8 +53,10 @@ void UImanager::WireButtons() {
     AddClick(button_ads, eng::Action<>(this, &UImanager::Answer));
 }
 
+// The game identifier is the advertising setting, not a literal of the game.
 void UImanager::onStart() {
-    gameAds = std::make_shared<GameAds>(eng::ads::gameId());
+    eng::Ads& ads = world().system<eng::Ads>();
+    gameAds = std::make_shared<GameAds>(ads.settings().gameId, ads.service());
     SetActive(answerPanel.get(), false);
 }
 

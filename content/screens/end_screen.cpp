@@ -1,0 +1,23 @@
+// One past the last level: the end of the game, with the way back to level select.
+#include "content/screens/screens.h"
+#include "content/screens/ui_parts.h"
+#include "engine/ui/ui.h"
+#include "game/ui/menu_buttons.h"
+#include "game/ui/ui_manager.h"
+
+namespace sanshi::screens {
+
+void BuildEndScreen(eng::World& world) {
+    DelayHost(world);
+    eng::GameObject* canvas = MainCanvas(world);
+    const eng::Color ink{0.2f, 0.2f, 0.25f, 1};
+    Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0.95f, 0.9f, 0.8f, 1})->rectTransform().setAnchors({0, 0}, {1, 1});
+    Label(*canvas, "Title", "恭喜通关", 140, {0.5f, 0.65f}, {0, 0}, {900, 240}, ink);
+    Label(*canvas, "Thanks", "感谢游玩三视", 60, {0.5f, 0.55f}, {0, 0}, {900, 120}, ink);
+    eng::Button* back = MakeButton(*canvas, "EndButton", "返回选关", {0.5f, 0.35f}, {0, 0}, {520, 160}, {0.35f, 0.55f, 0.8f, 1});
+    back->gameObject().addComponent<EndButton>();
+    world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
+    FadePanel(world);
+}
+
+}  // namespace sanshi::screens

@@ -1,0 +1,75 @@
+// The HUD of a level scene: the view buttons (Right, Top and Forward in one group, Orig in the
+// other), restart, back to level select, the hint button, the level label and the answer panel.
+#include "content/screens/screens.h"
+#include "content/screens/ui_parts.h"
+#include "engine/ui/ui.h"
+#include "game/ui/answer_panel.h"
+#include "game/ui/my_button.h"
+#include "game/ui/ui_manager.h"
+
+namespace sanshi::screens {
+
+namespace {
+const eng::Color kView{0.3f, 0.5f, 0.8f, 1};
+const eng::Color kTool{0.45f, 0.45f, 0.5f, 1};
+constexpr eng::Vec2 kViewSize{220, 150};
+
+// A group object is only a parent to switch on and off; it spans the bottom bar.
+eng::GameObject& Group(eng::GameObject& canvas, const char* name) {
+    eng::RectTransform* g = Rect(canvas, name, {0.5f, 0}, {0, 140}, {1000, 170});
+    return g->gameObject();
+}
+
+eng::Button* ViewButton(eng::GameObject& group, const char* name, const char* caption, float x) {
+    eng::Button* b = MakeButton(group, name, caption, {0.5f, 0.5f}, {x, 0}, kViewSize, eng::Color::white());
+    b->gameObject().addComponent<MyButton>();
+    if (auto* t = b->gameObject().getComponentInChildren<eng::Text>()) t->color = kView;
+    return b;
+}
+
+eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
+    eng::Image* back = Panel(canvas, "AnswerPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.75f});
+    back->rectTransform().setAnchors({0, 0}, {1, 1});
+    eng::GameObject& panelObj = back->gameObject();
+    eng::RectTransform* view = Rect(panelObj, "ScrollView", {0.5f, 0.5f}, {0, 80}, {960, 1500});
+    view->gameObject().addComponent<eng::RectMask>();
+    view->gameObject().addComponent<eng::Image>()->color = {1, 1, 1, 0.1f};
+    auto* scroll = view->gameObject().addComponent<eng::ScrollRect>();
+    eng::RectTransform* content = Rect(view->gameObject(), "Content", {0.5f, 1}, {0, 0}, {960, 1500});
+    content->setPivot({0.5f, 1});
+    auto* grid = content->gameObject().addComponent<eng::GridLayoutGroup>();
+    grid->cellSize = {900, 900};
+    grid->spacing = {0, 30};
+    grid->padding = {30, 30, 30, 30};
+    scroll->content = content;
+    auto* answer = panelObj.addComponent<AnswerPanel>();
+    answer->content = &content->gameObject();
+    eng::Button* close = MakeButton(panelObj, "Close", "关闭", {0.5f, 0}, {0, 130}, {360, 130}, kTool);
+    eng::Ref<AnswerPanel> a(answer);
+    close->onClick.addListener([a] { if (AnswerPanel* p = a.get()) p->Close(); });
+    return &panelObj;
+}
+}  // namespace
+
+void AddLevelHud(eng::World& world) {
+    DelayHost(world);
+    eng::GameObject* canvas = MainCanvas(world);
+    auto* ui = world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
+
+    eng::GameObject& axis = Group(*canvas, "AxisGroup");
+    ui->button_right = ViewButton(axis, "Right", "右视", -260);
+    ui->button_top = ViewButton(axis, "Top", "顶视", 0);
+    ui->button_forward = ViewButton(axis, "Forward", "正视", 260);
+    eng::GameObject& orig = Group(*canvas, "OrigGroup");
+    ui->button_ori = ViewButton(orig, "Orig", "还原", 0);
+    orig.setActive(false);
+
+    ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, {200, 120}, kTool);
+    ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, {200, 120}, kTool);
+    ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, {0.85f, 0.6f, 0.25f, 1});
+    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, {0.15f, 0.15f, 0.2f, 1});
+    ui->answerPanel = AnswerPanelObject(*canvas);
+    FadePanel(world);
+}
+
+}  // namespace sanshi::screens

@@ -1,0 +1,75 @@
+// Build index 1: the scrolling grid of level buttons, the energy display and the quit button.
+#include <string>
+
+#include "content/screens/screens.h"
+#include "content/screens/ui_parts.h"
+#include "engine/ui/ui.h"
+#include "game/game/energy_panel.h"
+#include "game/ui/level_btn.h"
+#include "game/ui/menu_buttons.h"
+#include "game/ui/my_button.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/variable_panel.h"
+
+namespace sanshi::screens {
+
+namespace {
+const eng::Color kBackground{0.9f, 0.92f, 0.86f, 1};
+const eng::Color kInk{0.2f, 0.2f, 0.25f, 1};
+const eng::Color kLevelPlate{0.98f, 0.8f, 0.4f, 1};
+constexpr eng::Vec2 kCell{200, 200};
+constexpr eng::Vec2 kSpacing{40, 40};
+constexpr float kGridWidth = 960;  // four buttons a row
+
+// The level number is taken from the digits of the name, so the name holds no other digit.
+void LevelButton(eng::GameObject& grid, int level) {
+    eng::Button* b = MakeButton(grid, "Level_" + std::to_string(level), "", {0, 1}, {0, 0}, kCell, kLevelPlate);
+    eng::GameObject& o = b->gameObject();
+    o.addComponent<MyButton>();
+    auto* lb = o.addComponent<LevelBtn>();
+    lb->levelText = Label(o, "Text", std::to_string(level), 90, kInk);
+    eng::Image* lock = Panel(o, "Lock", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0.45f, 0.45f, 0.5f, 0.85f});
+    lock->rectTransform().setAnchors({0, 0}, {1, 1});
+    lock->raycastTarget = false;
+    Label(lock->gameObject(), "Text", "锁", 80);
+    lb->lockImgObj = &lock->gameObject();
+}
+
+void LevelGrid(eng::GameObject& canvas, int levelCount) {
+    eng::RectTransform* view = Rect(canvas, "ScrollView", {0.5f, 0.5f}, {0, -60}, {kGridWidth, 1400});
+    view->gameObject().addComponent<eng::RectMask>();
+    view->gameObject().addComponent<eng::Image>()->color = {1, 1, 1, 0.25f};
+    auto* scroll = view->gameObject().addComponent<eng::ScrollRect>();
+    eng::RectTransform* content = Rect(view->gameObject(), "Content", {0.5f, 1}, {0, 0}, {kGridWidth, 1400});
+    content->setPivot({0.5f, 1});
+    auto* grid = content->gameObject().addComponent<eng::GridLayoutGroup>();
+    grid->cellSize = kCell;
+    grid->spacing = kSpacing;
+    grid->padding = {20, 20, 20, 20};
+    content->gameObject().addComponent<VariablePanel>();
+    scroll->content = content;
+    for (int level = 1; level <= levelCount; ++level) LevelButton(content->gameObject(), level);
+}
+
+void EnergyDisplay(eng::GameObject& canvas) {
+    eng::Image* plate = Panel(canvas, "EnergyPanel", {1, 1}, {-190, -90}, {320, 110}, {1, 1, 1, 0.7f});
+    Label(plate->gameObject(), "Caption", "体力", 44, {0, 0.5f}, {70, 0}, {120, 100}, kInk);
+    auto* panel = plate->gameObject().addComponent<EnergyPanel>();
+    panel->energyText = Label(plate->gameObject(), "Value", "5/5", 56, {1, 0.5f}, {-90, 0}, {180, 100}, kInk);
+}
+}  // namespace
+
+void BuildLevelSelect(eng::World& world, int levelCount) {
+    DelayHost(world);
+    eng::GameObject* canvas = MainCanvas(world);
+    Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground)->rectTransform().setAnchors({0, 0}, {1, 1});
+    Label(*canvas, "Title", "选关", 100, {0.5f, 1}, {0, -220}, {600, 160}, kInk);
+    EnergyDisplay(*canvas);
+    LevelGrid(*canvas, levelCount);
+    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, {0.6f, 0.6f, 0.62f, 1});
+    quit->gameObject().addComponent<QuitButton>();
+    world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
+    FadePanel(world);
+}
+
+}  // namespace sanshi::screens

@@ -1,0 +1,60 @@
+// Build index 0: the game manager, the start and quit buttons, the privacy-policy panel.
+#include <cstdlib>
+#include <string_view>
+
+#include "content/screens/screens.h"
+#include "content/screens/ui_parts.h"
+#include "engine/ui/ui.h"
+#include "game/ui/menu_buttons.h"
+#include "game/ui/policy_panel.h"
+#include "game/ui/ui_manager.h"
+
+namespace sanshi::screens {
+
+namespace {
+const eng::Color kBackground{0.86f, 0.9f, 0.95f, 1};
+const eng::Color kInk{0.2f, 0.2f, 0.25f, 1};
+
+constexpr const char* kPolicyText =
+    "隐私政策\n\n"
+    "三视是一款单机益智游戏。游戏只在本机保存你的关卡进度和体力记录，"
+    "不收集、不上传任何个人信息。\n\n"
+    "观看激励视频广告时，广告服务可能会按其自身的隐私政策处理设备信息。\n\n"
+    "点击“同意”即表示你已阅读并同意本政策。";
+
+void BuildPolicyPanel(eng::GameObject& canvas) {
+    eng::Image* back = Panel(canvas, "PolicyPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.55f});
+    back->rectTransform().setAnchors({0, 0}, {1, 1});
+    eng::GameObject& window = Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200},
+                                    {0.97f, 0.95f, 0.9f, 1})->gameObject();
+    Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
+    auto* policy = back->gameObject().addComponent<PolicyPanel>();
+    eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, {0.35f, 0.65f, 0.45f, 1});
+    eng::Button* refuse = MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, {0.6f, 0.6f, 0.62f, 1});
+    eng::Ref<PolicyPanel> p(policy);
+    agree->onClick.addListener([p] { if (PolicyPanel* x = p.get()) x->AgreeButton(); });
+    refuse->onClick.addListener([p] { if (PolicyPanel* x = p.get()) x->DontAgreeButton(); });
+}
+}  // namespace
+
+bool PointerIsMouse() {
+    const char* touch = std::getenv("SANSHI_TOUCH");
+    return !(touch && std::string_view(touch) == "1");
+}
+
+void BuildStartScreen(eng::World& world) {
+    Manager(world, /*useEnergy=*/true, PointerIsMouse());
+    DelayHost(world);
+    eng::GameObject* canvas = MainCanvas(world);
+    Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground)->rectTransform().setAnchors({0, 0}, {1, 1});
+    Label(*canvas, "Title", "三视", 200, {0.5f, 0.7f}, {0, 0}, {900, 300}, kInk);
+    eng::Button* start = MakeButton(*canvas, "StartButton", "开始游戏", {0.5f, 0.4f}, {0, 0}, {520, 160}, {0.35f, 0.55f, 0.8f, 1});
+    start->gameObject().addComponent<StartButton>();
+    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, {0.6f, 0.6f, 0.62f, 1});
+    quit->gameObject().addComponent<QuitButton>();
+    world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
+    BuildPolicyPanel(*canvas);
+    FadePanel(world);
+}
+
+}  // namespace sanshi::screens

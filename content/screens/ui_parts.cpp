@@ -1,0 +1,106 @@
+#include "content/screens/ui_parts.h"
+
+#include "engine/audio/audio.h"
+#include "engine/ui/ui.h"
+#include "game/core/time_action.h"
+#include "game/game/game_manager.h"
+#include "game/tween/color_animations.h"
+
+namespace sanshi::screens {
+
+eng::GameObject* MainCanvas(eng::World& world) {
+    eng::GameObject* canvas = world.createObject("Canvas");
+    canvas->setTag("MainUI");
+    canvas->setLayer(eng::Layers::nameToLayer("UI"));
+    canvas->addComponent<eng::Canvas>();
+    return canvas;
+}
+
+eng::RectTransform* Rect(eng::GameObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 offset,
+                         eng::Vec2 size) {
+    eng::GameObject* o = parent.world().createObject(name, &parent.transform());
+    o->setLayer(parent.layer());
+    eng::RectTransform& rt = eng::rectTransformOf(*o);
+    rt.setAnchors(anchor, anchor);
+    rt.setSizeDelta(size);
+    rt.setAnchoredPosition(offset);
+    return &rt;
+}
+
+eng::Image* Panel(eng::GameObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 offset, eng::Vec2 size,
+                  eng::Color color) {
+    eng::RectTransform* rt = Rect(parent, name, anchor, offset, size);
+    auto* img = rt->gameObject().addComponent<eng::Image>();
+    img->color = color;
+    return img;
+}
+
+eng::Text* Label(eng::GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+                 eng::Color color) {
+    eng::RectTransform* rt = Rect(parent, name, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    rt->setAnchors({0, 0}, {1, 1});  // fill the parent
+    auto* t = rt->gameObject().addComponent<eng::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+eng::Text* Label(eng::GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+                 eng::Vec2 anchor, eng::Vec2 offset, eng::Vec2 size, eng::Color color) {
+    eng::RectTransform* rt = Rect(parent, name, anchor, offset, size);
+    auto* t = rt->gameObject().addComponent<eng::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+eng::Button* MakeButton(eng::GameObject& parent, const std::string& name, const std::string& caption, eng::Vec2 anchor,
+                        eng::Vec2 offset, eng::Vec2 size, eng::Color plate) {
+    eng::Image* img = Panel(parent, name, anchor, offset, size, plate);
+    auto* b = img->gameObject().addComponent<eng::Button>();
+    b->targetGraphic = img;
+    if (!caption.empty()) Label(img->gameObject(), "Text", caption, size.y * 0.4f);
+    return b;
+}
+
+eng::GameObject* FadePanel(eng::World& world) {
+    eng::GameObject* canvasObj = world.createObject("FadeCanvas");
+    canvasObj->setLayer(eng::Layers::nameToLayer("UI"));
+    canvasObj->addComponent<eng::Canvas>()->sortingOrder = 100;  // above every other canvas
+    eng::Image* img = Panel(*canvasObj, "FadePanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0});
+    img->rectTransform().setAnchors({0, 0}, {1, 1});
+    img->raycastTarget = false;  // the fade never takes a tap
+    eng::GameObject& fade = img->gameObject();
+    fade.setTag("FadePanel");
+    auto* anim = fade.addComponent<ImageAnimation>();
+    ImageAnim out;
+    out.name = "fade out";
+    out.lifeTime = kFadeSeconds;
+    out.gradient = eng::Gradient::fade({0, 0, 0, 0}, {0, 0, 0, 1});
+    ImageAnim in;
+    in.name = "fade in";
+    in.lifeTime = kFadeSeconds;
+    in.playOnEnable = true;
+    in.gradient = eng::Gradient::fade({0, 0, 0, 1}, {0, 0, 0, 0});
+    anim->anims = {out, in};
+    return &fade;
+}
+
+eng::GameObject* Manager(eng::World& world, bool useEnergy, bool pc) {
+    eng::GameObject* o = world.createObject("GameManager");
+    o->addComponent<eng::AudioSource>();
+    auto* gm = o->addComponent<GameManager>();
+    gm->UseEnergy = useEnergy;
+    gm->PC = pc;
+    return o;
+}
+
+eng::GameObject* DelayHost(eng::World& world) {
+    eng::GameObject* o = world.createObject("TimeAction");
+    o->addComponent<TimeAction>();
+    return o;
+}
+
+}  // namespace sanshi::screens
