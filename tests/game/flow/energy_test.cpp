@@ -1,0 +1,238 @@
+// Energy: the gate in front of level starts, the energy file, the regain at start-up, the
+// display's countdown and the video offer.
+#include "engine/core/log.h"
+#include "flow/flow_world.h"
+#include "game/game/energy_panel.h"
+#include "game/ui/infor_panel.h"
+
+namespace {
+
+using flowtest::DataDir;
+using flowtest::FlowWorld;
+using flowtest::kBom;
+using flowtest::kMorning;
+using flowtest::MarkerScenes;
+using flowtest::StartGame;
+using sanshi::GameManager;
+
+// The dialogs on screen, oldest first.
+std::vector<sanshi::InforPanel*> Dialogs(FlowWorld& f) { return f.world.findObjectsOfType<sanshi::InforPanel>(); }
+std::string Message(sanshi::InforPanel* p) { return p->msgText->text; }
+void Press(FlowWorld& f, eng::Ref<eng::Button> b) { f.tap(b->gameObject()); }
+
+TEST(Energy, FirstStartHasFiveAndNoFileAndALevelStartSpendsAndRecordsOne) {
+    DataDir data;
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(3, /*useEnergy=*/true));
+    EXPECT_EQ(GameManager::Energy, 5);
+    EXPECT_FALSE(data.exists("data.er"));
+    GameManager::LoadLevel(1);
+    EXPECT_EQ(GameManager::Energy, 4);
+    EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 4");
+    GameManager::LoadLevel(0);
+    EXPECT_EQ(GameManager::Energy, 4) << "level select is free";
+}
+
+TEST(Energy, RestartRegainsOnePointPerTenMinutesSinceTheRecordUpToFive) {
+    struct Case {
+        int stored;
+        std::int64_t later;
+        int expected;
+    } cases[] = {{2, 25 * 60, 4}, {0, 3 * 3600, 5}, {0, 2 * 86400, 5}, {10, 60, 5}, {3, 9 * 60 + 59, 3},
+                 {10, 0, 10},     {2, -3600, 2},   {10, -60, 5}};
+    for (const Case& c : cases) {
+        DataDir data;
+        data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 " + std::to_string(c.stored));
+        FlowWorld f(data, kMorning.addSeconds(c.later));
+        StartGame(f, MarkerScenes(2, true));
+        EXPECT_EQ(GameManager::Energy, c.expected) << c.stored << " then " << c.later << " s";
+    }
+}
+
+TEST(Energy, DamagedFileIsReportedGivesFiveAndIsReplacedAtTheNextRecord) {
+    for (const char* text : {"", "2024 3 7 9 0 0", "2024 3 7 9 0 0 x", "2024 2 30 9 0 0 3", "banana"}) {
+        DataDir data;
+        data.write("data.er", text);
+        eng::log::Capture log;
+        FlowWorld f(data);
+        StartGame(f, MarkerScenes(3, true));
+        EXPECT_EQ(GameManager::Energy, 5) << text;
+        EXPECT_TRUE(log.contains(data.file("data.er"), eng::log::Level::Warning)) << text;
+        GameManager::LoadLevel(1);
+        EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 4") << text;
+    }
+}
+
+TEST(Energy, WithoutEnergyInUseLevelsAreFreeAndNothingIsReadOrWritten) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 0");
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(3, /*useEnergy=*/false));
+    EXPECT_EQ(GameManager::Energy, 5);
+    GameManager::LoadLevel(1);
+    f.settle();
+    EXPECT_EQ(f.world.activeSceneIndex(), 2);
+    EXPECT_EQ(GameManager::Energy, 5);
+    EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 0");
+}
+
+TEST(EnergyGate, NoEnergyOffersAVideoInsteadOfLoadingAndBackGoesToLevelSelect) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 0");
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(4, true));
+    sanshi::MessageManager::BindAction("SomeKey", eng::Action<>([] {}));
+    GameManager::LoadLevel(2);
+    EXPECT_EQ(GameManager::CurLevel, 0) << "no load started";
+    EXPECT_TRUE(sanshi::MessageManager::Contains("SomeKey")) << "the bus is not cleared";
+    auto dialogs = Dialogs(f);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(Message(dialogs[0]), "观看广告获得10体力");
+    f.settle();
+    EXPECT_EQ(f.world.activeSceneIndex(), 0);
+    Press(f, dialogs[0]->button2);  // 算了
+    f.settle();
+    EXPECT_EQ(f.world.activeSceneIndex(), 1);
+    EXPECT_EQ(GameManager::Energy, 0);
+
+    GameManager::LoadLevel(0);
+    EXPECT_TRUE(Dialogs(f).empty()) << "level select never asks for energy";
+}
+
+TEST(EnergyGate, AWatchedVideoFromLevelSelectGivesTenAndRecordsItAndNothingElse) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 0");
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(4, true));
+    GameManager::LoadLevel(0);
+    f.settle();
+    GameManager::LoadLevel(2);
+    auto dialogs = Dialogs(f);
+    ASSERT_EQ(dialogs.size(), 1u);
+    f.settle();
+    Press(f, dialogs[0]->button1);  // 好的
+    ASSERT_TRUE(f.ads->showing());
+    f.ads->finish(eng::ShowResult::Finished);
+    f.settle();
+    EXPECT_EQ(GameManager::Energy, 10);
+    EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 10");
+    EXPECT_EQ(f.world.activeSceneIndex(), 1);
+    EXPECT_TRUE(Dialogs(f).empty());
+}
+
+TEST(EnergyGate, SkippedVideoGivesNothing) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 0");
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(4, true));
+    GameManager::LoadLevel(2);
+    f.settle();
+    Press(f, Dialogs(f)[0]->button1);
+    f.ads->finish(eng::ShowResult::Skipped);
+    f.settle();
+    EXPECT_EQ(GameManager::Energy, 0);
+    EXPECT_TRUE(Dialogs(f).empty());
+}
+
+// Inside a level the reward either restarts the level (the offer came from restarting the
+// highest unlocked level) or asks where to go next.
+TEST(EnergyGate, RewardInsideALevelRestartsTheNewestLevelOrAsksWhereToGo) {
+    struct Case {
+        int levelMax, curLevel;
+        bool restarts;
+    } cases[] = {{3, 3, true}, {5, 2, false}, {4, 3, false}};
+    for (const Case& c : cases) {
+        DataDir data;
+        data.write("data.da", std::string(kBom) + std::to_string(c.levelMax));
+        data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 1");
+        FlowWorld f(data);
+        StartGame(f, MarkerScenes(7, true));
+        GameManager::LoadLevel(c.curLevel);
+        f.settle();
+        ASSERT_EQ(GameManager::Energy, 0);
+        GameManager::LoadLevel(c.curLevel);  // restart with nothing left
+        f.settle();
+        Press(f, Dialogs(f).at(0)->button1);
+        f.ads->finish(eng::ShowResult::Finished);
+        f.frames(1);
+        if (c.restarts) {
+            EXPECT_EQ(GameManager::Energy, 9) << c.levelMax << "/" << c.curLevel;
+            f.settle();
+            EXPECT_EQ(f.world.activeSceneIndex(), c.curLevel + 1);
+            continue;
+        }
+        EXPECT_EQ(GameManager::Energy, 10);
+        f.settle();
+        auto dialogs = Dialogs(f);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(Message(dialogs[0]), "恭喜获得10点体力");
+        Press(f, dialogs[0]->button1);  // 下一关
+        f.settle();
+        EXPECT_EQ(f.world.activeSceneIndex(), c.curLevel + 2);
+        EXPECT_EQ(GameManager::Energy, 9);
+    }
+}
+
+// The display of the level-select screen.
+std::vector<eng::SceneBuilder> DisplayScenes(bool useEnergy) {
+    auto scenes = MarkerScenes(2, useEnergy);
+    scenes[1] = [](eng::World& w) {
+        eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
+        eng::Image* plate = sanshi::screens::Panel(*canvas, "EnergyPanel", {1, 1}, {0, 0}, {300, 100}, {1, 1, 1, 1});
+        auto* panel = plate->gameObject().addComponent<sanshi::EnergyPanel>();
+        panel->energyText = sanshi::screens::Label(plate->gameObject(), "Value", "", 40);
+        sanshi::screens::FadePanel(w);
+    };
+    return scenes;
+}
+
+TEST(EnergyPanel, ShowsTheEnergyAndGivesAPointBackEveryTenMinutesOnScreenUpToFive) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 3");
+    FlowWorld f(data);
+    StartGame(f, DisplayScenes(true));
+    GameManager::LoadLevel(0);
+    f.settle();
+    auto* panel = f.world.findObjectOfType<sanshi::EnergyPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->energyText->text, "3/5");
+    f.world.app().advanceClock(9 * 60 + 59);
+    f.frames(2);
+    EXPECT_EQ(panel->energyText->text, "3/5");
+    f.world.app().advanceClock(2);
+    f.frames(2);
+    EXPECT_EQ(panel->energyText->text, "4/5");
+    f.world.app().advanceClock(10 * 60 + 1);
+    f.frames(2);
+    EXPECT_EQ(panel->energyText->text, "5/5");
+    EXPECT_FALSE(panel->CountdownRunning());
+    f.world.app().advanceClock(3600);
+    f.frames(2);
+    EXPECT_EQ(panel->energyText->text, "5/5");
+    EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 3") << "on-screen regain is not written";
+}
+
+TEST(EnergyPanel, AboveTheCapShowsTheValueAndStartsNoCountdown) {
+    DataDir data;
+    FlowWorld f(data);
+    StartGame(f, DisplayScenes(true));
+    GameManager::Energy = 10;
+    GameManager::LoadLevel(0);
+    f.settle();
+    auto* panel = f.world.findObjectOfType<sanshi::EnergyPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->energyText->text, "10/5");
+    EXPECT_FALSE(panel->CountdownRunning());
+}
+
+TEST(EnergyPanel, HidesItselfWhenEnergyIsNotInUse) {
+    DataDir data;
+    FlowWorld f(data);
+    StartGame(f, DisplayScenes(false));
+    GameManager::LoadLevel(0);
+    f.settle();
+    EXPECT_EQ(f.world.findObjectOfType<sanshi::EnergyPanel>(), nullptr);
+    EXPECT_NE(f.world.findObjectOfType<sanshi::EnergyPanel>(/*includeInactive=*/true), nullptr);
+}
+
+}  // namespace
