@@ -1,0 +1,162 @@
+// Hints (a video for the level's solution pictures) and the tutorial's two steps.
+#include "engine/core/log.h"
+#include "flow/flow_world.h"
+#include "game/ui/answer_panel.h"
+#include "game/ui/infor_panel.h"
+#include "game/ui/tutorial.h"
+
+namespace {
+
+using flowtest::DataDir;
+using flowtest::FlowWorld;
+using flowtest::HudScenes;
+using flowtest::StartGame;
+using sanshi::GameManager;
+using sanshi::InforPanel;
+
+// The picture registry lives for the whole test run, so every test uses its own level number.
+struct Hints : ::testing::Test {
+    DataDir data;
+    FlowWorld f{data};
+
+    void pictures(int level, std::initializer_list<int> numbers) {
+        for (int k : numbers) {
+            std::string path = "Level " + std::to_string(level) + "/" + std::to_string(k);
+            eng::Assets::registerTexture(path, std::make_shared<eng::Texture>(path, 4, 4));
+        }
+    }
+    void enter(int level) {
+        StartGame(f, HudScenes(level));
+        GameManager::LoadLevel(level);
+        f.settle();
+    }
+    std::vector<InforPanel*> dialogs() { return f.world.findObjectsOfType<InforPanel>(); }
+    // Opens the hint dialog and answers it.
+    void askForHint(int button) {
+        f.tap(*f.find("Hint"));
+        f.settle();
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_EQ(dialogs()[0]->msgText->text, "观看广告获得提示");
+        f.tap((button == 1 ? dialogs()[0]->button1 : dialogs()[0]->button2)->gameObject());
+        f.settle();
+    }
+    // The pictures under the answer panel's content, in order.
+    std::vector<std::string> shown() {
+        std::vector<std::string> names;
+        auto* panel = f.world.findObjectOfType<sanshi::AnswerPanel>(true);
+        for (eng::Transform* c : panel->content->transform().children())
+            names.push_back(c->gameObject().getComponent<eng::Image>()->sprite->name);
+        return names;
+    }
+};
+
+TEST_F(Hints, TheAnswerPanelStartsHiddenAndAWatchedVideoShowsThePicturesInOrder) {
+    pictures(4, {1, 2, 3});
+    enter(4);
+    EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    eng::log::Capture log;
+    askForHint(1);
+    ASSERT_TRUE(f.ads->showing());
+    f.ads->finish(eng::ShowResult::Finished);
+    f.frames(1);
+    EXPECT_TRUE(log.contains("观看完成", eng::log::Level::Info));
+    EXPECT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 4/1", "Level 4/2", "Level 4/3"}));
+}
+
+TEST_F(Hints, ThePicturesStopAtTheFirstGap) {
+    pictures(5, {1, 2, 4});
+    enter(5);
+    askForHint(1);
+    f.ads->finish(eng::ShowResult::Finished);
+    f.frames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 5/1", "Level 5/2"}));
+}
+
+TEST_F(Hints, ASecondHintAppendsAnotherCopyAndClosingKeepsThePictures) {
+    pictures(2, {1, 2});
+    enter(2);
+    askForHint(1);
+    f.ads->finish(eng::ShowResult::Finished);
+    f.frames(1);
+    f.tap(*f.find("Close"));
+    EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    askForHint(1);
+    f.ads->finish(eng::ShowResult::Finished);
+    f.frames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 2/1", "Level 2/2", "Level 2/1", "Level 2/2"}));
+}
+
+TEST_F(Hints, NoThanksOrNoVideoOrASkippedVideoShowsNothing) {
+    pictures(1, {1});
+    enter(1);
+    askForHint(2);  // 算了
+    EXPECT_TRUE(f.ads->shown.empty());
+    EXPECT_TRUE(dialogs().empty());
+
+    f.ads->ready = false;
+    askForHint(1);
+    EXPECT_TRUE(f.ads->shown.empty());
+    EXPECT_TRUE(dialogs().empty());
+
+    f.ads->ready = true;
+    askForHint(1);
+    f.ads->finish(eng::ShowResult::Skipped);
+    f.frames(1);
+    EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+}
+
+TEST_F(Hints, ALevelWithoutPicturesOpensAnEmptyPanel) {
+    enter(3);
+    askForHint(1);
+    f.ads->finish(eng::ShowResult::Finished);
+    f.frames(1);
+    EXPECT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    EXPECT_TRUE(shown().empty());
+}
+
+struct TutorialSteps : ::testing::Test {
+    DataDir data;
+    FlowWorld f{data};
+    eng::GameObject* step1 = nullptr;
+    eng::GameObject* step2 = nullptr;
+    void SetUp() override {
+        StartGame(f, {[this](eng::World& w) {
+            step1 = w.createObject("Step1");
+            step2 = w.createObject("Step2");
+            step2->setActive(false);
+            auto* t = w.createObject("Tutorial")->addComponent<sanshi::Tutorial>();
+            t->step1 = step1;
+            t->step2 = step2;
+        }});
+    }
+};
+
+TEST_F(TutorialSteps, TheGateOpeningSwitchesToTheSecondStep) {
+    sanshi::MessageManager::Run(sanshi::MsgKey::OpenGate);
+    EXPECT_FALSE(step1->activeSelf());
+    EXPECT_TRUE(step2->activeSelf());
+}
+
+TEST_F(TutorialSteps, AnyAxisViewHidesBothStepsAndOrigTouchesNothing) {
+    for (auto key : {sanshi::MsgKey::ClickRight, sanshi::MsgKey::ClickUp, sanshi::MsgKey::ClickForward}) {
+        step1->setActive(true);
+        step2->setActive(true);
+        sanshi::MessageManager::Run(key);
+        EXPECT_FALSE(step1->activeSelf()) << key;
+        EXPECT_FALSE(step2->activeSelf()) << key;
+    }
+    sanshi::MessageManager::BindAction(sanshi::MsgKey::ClickOrig, eng::Action<>([] {}));
+    step1->setActive(true);
+    sanshi::MessageManager::Run(sanshi::MsgKey::ClickOrig);
+    EXPECT_TRUE(step1->activeSelf());
+}
+
+TEST_F(TutorialSteps, AnAxisViewBeforeTheGateStillLetsTheGateShowStepTwo) {
+    sanshi::MessageManager::Run(sanshi::MsgKey::ClickRight);
+    sanshi::MessageManager::Run(sanshi::MsgKey::OpenGate);
+    EXPECT_FALSE(step1->activeSelf());
+    EXPECT_TRUE(step2->activeSelf());
+}
+
+}  // namespace
