@@ -1,5 +1,6 @@
 #include "game/ui/ui_manager_base.h"
 
+#include "engine/app/app.h"
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"

@@ -1,7 +1,7 @@
 // Energy: the gate in front of level starts, the energy file, the regain at start-up, the
 // display's countdown and the video offer.
 #include "engine/core/log.h"
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 #include "game/game/energy_panel.h"
 #include "game/ui/infor_panel.h"
 

@@ -1,5 +1,5 @@
 // Rewarded videos: the reward runs once, only after a video watched to its end.
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 
 namespace {
 

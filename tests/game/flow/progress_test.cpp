@@ -1,7 +1,7 @@
 // The game manager: the progress file, level loading behind the fade, the singleton rule and
 // the sound table.
 #include "engine/core/log.h"
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(Progress, FirstStartCreatesTheFolderAndAFileHoldingTheMarkAndOne) {
 }
 
 TEST(Progress, ReadsTheStoredLevelWithOrWithoutMarkAndBlanks) {
-    for (const std::string text : {std::string(kBom) + "7", std::string("7"), std::string(" 7 \n"),
+    for (const std::string& text : {std::string(kBom) + "7", std::string("7"), std::string(" 7 \n"),
                                    std::string(kBom) + "+7"}) {
         DataDir data;
         data.write("data.da", text);
@@ -37,7 +37,7 @@ TEST(Progress, ReadsTheStoredLevelWithOrWithoutMarkAndBlanks) {
 }
 
 TEST(Progress, DamagedFileIsReportedUnlocksLevelOneAndIsRewrittenWhileStartUpGoesOn) {
-    for (const std::string text : {std::string(""), std::string(kBom), std::string("seven"), std::string("7x"),
+    for (const std::string& text : {std::string(""), std::string(kBom), std::string("seven"), std::string("7x"),
                                    std::string("0"), std::string("-3"), std::string("99999999999")}) {
         DataDir data;
         data.write("data.da", text);

@@ -1,6 +1,6 @@
 // The two-button dialog: made on the "MainUI" canvas, opened, answered, closed and destroyed.
 #include "engine/core/log.h"
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 #include "game/tween/transform_animations.h"
 #include "game/ui/infor_panel.h"
 

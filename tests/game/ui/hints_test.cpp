@@ -1,6 +1,6 @@
 // Hints (a video for the level's solution pictures) and the tutorial's two steps.
 #include "engine/core/log.h"
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/infor_panel.h"
 #include "game/ui/tutorial.h"

@@ -1,6 +1,6 @@
 // The in-level HUD: view buttons in two groups, greying during pushes, portals and after a win,
 // the win and quit dialogs, restart and back.
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 #include "game/ui/infor_panel.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Menus and buttons: the level grid from the progress, the press effect, the start, quit and end
 // buttons, the consent panel and the growing grid container.
 #include "engine/core/log.h"
-#include "flow/flow_world.h"
+#include "game/flow/flow_world.h"
 #include "game/ui/infor_panel.h"
 #include "game/ui/level_btn.h"
 #include "game/ui/menu_buttons.h"
