@@ -1,9 +1,11 @@
 // Build index 0: the game manager, the start and quit buttons, the privacy-policy panel.
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
+#include "engine/ads/ads.h"
 #include "engine/ui/ui.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/policy_panel.h"
@@ -35,6 +37,13 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
     agree->onClick.addListener([p] { if (PolicyPanel* x = p.get()) x->AgreeButton(); });
     refuse->onClick.addListener([p] { if (PolicyPanel* x = p.get()) x->DontAgreeButton(); });
 }
+
+// The advertising settings come from the game's configuration, unless the platform (or a test)
+// configured the service already; every HUD reads the game identifier from them.
+void ConfigureAds(eng::World& world) {
+    eng::Ads& ads = world.system<eng::Ads>();
+    if (ads.settings().gameId.empty()) ads.configure(eng::loadAdsSettings(std::string(SANSHI_CONTENT_DIR) + "/config.json"));
+}
 }  // namespace
 
 bool PointerIsMouse() {
@@ -43,6 +52,7 @@ bool PointerIsMouse() {
 }
 
 void BuildStartScreen(eng::World& world) {
+    ConfigureAds(world);
     Manager(world, /*useEnergy=*/true, PointerIsMouse());
     DelayHost(world);
     eng::GameObject* canvas = MainCanvas(world);

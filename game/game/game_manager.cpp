@@ -47,6 +47,8 @@ void GameManager::onCreate() {
 void GameManager::onStart() {
     path = world().app().dataPath() + "/data";
     eng::log::info(path);
+    save::RemoveLeftovers(ProgressFile(path));
+    save::RemoveLeftovers(path + "/data.er");
     LevelMax = ReadMaxLevel();
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();

@@ -1,6 +1,7 @@
 #include "game/game/save_file.h"
 
 #include <charconv>
+#include <filesystem>
 #include <vector>
 
 namespace sanshi::save {
@@ -55,6 +56,17 @@ bool WriteText(const std::string& path, std::string_view text) {
     std::string content(kBom);
     content += text;
     return eng::files::writeAllText(path, content);
+}
+
+// The engine's atomic write names its temporary file after the target plus ".tmp" and the
+// writer's process id.
+void RemoveLeftovers(const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path target(file);
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec))
+        if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path(), ec);
 }
 
 std::optional<EnergyRecord> ParseEnergyRecord(std::string_view text) {

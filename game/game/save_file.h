@@ -26,6 +26,9 @@ std::optional<std::string> ReadText(const std::string& path);
 // Byte-order mark + text, replacing the file atomically. False when the write failed.
 bool WriteText(const std::string& path, std::string_view text);
 
+// Removes the temporary files that saves cut short by a crash left beside `file`.
+void RemoveLeftovers(const std::string& file);
+
 // What the energy file holds: the time stamp of the last recorded change and the energy then.
 struct EnergyRecord {
     eng::DateTime time;

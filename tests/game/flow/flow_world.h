@@ -89,6 +89,9 @@ struct FlowWorld {
         ResetGameStatics();
         world.app().setDataPath(data.path);
         world.app().setNow(now);
+        eng::AdsSettings settings;
+        settings.gameId = "1234567";
+        world.system<eng::Ads>().configure(settings);
         ads = world.system<eng::Ads>().setService(std::make_unique<eng::FakeAds>());
         sanshi::screens::RegisterUiTemplates();
         RegisterTestSounds();
