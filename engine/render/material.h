@@ -15,7 +15,20 @@ namespace eng {
 class Mesh;
 class Texture;
 
-// A shader kind plus named float and colour values ("_Color", "_Fade", ...).
+// The named values the renderer reads (any other name is kept and ignored when drawing):
+namespace material {
+inline constexpr const char* kColor = "_Color";            // colour: tint times the mesh's vertex colours; alpha < 1 draws it see-through
+inline constexpr const char* kAlpha = "_Alpha";            // float 0..1, default 1: opacity, for fades in and out
+inline constexpr const char* kDissolve = "_Dissolve";      // float 0..1, default 0: the surface breaks up in small cells (crumbling sand, vanishing)
+inline constexpr const char* kFlash = "_Flash";            // float 0..1, default 0: mix toward "_FlashColor" (the character's flash, glows)
+inline constexpr const char* kFlashColor = "_FlashColor";  // colour, default white
+inline constexpr const char* kEdgeWidth = "_EdgeWidth";    // float, pixels, default 1.3 (0 for "Unlit"): outline of block faces
+}  // namespace material
+
+// A shader kind plus named float and colour values (see eng::material for the names drawn).
+// Shader kinds: "Lit" (default), "Unlit" (no light, no outline; also "Portal"), "Highlight"
+// (lit with a soft pulsing glow: the chosen block). renderQueue >= 3000 or an opacity below 1
+// draws after every opaque piece, far to near.
 class Material {
 public:
     Material() = default;

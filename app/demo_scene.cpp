@@ -1,0 +1,118 @@
+#include "app/demo_scene.h"
+
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/ui.h"
+
+namespace sanshi {
+namespace {
+
+using namespace eng;
+
+MaterialPtr lit(Color c = Color::white()) {
+    auto m = std::make_shared<Material>("Lit");
+    m->setColor(c);
+    return m;
+}
+
+GameObject* piece(World& w, const char* name, const std::shared_ptr<const Mesh>& mesh, Vec3 pos, MaterialPtr mat = lit()) {
+    GameObject* o = w.createObject(name);
+    o->transform().setPosition(pos);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->setSharedMaterial(std::move(mat));
+    return o;
+}
+
+void addCamera(World& w) {
+    GameObject* pivot = w.createObject("CameraPivot");
+    pivot->transform().setPosition({3, 3, 3});
+    pivot->transform().setEulerAngles({50, -55, 0});
+    GameObject* cam = w.createObject("Main Camera", &pivot->transform());
+    cam->setTag("MainCamera");
+    cam->transform().setLocalPosition({0, 0, -60});
+    auto* c = cam->addComponent<Camera>();
+    c->orthographicSize = 13;
+}
+
+void addHud(World& w) {
+    GameObject* canvas = w.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* bar = w.createObject("TopBar", &canvas->transform());
+    auto& r = rectTransformOf(*bar);
+    r.setAnchors({0, 1}, {1, 1});
+    r.setPivot({0.5f, 1});
+    r.setSizeDelta({0, 160});
+    r.setAnchoredPosition({0, 0});
+    bar->addComponent<Image>()->color = Color(1, 1, 1, 0.55f);
+    GameObject* label = w.createObject("Title", &bar->transform());
+    auto& lr = rectTransformOf(*label);
+    lr.setAnchors({0, 0}, {1, 1});
+    lr.setSizeDelta({0, 0});
+    lr.setAnchoredPosition({0, 0});
+    auto* t = label->addComponent<Text>();
+    t->text = "三视 · 第1关";
+    t->fontSize = 64;
+    t->color = Color::hex(0x3A3F4B);
+    const char* buttons[] = {"右", "上", "前"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* b = w.createObject(buttons[i], &canvas->transform());
+        auto& br = rectTransformOf(*b);
+        br.setAnchors({0.5f, 0}, {0.5f, 0});
+        br.setSizeDelta({220, 140});
+        br.setAnchoredPosition({static_cast<float>(i - 1) * 260.0f, 140});
+        b->addComponent<Image>()->color = Color::hex(0xF4F1E8);
+        b->addComponent<Button>();
+        GameObject* bl = w.createObject("Text", &b->transform());
+        auto& blr = rectTransformOf(*bl);
+        blr.setAnchors({0, 0}, {1, 1});
+        blr.setSizeDelta({0, 0});
+        blr.setAnchoredPosition({0, 0});
+        auto* bt = bl->addComponent<Text>();
+        bt->text = buttons[i];
+        bt->fontSize = 56;
+        bt->color = Color::hex(0x3A3F4B);
+    }
+}
+
+}  // namespace
+
+void buildDemoScene(World& w) {
+    const float c = meshes::kCell;
+    auto ground = std::make_shared<Mesh>(meshes::groundBlock());
+    for (int x = 0; x < 3; ++x)
+        for (int z = 0; z < 3; ++z) piece(w, "Ground", ground, {x * c, 0, z * c});
+    piece(w, "Ground", ground, {0, c, 2 * c});
+    piece(w, "Ground", ground, {3 * c, c, 0});
+    piece(w, "Sand", std::make_shared<Mesh>(meshes::sandTile()), {3 * c, 0, c});
+    piece(w, "Mechanism", std::make_shared<Mesh>(meshes::mechanismBlock()), {3 * c, 0, 2 * c});
+    piece(w, "Garage", std::make_shared<Mesh>(meshes::garage()), {c, 0, 3 * c});
+    auto chosen = std::make_shared<Material>("Choose_mat", "Highlight");
+    chosen->setColor(Color::hex(0xFFF3B0));
+    piece(w, "Ground", ground, {2 * c, 0, 3 * c}, chosen);
+    piece(w, "Tree", std::make_shared<Mesh>(meshes::tree()), {0, c, 0});
+    piece(w, "Stone", std::make_shared<Mesh>(meshes::stone()), {2 * c, 1.5f + 1.2f, 0});
+    piece(w, "Coin", std::make_shared<Mesh>(meshes::coin()), {2 * c, 1.5f + 1.0f, 2 * c})->transform().setEulerAngles({0, 30, 0});
+    piece(w, "Gate", std::make_shared<Mesh>(meshes::gateArch()), {0, c + 1.5f, 2 * c});
+    piece(w, "Portal", std::make_shared<Mesh>(meshes::portalRing()), {3 * c, c + 1.52f, 0}, lit(Color::hex(0xA58CFF)));
+    auto ghost = lit(Color::hex(0x9AD0FF));
+    ghost->setFloat(material::kAlpha, 0.5f);
+    piece(w, "Ghost", ground, {c, c, 3 * c}, ghost);
+
+    GameObject* player = w.createObject("Player");
+    player->setTag("Player");
+    player->transform().setPosition({c, 1.5f, c});
+    player->transform().setEulerAngles({0, 200, 0});
+    GameObject* visual = piece(w, "Visual", std::make_shared<Mesh>(meshes::character()), {});
+    visual->transform().setParent(&player->transform(), false);
+    auto* anim = player->addComponent<Animator>();
+    anim->setBobTarget(&visual->transform());
+    anim->setBool("Move", true);
+
+    addCamera(w);
+    addHud(w);
+}
+
+}  // namespace sanshi

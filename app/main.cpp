@@ -1,0 +1,87 @@
+// sanshi: the game in a window.
+//   sanshi [--data-dir DIR] [--level N] [--touch] [--mute] [--demo]
+//          [--screenshot FILE --frames N]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/demo_scene.h"
+#include "content/scenes.h"
+#include "engine/app/app.h"
+#include "engine/audio/wav.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_platform.h"
+
+namespace {
+
+struct Args {
+    eng::PlatformOptions platform;
+    std::string dataDir;
+    int level = -1;
+    bool demo = false;
+};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: sanshi [--data-dir DIR] [--level N] [--touch] [--mute] [--demo] [--screenshot FILE --frames N]\n");
+    return 2;
+}
+
+bool parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view s = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (s == "--touch") a.platform.touch = true;
+        else if (s == "--mute") a.platform.mute = true;
+        else if (s == "--demo") a.demo = true;
+        else if (s == "--data-dir" && (v = value())) a.dataDir = v;
+        else if (s == "--level" && (v = value())) a.level = std::atoi(v);
+        else if (s == "--screenshot" && (v = value())) a.platform.screenshotPath = v;
+        else if (s == "--frames" && (v = value())) a.platform.screenshotFrames = std::atoi(v);
+        else return false;
+    }
+    if (!a.platform.screenshotPath.empty() && a.platform.screenshotFrames <= 0) a.platform.screenshotFrames = 1;
+    return true;
+}
+
+std::string fontPath() {
+    // The subset made at build time; the whole system font when running from elsewhere.
+    for (const char* p : {SANSHI_FONT_FILE, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"})
+        if (eng::files::exists(p)) return p;
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!parse(argc, argv, args)) return usage();
+    if (!args.platform.screenshotPath.empty() && !eng::SdlPlatform::displayAvailable()) {
+        // A screenshot needs no screen: draw into an offscreen GL ES surface.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    if (!eng::SdlPlatform::displayAvailable()) {
+        std::fprintf(stderr, "sanshi: no display here; try --screenshot FILE --frames N to render offscreen\n");
+        return 1;
+    }
+    eng::World world;
+    if (!args.dataDir.empty()) world.app().setDataPath(args.dataDir);
+    eng::loadClipsFromFolder(SANSHI_SOUND_DIR);
+    args.platform.fontPath = fontPath();
+    eng::SdlPlatform platform(world);
+    if (!platform.open(args.platform)) return 1;
+    if (args.demo) {
+        world.setBuildList({sanshi::buildDemoScene});
+        world.loadSceneNow(0);
+    } else {
+        world.setBuildList(sanshi::buildList());
+        world.loadSceneNow(0);
+        // Level n is build index n + 1; the first scene still ran, so its persistent manager exists.
+        if (args.level >= 0) world.loadSceneNow(args.level + 1);
+    }
+    while (platform.frame()) {
+    }
+    return 0;
+}

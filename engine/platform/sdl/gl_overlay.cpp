@@ -1,0 +1,169 @@
+// The parts of a frame drawn over the solid scene: line renderers, debug lines and the UI.
+#include <algorithm>
+
+#include "engine/platform/sdl/gl_renderer.h"
+#include "engine/platform/sdl/gl_shaders.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_draw.h"
+#include "engine/render/line.h"
+#include "engine/text/font_atlas.h"
+#include "engine/ui/ui.h"
+
+namespace eng {
+
+namespace {
+
+void push(std::vector<float>& v, Vec3 p, Color c) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); }
+
+// A flat ribbon along a polyline, turned toward the camera, `width` world units wide.
+void ribbon(std::vector<float>& out, const std::vector<Vec3>& pts, bool loop, float width, Color c, Vec3 camFwd) {
+    const size_t n = pts.size();
+    const size_t segments = loop && n > 2 ? n : (n > 0 ? n - 1 : 0);
+    for (size_t i = 0; i < segments; ++i) {
+        Vec3 a = pts[i], b = pts[(i + 1) % n];
+        Vec3 side = cross(b - a, camFwd).normalized() * (width * 0.5f);
+        Vec3 q[4] = {a - side, a + side, b + side, b - side};
+        for (int k : {0, 1, 2, 0, 2, 3}) push(out, q[k], c);
+    }
+}
+
+}  // namespace
+
+void GlRenderer::drawLines(World& world, const Camera& cam) {
+    std::vector<float> tris, lines;
+    const Vec3 fwd = cam.transform().forward();
+    for (LineRenderer* l : world.findObjectsOfType<LineRenderer>()) {
+        if (!l->visible() || l->pointCount() < 2) continue;
+        Color c = l->color;
+        if (const auto& m = l->sharedMaterial()) c = Color{c.r * m->color().r, c.g * m->color().g, c.b * m->color().b, c.a * m->color().a};
+        ribbon(tris, l->worldPoints(), l->loop, l->width, c, fwd);
+    }
+    for (const debug::Line& d : debug::lines()) {
+        push(lines, d.from, d.color);
+        push(lines, d.to, d.color);
+    }
+    if (tris.empty() && lines.empty()) return;
+    glUseProgram(lineProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProj"), 1, GL_FALSE, cam.viewProjectionMatrix().data());
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    for (auto [data, mode] : {std::pair{&tris, GL_TRIANGLES}, std::pair{&lines, GL_LINES}}) {
+        if (data->empty()) continue;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->size() * 4), data->data(), GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(data->size() / 7));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawUi(World& world, int w, int h) {
+    Canvas::layoutAll(world);
+    const std::vector<UiDrawItem> items = buildUiDrawList(world);
+    if (items.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    std::vector<UiVertex> verts;
+    GLuint texture = 0;
+    std::optional<Rect> clip;
+    for (const UiDrawItem& item : items) {
+        GLuint tex = item.text ? (font_ ? textures_.get(font_->texture()) : 0) : textures_.get(item.sprite);
+        if (item.text && !font_) continue;  // no font: labels cannot be drawn
+        if (tex != texture || item.clip != clip) {
+            flushUi(verts, texture);
+            texture = tex;
+            clip = item.clip;
+            if (clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(clip->min.x), static_cast<GLint>(clip->min.y),
+                          static_cast<GLsizei>(std::max(clip->size.x, 0.0f)), static_cast<GLsizei>(std::max(clip->size.y, 0.0f)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        }
+        if (item.text)
+            uiText(item, verts);
+        else
+            uiImage(item, verts);
+    }
+    flushUi(verts, texture);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::flushUi(std::vector<UiVertex>& verts, GLuint texture) {
+    if (verts.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.white());
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++drawCalls_;
+    verts.clear();
+}
+
+void GlRenderer::uiImage(const UiDrawItem& item, std::vector<UiVertex>& out) {
+    std::array<Vec2, 4> c = item.corners;  // lower-left, upper-left, upper-right, lower-right
+    if (item.image && item.image->preserveAspect && item.sprite && item.sprite->valid()) {
+        // Shrink the quad about its centre to the sprite's shape.
+        const Vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+        const float w = ex.length(), h = ey.length();
+        const float aspect = static_cast<float>(item.sprite->width) / static_cast<float>(item.sprite->height);
+        float sx = 1, sy = 1;
+        if (w > 0 && h > 0) (w / h > aspect ? sx : sy) = (w / h > aspect) ? aspect * h / w : w / (aspect * h);
+        const Vec2 mid = (c[0] + c[2]) * 0.5f;
+        for (Vec2& p : c) {
+            Vec2 d = p - mid;
+            Vec2 ux = w > 0 ? ex / w : Vec2{1, 0}, uy = h > 0 ? ey / h : Vec2{0, 1};
+            float px = d.x * ux.x + d.y * ux.y, py = d.x * uy.x + d.y * uy.y;
+            p = mid + ux * (px * sx) + uy * (py * sy);
+        }
+    }
+    const Color k = item.color;
+    // Pictures are stored top row first: v = 0 is the top edge.
+    const UiVertex v[4] = {{c[0].x, c[0].y, k.r, k.g, k.b, k.a, 0, 1}, {c[1].x, c[1].y, k.r, k.g, k.b, k.a, 0, 0},
+                           {c[2].x, c[2].y, k.r, k.g, k.b, k.a, 1, 0}, {c[3].x, c[3].y, k.r, k.g, k.b, k.a, 1, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(v[i]);
+}
+
+void GlRenderer::uiText(const UiDrawItem& item, std::vector<UiVertex>& out) {
+    Text& text = *item.text;
+    const Rect local = text.rectTransform().rect();
+    if (local.size.x <= 0 || local.size.y <= 0) return;
+    // Local label space to screen: along the rectangle's (possibly turned) edges.
+    const Vec2 ex = (item.corners[3] - item.corners[0]) / local.size.x;
+    const Vec2 ey = (item.corners[1] - item.corners[0]) / local.size.y;
+    auto toScreen = [&](Vec2 p) { return item.corners[0] + ex * (p.x - local.min.x) + ey * (p.y - local.min.y); };
+    const float pixelSize = text.fontSize * item.scale;
+    const Color k = item.color;
+    for (const TextLine& line : text.layoutLines()) {
+        const float lineH = fontMetrics().lineHeight(text.fontSize);
+        // The baseline sits where the font's ascent, centred in the line box, ends.
+        float pen = line.origin.x;
+        const float baseline = line.origin.y + font_->baselineFromBottom(text.fontSize, lineH);
+        for (char32_t cp : line.codePoints) {
+            const Glyph* g = font_->glyph(cp, pixelSize);
+            if (g && g->w > 0) {
+                const float unitsPerPixel = text.fontSize / g->size;  // raster pixels to label units
+                const float x0 = pen + g->xoff * unitsPerPixel, x1 = x0 + g->w * unitsPerPixel;
+                const float y1 = baseline - g->yoff * unitsPerPixel, y0 = y1 - g->h * unitsPerPixel;
+                const Vec2 q[4] = {toScreen({x0, y0}), toScreen({x0, y1}), toScreen({x1, y1}), toScreen({x1, y0})};
+                const UiVertex v[4] = {{q[0].x, q[0].y, k.r, k.g, k.b, k.a, g->u0, g->v1},
+                                       {q[1].x, q[1].y, k.r, k.g, k.b, k.a, g->u0, g->v0},
+                                       {q[2].x, q[2].y, k.r, k.g, k.b, k.a, g->u1, g->v0},
+                                       {q[3].x, q[3].y, k.r, k.g, k.b, k.a, g->u1, g->v1}};
+                for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(v[i]);
+            }
+            pen += fontMetrics().advance(cp, text.fontSize);
+        }
+    }
+}
+
+}  // namespace eng

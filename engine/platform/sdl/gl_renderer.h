@@ -1,0 +1,60 @@
+// Draws a world with OpenGL ES 3: the 3D scene through the main camera (opaque batches, then
+// transparent pieces back to front), line renderers and debug lines, then every UI canvas.
+//
+// Batching: renderers that share a mesh, a submesh and a shader kind are drawn with one
+// instanced call; material values travel per instance (see material.h for the names read).
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/platform/sdl/gl_util.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+class Camera;
+class FontAtlas;
+struct UiDrawItem;
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when a shader failed to build (the log says why).
+    bool ready() const { return sceneProgram_ && lineProgram_ && uiProgram_ && skyProgram_; }
+    void render(World& world, int pixelWidth, int pixelHeight);
+    void setFont(std::shared_ptr<FontAtlas> font) { font_ = std::move(font); }
+
+    // Draw calls issued by the last render(), for checks and the frame budget.
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Item;
+    struct UiVertex { float x, y, r, g, b, a, u, v; };
+    void drawSky(const Camera& cam);
+    void collect(World& world, const Camera& cam, std::vector<Item>& opaque, std::vector<Item>& transparent);
+    void drawItems(std::vector<Item>& items, const Camera& cam, bool transparent);
+    void drawLines(World& world, const Camera& cam);
+    void drawUi(World& world, int w, int h);
+    void uiImage(const UiDrawItem& item, std::vector<UiVertex>& out);
+    void uiText(const UiDrawItem& item, std::vector<UiVertex>& out);
+    void flushUi(std::vector<UiVertex>& verts, GLuint texture);
+
+    GLuint sceneProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0;
+    GLuint instanceBuffer_ = 0, lineVao_ = 0, lineVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+    std::unique_ptr<gl::MeshCache> meshes_;
+    gl::TextureCache textures_;
+    std::shared_ptr<FontAtlas> font_;
+    int drawCalls_ = 0;
+    int screenW_ = 1, screenH_ = 1;
+    float time_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace eng

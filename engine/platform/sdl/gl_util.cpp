@@ -1,0 +1,173 @@
+#include "engine/platform/sdl/gl_util.h"
+
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace eng::gl {
+namespace {
+
+GLuint compile(const char* name, GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char msg[2048] = {};
+        glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
+        log::error(std::string("Shader \"") + name + "\" did not compile: " + msg);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint buildProgram(const char* name, const char* vs, const char* fs) {
+    GLuint v = compile(name, GL_VERTEX_SHADER, vs), f = compile(name, GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char msg[2048] = {};
+        glGetProgramInfoLog(p, sizeof msg, nullptr, msg);
+        log::error(std::string("Shader \"") + name + "\" did not link: " + msg);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// ---- meshes ----
+
+MeshCache::~MeshCache() {
+    for (auto& [k, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+}
+
+const GpuMesh& MeshCache::get(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    // A new mesh may reuse a freed one's address: the weak pointer tells them apart.
+    if (!g.vao || g.version != mesh->version || g.source.lock() != mesh) {
+        g.source = mesh;
+        upload(g, *mesh);
+    }
+    return g;
+}
+
+void MeshCache::upload(GpuMesh& g, const Mesh& m) {
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.version = m.version;
+    struct Vertex { float p[3], n[3], c[4], uv[2]; };
+    std::vector<Vertex> verts(m.positions.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        Vec3 p = m.positions[i], n = i < m.normals.size() ? m.normals[i] : Vec3::up();
+        Color c = i < m.colors.size() ? m.colors[i] : Color::white();
+        Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{0.5f, 0.5f};
+        verts[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+    auto attr = [](GLuint loc, GLint n, size_t offset, GLsizei stride) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    };
+    const auto vs = static_cast<GLsizei>(sizeof(Vertex));
+    attr(kPosition, 3, offsetof(Vertex, p), vs);
+    attr(kNormal, 3, offsetof(Vertex, n), vs);
+    attr(kColor, 4, offsetof(Vertex, c), vs);
+    attr(kUv, 2, offsetof(Vertex, uv), vs);
+    // Per-instance values come from the shared instance buffer, refilled before every batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    const auto is = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint c = 0; c < 4; ++c) {
+        attr(kInstanceModel + c, 4, offsetof(InstanceData, model) + c * 16, is);
+        glVertexAttribDivisor(kInstanceModel + c, 1);
+    }
+    attr(kInstanceColor, 4, offsetof(InstanceData, color), is);
+    attr(kInstanceParams, 4, offsetof(InstanceData, params), is);
+    attr(kInstanceFlash, 4, offsetof(InstanceData, flash), is);
+    for (GLuint loc : {kInstanceColor, kInstanceParams, kInstanceFlash}) glVertexAttribDivisor(loc, 1);
+    glBindVertexArray(0);
+}
+
+void MeshCache::collect() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- textures ----
+
+TextureCache::~TextureCache() {
+    for (auto& [k, e] : textures_) glDeleteTextures(1, &e.id);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+void TextureCache::upload(GLuint id, const Texture& t) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+}
+
+GLuint TextureCache::get(const std::shared_ptr<const Texture>& t) {
+    if (!t || !t->valid()) return white();
+    Entry& e = textures_[t.get()];
+    if (!e.id) glGenTextures(1, &e.id);
+    if (e.version != t->version || e.source.lock() != t) {
+        e.version = t->version;
+        e.source = t;
+        upload(e.id, *t);
+    }
+    return e.id;
+}
+
+GLuint TextureCache::white() {
+    if (!white_) {
+        glGenTextures(1, &white_);
+        upload(white_, Texture("white", 1, 1, {255, 255, 255, 255}));
+    }
+    return white_;
+}
+
+void TextureCache::collect() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng::gl

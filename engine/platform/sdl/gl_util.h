@@ -1,0 +1,69 @@
+// Small OpenGL ES 3 helpers: programs, and GPU copies of engine meshes and textures that follow
+// the engine objects' lifetimes and versions.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace eng::gl {
+
+// Compiles and links; on failure logs the driver's message with `name` and returns 0.
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+
+// Vertex layout shared by every mesh: position, normal, colour, face coordinates.
+enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kInstanceModel = 4, kInstanceColor = 8, kInstanceParams = 9, kInstanceFlash = 10 };
+
+// One instance of a mesh: its model matrix and the material values the lit shader reads.
+struct InstanceData {
+    float model[16];
+    float color[4];
+    float params[4];  // alpha, dissolve, flash amount, edge width (pixels)
+    float flash[4];   // flash colour
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<const Mesh> source;
+};
+
+class MeshCache {
+public:
+    explicit MeshCache(GLuint instanceBuffer) : instances_(instanceBuffer) {}
+    ~MeshCache();
+    // The GPU copy of `mesh`, uploaded on first use and again after its version changed.
+    const GpuMesh& get(const std::shared_ptr<const Mesh>& mesh);
+    // Frees copies whose meshes are gone.
+    void collect();
+
+private:
+    void upload(GpuMesh& g, const Mesh& m);
+    GLuint instances_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+class TextureCache {
+public:
+    ~TextureCache();
+    GLuint get(const std::shared_ptr<const Texture>& texture);
+    GLuint white();  // 1 x 1 white, for untextured draws
+    void collect();
+
+private:
+    struct Entry {
+        GLuint id = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<const Texture> source;
+    };
+    static void upload(GLuint id, const Texture& t);
+    std::unordered_map<const Texture*, Entry> textures_;
+    GLuint white_ = 0;
+};
+
+}  // namespace eng::gl

@@ -1,0 +1,166 @@
+#include "engine/platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/input/pointer_mapper.h"
+#include "engine/platform/sdl/gl_renderer.h"
+#include "engine/platform/sdl/openal_backend.h"
+#include "engine/text/font_atlas.h"
+
+namespace eng {
+
+struct SdlPlatform::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Sdl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+SdlPlatform::SdlPlatform(World& world) : world_(world) {}
+
+SdlPlatform::~SdlPlatform() {
+    // GL objects go while their context is still current; sound before the world's sources.
+    renderer_.reset();
+    world_.system<AudioSystem>().setBackend(nullptr);
+    sdl_.reset();
+}
+
+bool SdlPlatform::displayAvailable() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    return false;
+}
+
+bool SdlPlatform::open(const PlatformOptions& options) {
+    options_ = options;
+    // Finger events drive the pointer themselves; SDL must not turn them into mouse events too.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::error(std::string("No window could be opened: ") + SDL_GetError());
+        return false;
+    }
+    sdl_ = std::make_unique<Sdl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    sdl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                    options.height, flags);
+    if (!sdl_->window) {
+        log::error(std::string("No window could be opened: ") + SDL_GetError());
+        return false;
+    }
+    sdl_->context = SDL_GL_CreateContext(sdl_->window);
+    if (!sdl_->context) {
+        log::error(std::string("No OpenGL ES 3 context: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options.screenshotPath.empty() ? 1 : 0);
+    renderer_ = std::make_unique<GlRenderer>();
+    if (!renderer_->ready()) return false;
+    if (!options.fontPath.empty())
+        if (auto font = FontAtlas::load(options.fontPath)) {
+            setFontMetrics(font->metrics());
+            renderer_->setFont(font);
+        }
+    mapper_ = std::make_unique<PointerMapper>(world_.system<Input>());
+    mapper_->mouseAsTouch = options.touch;
+    auto& audio = world_.system<AudioSystem>();
+    audio.setBackend(options.mute ? nullptr : makeOpenAlBackend());
+    audio.setMuted(options.mute);
+    syncScreenSize();
+    lastCounter_ = SDL_GetPerformanceCounter();
+    running_ = true;
+    return true;
+}
+
+void SdlPlatform::syncScreenSize() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(sdl_->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(sdl_->window, &pw, &ph);
+    world_.app().setScreenSize(pw, ph);
+    mapper_->setScreen({static_cast<float>(ww), static_cast<float>(wh)}, {static_cast<float>(pw), static_cast<float>(ph)});
+}
+
+void SdlPlatform::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: paused_ = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: paused_ = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+                mapper_->mouseDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, e.button.button,
+                                   e.button.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                mapper_->mouseUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, e.button.button,
+                                 e.button.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_MOUSEMOTION:
+                mapper_->mouseMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, e.motion.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_FINGERDOWN: mapper_->fingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
+            case SDL_FINGERUP: mapper_->fingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
+            case SDL_FINGERMOTION: mapper_->fingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) mapper_->back();
+                break;
+            default: break;
+        }
+    }
+}
+
+bool SdlPlatform::frame() {
+    if (!running_) return false;
+    pumpEvents();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    const bool shooting = !options_.screenshotPath.empty();
+    if (shooting) dt = 1.0f / 60.0f;  // screenshots are reproducible: a fixed step
+    if (paused_ && !shooting) {
+        SDL_Delay(50);  // nothing moves; keep the processor idle until focus comes back
+        return running_;
+    }
+    syncScreenSize();
+    world_.step(dt);
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(sdl_->window, &pw, &ph);
+    renderer_->render(world_, pw, ph);
+    ++frames_;
+    if (shooting && frames_ >= std::max(options_.screenshotFrames, 1)) {
+        writeScreenshot(options_.screenshotPath);
+        return false;
+    }
+    SDL_GL_SwapWindow(sdl_->window);
+    if (world_.app().quitRequested()) running_ = false;
+    // Without a synchronised swap, hold the frame rate the game asked for.
+    const int target = world_.time().targetFrameRate;
+    if (target > 0 && SDL_GL_GetSwapInterval() == 0) {
+        const float spent = static_cast<float>(SDL_GetPerformanceCounter() - now) / static_cast<float>(SDL_GetPerformanceFrequency());
+        const float budget = 1.0f / static_cast<float>(target);
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
+    }
+    return running_;
+}
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+// The native platform: an SDL2 window with an OpenGL ES 3 context, pointer and key input, the
+// frame clock, sound through OpenAL, and PNG screenshots. frame() runs exactly one frame and
+// returns, so that a browser's animation callback can drive it as well as a desktop loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/scene/world.h"
+
+namespace eng {
+
+class GlRenderer;
+class PointerMapper;
+
+struct PlatformOptions {
+    std::string title = "三视";
+    int width = 540;   // window size in window units; portrait like a phone
+    int height = 960;
+    bool touch = false;  // the mouse plays a finger
+    bool mute = false;
+    std::string fontPath;  // the UI font; empty: texts are not drawn
+    // Render this many frames at a fixed 60 steps a second, write the last one as a PNG, end.
+    std::string screenshotPath;
+    int screenshotFrames = 0;
+};
+
+class SdlPlatform {
+public:
+    explicit SdlPlatform(World& world);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Opens the window and its GL context; false, with the reason in the log, when that fails.
+    bool open(const PlatformOptions& options);
+    // Events, one world step, drawing, presenting. False once the game should end (window
+    // closed, quit asked for, screenshot written).
+    bool frame();
+    // While the window has lost focus the world is not stepped.
+    bool paused() const { return paused_; }
+    // Whether a window system is reachable (a display, or a video driver chosen explicitly).
+    static bool displayAvailable();
+
+private:
+    void pumpEvents();
+    void syncScreenSize();
+    bool writeScreenshot(const std::string& path);
+
+    World& world_;
+    PlatformOptions options_;
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<PointerMapper> mapper_;
+    bool running_ = false, paused_ = false;
+    int frames_ = 0;
+    std::uint64_t lastCounter_ = 0;
+};
+
+}  // namespace eng

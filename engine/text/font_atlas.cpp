@@ -1,0 +1,148 @@
+#include "engine/text/font_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace eng {
+
+namespace {
+constexpr int kAtlasSize = 2048;
+constexpr int kPad = 1;
+
+// Sizes are rounded so that a label scaling by a few percent reuses its glyphs.
+int bucket(float pixelSize) { return std::clamp(static_cast<int>(std::lround(pixelSize / 2.0f)) * 2, 8, 160); }
+}  // namespace
+
+struct FontAtlas::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float emScale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
+};
+
+FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
+FontAtlas::~FontAtlas() = default;
+
+std::shared_ptr<FontAtlas> FontAtlas::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log::error("Font \"" + path + "\" cannot be read; texts will not be drawn");
+        return nullptr;
+    }
+    std::shared_ptr<FontAtlas> f(new FontAtlas());
+    f->impl_->data.assign(std::istreambuf_iterator<char>(in), {});
+    const unsigned char* d = f->impl_->data.data();
+    const int offset = stbtt_GetFontOffsetForIndex(d, 0);
+    if (offset < 0 || !stbtt_InitFont(&f->impl_->info, d, offset)) {
+        log::error("Font \"" + path + "\" is not a TrueType font; texts will not be drawn");
+        return nullptr;
+    }
+    f->texture_ = std::make_shared<Texture>("FontAtlas", kAtlasSize, kAtlasSize);
+    return f;
+}
+
+bool FontAtlas::hasGlyph(char32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+
+float FontAtlas::advance(char32_t cp, float fontSize) const {
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
+    return static_cast<float>(adv) * impl_->emScale(fontSize);
+}
+
+float FontAtlas::baselineFromBottom(float fontSize, float lineHeight) const {
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+    const float s = impl_->emScale(fontSize);
+    const float a = static_cast<float>(ascent) * s, d = static_cast<float>(descent) * s;  // d <= 0
+    return (lineHeight - (a - d)) * 0.5f - d;
+}
+
+bool FontAtlas::pack(int w, int h, int& x, int& y) {
+    if (w + kPad > kAtlasSize || h + kPad > kAtlasSize) return false;
+    if (shelfX_ + w + kPad > kAtlasSize) {
+        shelfY_ += shelfH_;
+        shelfX_ = 0;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + kPad > kAtlasSize) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + kPad;
+    shelfH_ = std::max(shelfH_, h + kPad);
+    return true;
+}
+
+void FontAtlas::reset() {
+    glyphs_.clear();
+    std::fill(texture_->pixels.begin(), texture_->pixels.end(), 0);
+    texture_->touch();
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    ++resets_;
+}
+
+const Glyph* FontAtlas::glyph(char32_t cp, float pixelSize) {
+    const int size = bucket(pixelSize);
+    if (auto it = glyphs_.find({cp, size}); it != glyphs_.end()) return &it->second;
+    const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+    if (index == 0) return nullptr;
+    const float s = impl_->emScale(static_cast<float>(size));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&impl_->info, index, s, s, &x0, &y0, &x1, &y1);
+    Glyph g;
+    g.w = x1 - x0;
+    g.h = y1 - y0;
+    g.xoff = static_cast<float>(x0);
+    g.yoff = static_cast<float>(y0);
+    g.size = static_cast<float>(size);
+    if (g.w > 0 && g.h > 0) {
+        int px = 0, py = 0;
+        if (!pack(g.w, g.h, px, py)) {
+            // Full: start over; the glyphs still needed come back on their next use.
+            reset();
+            if (!pack(g.w, g.h, px, py)) return nullptr;
+        }
+        std::vector<unsigned char> bitmap(static_cast<size_t>(g.w) * static_cast<size_t>(g.h));
+        stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), g.w, g.h, g.w, s, s, index);
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x) {
+                std::uint8_t* p = &texture_->pixels[(static_cast<size_t>(py + y) * kAtlasSize + static_cast<size_t>(px + x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = bitmap[static_cast<size_t>(y) * static_cast<size_t>(g.w) + static_cast<size_t>(x)];
+            }
+        texture_->touch();
+        const float inv = 1.0f / kAtlasSize;
+        g.u0 = static_cast<float>(px) * inv;
+        g.v0 = static_cast<float>(py) * inv;
+        g.u1 = static_cast<float>(px + g.w) * inv;
+        g.v1 = static_cast<float>(py + g.h) * inv;
+    }
+    return &glyphs_.emplace(std::pair{cp, size}, g).first->second;
+}
+
+namespace {
+class AtlasMetrics : public FontMetrics {
+public:
+    explicit AtlasMetrics(std::shared_ptr<const FontAtlas> f) : font_(std::move(f)) {}
+    float advance(char32_t cp, float fontSize) const override {
+        // A character the font lacks keeps the layout's fixed advance, so lines still measure.
+        return font_->hasGlyph(cp) ? font_->advance(cp, fontSize) : FontMetrics::advance(cp, fontSize);
+    }
+
+private:
+    std::shared_ptr<const FontAtlas> font_;
+};
+}  // namespace
+
+std::shared_ptr<const FontMetrics> FontAtlas::metrics() const {
+    // The metrics keep the font alive; the atlas itself is shared by the renderer.
+    return std::make_shared<AtlasMetrics>(shared_from_this());
+}
+
+}  // namespace eng

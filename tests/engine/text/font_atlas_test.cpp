@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/text/font_atlas.h"
+
+using namespace eng;
+
+namespace {
+
+std::shared_ptr<FontAtlas> gameFont() {
+    static std::shared_ptr<FontAtlas> f = FontAtlas::load(SANSHI_FONT_FILE);
+    return f;
+}
+
+// Every non-ASCII character inside string literals of the game's sources and level files.
+std::set<char32_t> shownCharacters() {
+    std::set<char32_t> out;
+    const std::filesystem::path content = SANSHI_CONTENT_DIR;
+    for (const auto& root : {content, content.parent_path() / "game"}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec)) {
+            const auto ext = e.path().extension();
+            if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
+            std::ifstream in(e.path());
+            std::stringstream ss;
+            ss << in.rdbuf();
+            const std::string s = ss.str();
+            bool inString = false;
+            std::string literal;
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (s[i] == '"' && (i == 0 || s[i - 1] != '\\')) {
+                    if (inString)
+                        for (char32_t c : decodeUtf8(literal))
+                            if (c > 0x7F) out.insert(c);
+                    inString = !inString;
+                    literal.clear();
+                } else if (s[i] == '\n') {
+                    inString = false;  // no literal spans lines; a stray quote in a comment ends here
+                } else if (inString) {
+                    literal += s[i];
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FontAtlas, TheBuiltFontHoldsEveryCharacterTheGameShows) {
+    auto font = gameFont();
+    ASSERT_TRUE(font) << SANSHI_FONT_FILE;
+    for (char32_t c : shownCharacters()) EXPECT_TRUE(font->hasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+    for (char32_t c = 0x21; c < 0x7F; ++c) EXPECT_TRUE(font->hasGlyph(c)) << static_cast<char>(c);
+}
+
+TEST(FontAtlas, GlyphsAreRasterisedIntoTheAtlasWithTheirMetrics) {
+    auto font = gameFont();
+    ASSERT_TRUE(font);
+    const Glyph* g = font->glyph(U'关', 32);
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g->w, 16);
+    EXPECT_GT(g->h, 16);
+    EXPECT_LT(g->yoff, 0);  // drawn above the baseline
+    // The bitmap landed in the atlas where its coordinates say.
+    const Texture& t = *font->texture();
+    int covered = 0;
+    for (int y = static_cast<int>(g->v0 * static_cast<float>(t.height)); y < static_cast<int>(g->v1 * static_cast<float>(t.height)); ++y)
+        for (int x = static_cast<int>(g->u0 * static_cast<float>(t.width)); x < static_cast<int>(g->u1 * static_cast<float>(t.width)); ++x)
+            covered += t.getPixel(x, y).a > 0.5f;
+    EXPECT_GT(covered, 40);
+    EXPECT_EQ(font->glyph(U'关', 32), g);  // cached
+    // CJK characters are square; Latin ones narrower and of differing widths.
+    EXPECT_NEAR(font->advance(U'关', 40), 40.0f, 2.0f);
+    EXPECT_LT(font->advance(U'i', 40), font->advance(U'W', 40));
+    EXPECT_EQ(font->glyph(U'\U0001F600', 32), nullptr);
+}
+
+TEST(FontAtlas, MetricsMeasureWithTheFontAndFallBackForMissingCharacters) {
+    auto font = gameFont();
+    ASSERT_TRUE(font);
+    auto metrics = font->metrics();
+    EXPECT_FLOAT_EQ(metrics->advance(U'W', 30), font->advance(U'W', 30));
+    FontMetrics fixed;
+    EXPECT_FLOAT_EQ(metrics->advance(U'\U0001F600', 30), fixed.advance(U'\U0001F600', 30));
+    const float base = font->baselineFromBottom(30, 36);
+    EXPECT_GT(base, 0.0f);
+    EXPECT_LT(base, 18.0f);
+}
+
+TEST(FontAtlas, AFullAtlasStartsOverAndKeepsServingGlyphs) {
+    auto font = FontAtlas::load(SANSHI_FONT_FILE);
+    ASSERT_TRUE(font);
+    const Glyph* g = nullptr;
+    for (int round = 0; round < 40 && font->resets() == 0; ++round)
+        for (char32_t c = U'A'; c <= U'Z'; ++c) g = font->glyph(c, 150.0f - static_cast<float>(round) * 2);
+    EXPECT_GE(font->resets(), 1);
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g->w, 0);
+}
+
+TEST(FontAtlas, AFileThatIsNoFontIsReported) {
+    auto path = std::filesystem::temp_directory_path() / "sanshi_not_a_font.ttf";
+    std::ofstream(path) << "plain text";
+    log::Capture logs;
+    EXPECT_EQ(FontAtlas::load(path.string()), nullptr);
+    EXPECT_EQ(FontAtlas::load("/nonexistent/font.ttf"), nullptr);
+    EXPECT_EQ(logs.count(log::Level::Error), 2u);
+}
