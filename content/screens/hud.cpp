@@ -46,7 +46,9 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
     answer->content = &content->gameObject();
     eng::Button* close = MakeButton(panelObj, "Close", "关闭", {0.5f, 0}, {0, 130}, {360, 130}, kTool);
     eng::Ref<AnswerPanel> a(answer);
-    close->onClick.addListener([a] { if (AnswerPanel* p = a.get()) p->Close(); });
+    close->onClick.addListener([a] {
+        if (AnswerPanel* p = a.get()) p->Close();
+    });
     return &panelObj;
 }
 }  // namespace

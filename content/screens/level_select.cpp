@@ -66,7 +66,8 @@ void BuildLevelSelect(eng::World& world, int levelCount) {
     Label(*canvas, "Title", "选关", 100, {0.5f, 1}, {0, -220}, {600, 160}, kInk);
     EnergyDisplay(*canvas);
     LevelGrid(*canvas, levelCount);
-    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, {0.6f, 0.6f, 0.62f, 1});
+    eng::Button* quit =
+        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, {0.6f, 0.6f, 0.62f, 1});
     quit->gameObject().addComponent<QuitButton>();
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     FadePanel(world);

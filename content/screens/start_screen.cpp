@@ -27,22 +27,29 @@ constexpr const char* kPolicyText =
 void BuildPolicyPanel(eng::GameObject& canvas) {
     eng::Image* back = Panel(canvas, "PolicyPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.55f});
     back->rectTransform().setAnchors({0, 0}, {1, 1});
-    eng::GameObject& window = Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200},
-                                    {0.97f, 0.95f, 0.9f, 1})->gameObject();
+    eng::GameObject& window =
+        Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200}, {0.97f, 0.95f, 0.9f, 1})->gameObject();
     Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
     auto* policy = back->gameObject().addComponent<PolicyPanel>();
-    eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, {0.35f, 0.65f, 0.45f, 1});
-    eng::Button* refuse = MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, {0.6f, 0.6f, 0.62f, 1});
+    eng::Button* agree =
+        MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, {0.35f, 0.65f, 0.45f, 1});
+    eng::Button* refuse =
+        MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, {0.6f, 0.6f, 0.62f, 1});
     eng::Ref<PolicyPanel> p(policy);
-    agree->onClick.addListener([p] { if (PolicyPanel* x = p.get()) x->AgreeButton(); });
-    refuse->onClick.addListener([p] { if (PolicyPanel* x = p.get()) x->DontAgreeButton(); });
+    agree->onClick.addListener([p] {
+        if (PolicyPanel* x = p.get()) x->AgreeButton();
+    });
+    refuse->onClick.addListener([p] {
+        if (PolicyPanel* x = p.get()) x->DontAgreeButton();
+    });
 }
 
 // The advertising settings come from the game's configuration, unless the platform (or a test)
 // configured the service already; every HUD reads the game identifier from them.
 void ConfigureAds(eng::World& world) {
     eng::Ads& ads = world.system<eng::Ads>();
-    if (ads.settings().gameId.empty()) ads.configure(eng::loadAdsSettings(std::string(SANSHI_CONTENT_DIR) + "/config.json"));
+    if (ads.settings().gameId.empty())
+        ads.configure(eng::loadAdsSettings(std::string(SANSHI_CONTENT_DIR) + "/config.json"));
 }
 }  // namespace
 
@@ -58,9 +65,11 @@ void BuildStartScreen(eng::World& world) {
     eng::GameObject* canvas = MainCanvas(world);
     Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground)->rectTransform().setAnchors({0, 0}, {1, 1});
     Label(*canvas, "Title", "三视", 200, {0.5f, 0.7f}, {0, 0}, {900, 300}, kInk);
-    eng::Button* start = MakeButton(*canvas, "StartButton", "开始游戏", {0.5f, 0.4f}, {0, 0}, {520, 160}, {0.35f, 0.55f, 0.8f, 1});
+    eng::Button* start =
+        MakeButton(*canvas, "StartButton", "开始游戏", {0.5f, 0.4f}, {0, 0}, {520, 160}, {0.35f, 0.55f, 0.8f, 1});
     start->gameObject().addComponent<StartButton>();
-    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, {0.6f, 0.6f, 0.62f, 1});
+    eng::Button* quit =
+        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, {0.6f, 0.6f, 0.62f, 1});
     quit->gameObject().addComponent<QuitButton>();
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     BuildPolicyPanel(*canvas);

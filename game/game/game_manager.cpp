@@ -18,7 +18,9 @@ std::string GameManager::path;
 
 namespace {
 constexpr int kFirstLevel = 1;
-std::string ProgressFile(const std::string& dir) { return dir + "/data.da"; }
+std::string ProgressFile(const std::string& dir) {
+    return dir + "/data.da";
+}
 }  // namespace
 
 void GameManager::ResetStatics() {
@@ -112,10 +114,20 @@ void GameManager::Play(const std::shared_ptr<eng::AudioClip>& clip, float positi
     src->play();
 }
 
-void GameManager::PlayerChangeAudio() { Play(changeClip, 0.22f, 2); }
-void GameManager::PlayerChangeBackAudio() { Play(changeClipBack, 0.025f, 2); }
-void GameManager::PlayerTouchAudio() { Play(buttonClip1, 0.025f, 2); }
-void GameManager::PlayerGetScoreAudio() { Play(scoreClip, 0.025f, 1); }
-void GameManager::PlayPlayerAudio(bool b) { Play(b ? playerClip1 : playerClip2, 0.1f, 5); }
+void GameManager::PlayerChangeAudio() {
+    Play(changeClip, 0.22f, 2);
+}
+void GameManager::PlayerChangeBackAudio() {
+    Play(changeClipBack, 0.025f, 2);
+}
+void GameManager::PlayerTouchAudio() {
+    Play(buttonClip1, 0.025f, 2);
+}
+void GameManager::PlayerGetScoreAudio() {
+    Play(scoreClip, 0.025f, 1);
+}
+void GameManager::PlayPlayerAudio(bool b) {
+    Play(b ? playerClip1 : playerClip2, 0.1f, 5);
+}
 
 }  // namespace sanshi

@@ -10,7 +10,9 @@
 namespace sanshi {
 
 namespace {
-std::string EnergyFile(const std::string& dir) { return dir + "/data.er"; }
+std::string EnergyFile(const std::string& dir) {
+    return dir + "/data.er";
+}
 }  // namespace
 
 eng::DateTime GameManager::Now() {

@@ -9,7 +9,9 @@
 
 namespace sanshi {
 
-void AnswerPanel::onCreate() { answerImgPrefab = eng::Assets::loadPrefab("AnswerImage"); }
+void AnswerPanel::onCreate() {
+    answerImgPrefab = eng::Assets::loadPrefab("AnswerImage");
+}
 
 void AnswerPanel::Show(int lvl) {
     eng::GameObject* parent = content.get();
@@ -30,6 +32,8 @@ void AnswerPanel::Show(int lvl) {
     }
 }
 
-void AnswerPanel::Close() { gameObject().setActive(false); }
+void AnswerPanel::Close() {
+    gameObject().setActive(false);
+}
 
 }  // namespace sanshi

@@ -24,6 +24,8 @@ void LevelBtn::onStart() {
     if (MyButton* m = myButton.get()) m->setEnabled(unlocked);
 }
 
-void LevelBtn::OnClickButton() { GameManager::LoadLevel(level); }
+void LevelBtn::OnClickButton() {
+    GameManager::LoadLevel(level);
+}
 
 }  // namespace sanshi

@@ -6,21 +6,29 @@
 
 namespace sanshi {
 
-void StartButton::onCreate() { button = getComponent<eng::Button>(); }
+void StartButton::onCreate() {
+    button = getComponent<eng::Button>();
+}
 
-void StartButton::OnPointerDown(eng::PointerEventData&) { GameManager::LoadLevel(0); }
+void StartButton::OnPointerDown(eng::PointerEventData&) {
+    GameManager::LoadLevel(0);
+}
 
 void QuitButton::onCreate() {
     button = getComponent<eng::Button>();
     if (eng::Button* b = button.get()) b->onClick.addListener(eng::Action<>(this, &QuitButton::OnClickBtn));
 }
 
-void QuitButton::OnClickBtn() { MessageManager::Run(MsgKey::Quit); }
+void QuitButton::OnClickBtn() {
+    MessageManager::Run(MsgKey::Quit);
+}
 
 void EndButton::onCreate() {
     if (auto* b = getComponent<eng::Button>()) b->onClick.addListener(eng::Action<>(this, &EndButton::OnButtonClick));
 }
 
-void EndButton::OnButtonClick() { GameManager::LoadLevel(0); }
+void EndButton::OnButtonClick() {
+    GameManager::LoadLevel(0);
+}
 
 }  // namespace sanshi

@@ -23,6 +23,8 @@ void MyButton::OnPointerDown(eng::PointerEventData&) {
     }
 }
 
-void MyButton::OnPointerUp(eng::PointerEventData&) { transform().setLocalScale(transform().localScale() / kPressScale); }
+void MyButton::OnPointerUp(eng::PointerEventData&) {
+    transform().setLocalScale(transform().localScale() / kPressScale);
+}
 
 }  // namespace sanshi

@@ -19,6 +19,8 @@ void PolicyPanel::AgreeButton() {
     gameObject().setActive(false);
 }
 
-void PolicyPanel::DontAgreeButton() { world().app().quit(); }
+void PolicyPanel::DontAgreeButton() {
+    world().app().quit();
+}
 
 }  // namespace sanshi

@@ -98,8 +98,12 @@ void UImanager::SetAllButtonDisable(bool b) {
             if (auto* img = button->getComponent<eng::Image>()) img->color = b ? kGrey : eng::Color::white();
 }
 
-void UImanager::RebackLevel() { GameManager::LoadLevel(GameManager::CurLevel); }
-void UImanager::BackMain() { GameManager::LoadLevel(0); }
+void UImanager::RebackLevel() {
+    GameManager::LoadLevel(GameManager::CurLevel);
+}
+void UImanager::BackMain() {
+    GameManager::LoadLevel(0);
+}
 
 void UImanager::ShowQuitPanel() {
     eng::App* app = &world().app();

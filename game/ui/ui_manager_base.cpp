@@ -10,7 +10,9 @@ namespace sanshi {
 
 eng::Ref<UIManagerBase> UIManagerBase::Instance;
 
-void UIManagerBase::onCreate() { Instance = this; }
+void UIManagerBase::onCreate() {
+    Instance = this;
+}
 
 eng::GameObject* UIManagerBase::ShowPanelObject(const std::string& path, bool recycle) {
     const eng::Prefab* prefab = eng::Assets::loadPrefab(path);

@@ -1,13 +1,13 @@
 // A save cut short by a crash leaves the progress file holding the old or the new level, never
 // an empty or half-written one: a child process saves progress in a loop through the game
 // manager and is killed at random moments, many times over.
-#include <csignal>
-#include <cstdint>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"

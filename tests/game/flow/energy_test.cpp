@@ -16,9 +16,15 @@ using flowtest::StartGame;
 using sanshi::GameManager;
 
 // The dialogs on screen, oldest first.
-std::vector<sanshi::InforPanel*> Dialogs(FlowWorld& f) { return f.world.findObjectsOfType<sanshi::InforPanel>(); }
-std::string Message(sanshi::InforPanel* p) { return p->msgText->text; }
-void Press(FlowWorld& f, eng::Ref<eng::Button> b) { f.tap(b->gameObject()); }
+std::vector<sanshi::InforPanel*> Dialogs(FlowWorld& f) {
+    return f.world.findObjectsOfType<sanshi::InforPanel>();
+}
+std::string Message(sanshi::InforPanel* p) {
+    return p->msgText->text;
+}
+void Press(FlowWorld& f, eng::Ref<eng::Button> b) {
+    f.tap(b->gameObject());
+}
 
 TEST(Energy, FirstStartHasFiveAndNoFileAndALevelStartSpendsAndRecordsOne) {
     DataDir data;
@@ -38,8 +44,8 @@ TEST(Energy, RestartRegainsOnePointPerTenMinutesSinceTheRecordUpToFive) {
         int stored;
         std::int64_t later;
         int expected;
-    } cases[] = {{2, 25 * 60, 4}, {0, 3 * 3600, 5}, {0, 2 * 86400, 5}, {10, 60, 5}, {3, 9 * 60 + 59, 3},
-                 {10, 0, 10},     {2, -3600, 2},   {10, -60, 5}};
+    } cases[] = {{2, 25 * 60, 4},     {0, 3 * 3600, 5}, {0, 2 * 86400, 5}, {10, 60, 5},
+                 {3, 9 * 60 + 59, 3}, {10, 0, 10},      {2, -3600, 2},     {10, -60, 5}};
     for (const Case& c : cases) {
         DataDir data;
         data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 " + std::to_string(c.stored));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "content/screens/templates.h"
@@ -77,7 +77,8 @@ inline void ResetGameStatics() {
 
 // The six sounds of the manager and the click of the buttons, one second of silence each.
 inline void RegisterTestSounds() {
-    for (const char* name : {"ChangeClip", "ChangeClipBack", "Button1", "GetScore", "PlayerScale1", "PlayerScale2", "Button2"})
+    for (const char* name :
+         {"ChangeClip", "ChangeClipBack", "Button1", "GetScore", "PlayerScale1", "PlayerScale2", "Button2"})
         eng::Assets::registerClip(name, std::make_shared<eng::AudioClip>(name, 1000, std::vector<std::int16_t>(1000)));
 }
 

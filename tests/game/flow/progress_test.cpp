@@ -25,8 +25,8 @@ TEST(Progress, FirstStartCreatesTheFolderAndAFileHoldingTheMarkAndOne) {
 }
 
 TEST(Progress, ReadsTheStoredLevelWithOrWithoutMarkAndBlanks) {
-    for (const std::string& text : {std::string(kBom) + "7", std::string("7"), std::string(" 7 \n"),
-                                   std::string(kBom) + "+7"}) {
+    for (const std::string& text :
+         {std::string(kBom) + "7", std::string("7"), std::string(" 7 \n"), std::string(kBom) + "+7"}) {
         DataDir data;
         data.write("data.da", text);
         FlowWorld f(data);
@@ -38,7 +38,7 @@ TEST(Progress, ReadsTheStoredLevelWithOrWithoutMarkAndBlanks) {
 
 TEST(Progress, DamagedFileIsReportedUnlocksLevelOneAndIsRewrittenWhileStartUpGoesOn) {
     for (const std::string& text : {std::string(""), std::string(kBom), std::string("seven"), std::string("7x"),
-                                   std::string("0"), std::string("-3"), std::string("99999999999")}) {
+                                    std::string("0"), std::string("-3"), std::string("99999999999")}) {
         DataDir data;
         data.write("data.da", text);
         eng::log::Capture log;

@@ -1,3 +1,5 @@
+#include "game/game/save_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "game/game/energy_rules.h"
-#include "game/game/save_file.h"
 
 namespace sanshi {
 namespace {
@@ -15,16 +16,28 @@ TEST(SaveFile, ParsesDecimalIntegersWithBlanksAndOneSign) {
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"7", 7},           {" 7 ", 7},      {"\t12\r\n", 12},      {"+7", 7},     {"-3", -3},
-        {"2147483647", 2147483647},          {"", std::nullopt},    {"   ", std::nullopt},
-        {"7a", std::nullopt},                {"a7", std::nullopt},  {"7 8", std::nullopt},
-        {"+-7", std::nullopt},               {"2147483648", std::nullopt}, {"3.5", std::nullopt},
+        {"7", 7},
+        {" 7 ", 7},
+        {"\t12\r\n", 12},
+        {"+7", 7},
+        {"-3", -3},
+        {"2147483647", 2147483647},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"7a", std::nullopt},
+        {"a7", std::nullopt},
+        {"7 8", std::nullopt},
+        {"+-7", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"3.5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(save::ParseInt32(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(SaveFile, StripsOneLeadingByteOrderMarkOnly) {
-    EXPECT_EQ(save::StripBom("\xEF\xBB\xBF" "7"), "7");
+    EXPECT_EQ(save::StripBom("\xEF\xBB\xBF"
+                             "7"),
+              "7");
     EXPECT_EQ(save::StripBom("7"), "7");
     EXPECT_EQ(save::StripBom("7\xEF\xBB\xBF"), "7\xEF\xBB\xBF");
 }
@@ -35,14 +48,17 @@ TEST(SaveFile, WritesTheMarkThenTheTextAndReadsItBackWithout) {
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "data.da").string();
     ASSERT_TRUE(save::WriteText(file, "12"));
-    EXPECT_EQ(eng::files::readAllText(file), std::optional<std::string>("\xEF\xBB\xBF" "12"));
+    EXPECT_EQ(eng::files::readAllText(file), std::optional<std::string>("\xEF\xBB\xBF"
+                                                                        "12"));
     EXPECT_EQ(save::ReadText(file), std::optional<std::string>("12"));
     EXPECT_EQ(save::ReadText((dir / "missing").string()), std::nullopt);
     std::filesystem::remove_all(dir);
 }
 
 TEST(EnergyRecord, ReadsSevenNumbersAsMomentAndEnergy) {
-    auto r = save::ParseEnergyRecord("\xEF\xBB\xBF" "2024 3 7 9 5 12 4");
+    auto r = save::ParseEnergyRecord(
+        "\xEF\xBB\xBF"
+        "2024 3 7 9 5 12 4");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->time, (eng::DateTime{2024, 3, 7, 9, 5, 12}));
     EXPECT_EQ(r->energy, 4);
@@ -51,13 +67,13 @@ TEST(EnergyRecord, ReadsSevenNumbersAsMomentAndEnergy) {
 
 TEST(EnergyRecord, RejectsTextsThatAreNotSevenNumbersOfARealMoment) {
     const char* bad[] = {"",
-                         "2024 3 7 9 5 12",      // six items
-                         "2024 3 7 9 5 12 x",    // energy not a number
-                         "2024  3 7 9 5 12 4",   // an empty item between two spaces
-                         "2024 13 7 9 5 12 4",   // month 13
-                         "2023 2 29 9 5 12 4",   // no 29 February that year
-                         "2024 3 7 24 5 12 4",   // hour 24
-                         "2024 3 7 9 5 60 4"};   // second 60
+                         "2024 3 7 9 5 12",     // six items
+                         "2024 3 7 9 5 12 x",   // energy not a number
+                         "2024  3 7 9 5 12 4",  // an empty item between two spaces
+                         "2024 13 7 9 5 12 4",  // month 13
+                         "2023 2 29 9 5 12 4",  // no 29 February that year
+                         "2024 3 7 24 5 12 4",  // hour 24
+                         "2024 3 7 9 5 60 4"};  // second 60
     for (const char* text : bad) EXPECT_FALSE(save::ParseEnergyRecord(text)) << '"' << text << '"';
 }
 
@@ -67,9 +83,8 @@ TEST(EnergyRegain, AddsOnePointPerWholeTenMinutesUpToFive) {
         std::int64_t elapsed;
         int expected;
     } cases[] = {
-        {2, 25 * 60, 4},         {3, 9 * 60 + 59, 3},    {3, 10 * 60, 4},   {0, 3 * 3600, 5},
-        {0, 2 * 86400, 5},       {10, 60, 5},            {10, 0, 10},       {4, 0, 4},
-        {2, -3600, 2},           {10, -1, 5},            {-2, 1200, 0},
+        {2, 25 * 60, 4}, {3, 9 * 60 + 59, 3}, {3, 10 * 60, 4}, {0, 3 * 3600, 5}, {0, 2 * 86400, 5}, {10, 60, 5},
+        {10, 0, 10},     {4, 0, 4},           {2, -3600, 2},   {10, -1, 5},      {-2, 1200, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(energy::Regain(c.stored, c.elapsed), c.expected) << c.stored << " after " << c.elapsed << " s";

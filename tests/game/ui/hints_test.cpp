@@ -122,13 +122,13 @@ struct TutorialSteps : ::testing::Test {
     eng::GameObject* step2 = nullptr;
     void SetUp() override {
         StartGame(f, {[this](eng::World& w) {
-            step1 = w.createObject("Step1");
-            step2 = w.createObject("Step2");
-            step2->setActive(false);
-            auto* t = w.createObject("Tutorial")->addComponent<sanshi::Tutorial>();
-            t->step1 = step1;
-            t->step2 = step2;
-        }});
+                      step1 = w.createObject("Step1");
+                      step2 = w.createObject("Step2");
+                      step2->setActive(false);
+                      auto* t = w.createObject("Tutorial")->addComponent<sanshi::Tutorial>();
+                      t->step1 = step1;
+                      t->step2 = step2;
+                  }});
     }
 };
 

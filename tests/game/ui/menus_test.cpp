@@ -90,14 +90,15 @@ TEST(LevelBtnName, EveryDigitOfTheNameTogetherIsTheLevel) {
     DataDir data;
     FlowWorld f(data);
     StartGame(f, {[](eng::World& w) {
-        sanshi::screens::Manager(w, false, true);
-        eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
-        eng::Button* b = sanshi::screens::MakeButton(*canvas, "Btn1-x2", "", {0.5f, 0.5f}, {0, 0}, {100, 100}, {1, 1, 1, 1});
-        b->gameObject().addComponent<sanshi::MyButton>();
-        auto* lb = b->gameObject().addComponent<sanshi::LevelBtn>();
-        lb->levelText = sanshi::screens::Label(b->gameObject(), "Text", "", 20);
-        lb->lockImgObj = w.createObject("Lock", &b->transform());
-    }});
+                  sanshi::screens::Manager(w, false, true);
+                  eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
+                  eng::Button* b = sanshi::screens::MakeButton(*canvas, "Btn1-x2", "", {0.5f, 0.5f}, {0, 0}, {100, 100},
+                                                               {1, 1, 1, 1});
+                  b->gameObject().addComponent<sanshi::MyButton>();
+                  auto* lb = b->gameObject().addComponent<sanshi::LevelBtn>();
+                  lb->levelText = sanshi::screens::Label(b->gameObject(), "Text", "", 20);
+                  lb->lockImgObj = w.createObject("Lock", &b->transform());
+              }});
     f.frames(1);
     EXPECT_EQ(f.world.findObjectOfType<sanshi::LevelBtn>()->Level(), 12);
 }
@@ -106,7 +107,8 @@ TEST(StartScreen, TheStartButtonGoesToLevelSelectOnThePressAlone) {
     DataDir data;
     data.write("pl.b", "");
     FlowWorld f(data);
-    std::vector<eng::SceneBuilder> list{sanshi::screens::BuildStartScreen, [](eng::World& w) { w.createObject("Select"); }};
+    std::vector<eng::SceneBuilder> list{sanshi::screens::BuildStartScreen,
+                                        [](eng::World& w) { w.createObject("Select"); }};
     StartGame(f, list);
     f.input().press(eng::rectTransformOf(*f.find("StartButton")).screenRect().center());
     f.frames(1);
@@ -133,11 +135,11 @@ TEST(QuitButton, WithoutAUiManagerTheBusReportsTheUnboundKey) {
     eng::log::Capture log;
     FlowWorld f(data);
     StartGame(f, {[](eng::World& w) {
-        eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
-        sanshi::screens::MakeButton(*canvas, "Quit", "退出", {0.5f, 0.5f}, {0, 0}, {200, 100}, {1, 1, 1, 1})
-            ->gameObject()
-            .addComponent<sanshi::QuitButton>();
-    }});
+                  eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
+                  sanshi::screens::MakeButton(*canvas, "Quit", "退出", {0.5f, 0.5f}, {0, 0}, {200, 100}, {1, 1, 1, 1})
+                      ->gameObject()
+                      .addComponent<sanshi::QuitButton>();
+              }});
     f.tap(*f.find("Quit"));
     EXPECT_TRUE(log.contains("Quit", eng::log::Level::Error));
     EXPECT_FALSE(f.world.app().quitRequested());
@@ -192,13 +194,13 @@ float GridHeight(float width, float height, int children) {
     FlowWorld f(data);
     eng::RectTransform* rt = nullptr;
     StartGame(f, {[&](eng::World& w) {
-        eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
-        rt = sanshi::screens::Rect(*canvas, "Grid", {0.5f, 0.5f}, {0, 0}, {width, height});
-        auto* grid = rt->gameObject().addComponent<eng::GridLayoutGroup>();
-        grid->cellSize = {100, 100};
-        rt->gameObject().addComponent<sanshi::VariablePanel>();
-        for (int i = 0; i < children; ++i) w.createObject("Cell", &rt->transform());
-    }});
+                  eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
+                  rt = sanshi::screens::Rect(*canvas, "Grid", {0.5f, 0.5f}, {0, 0}, {width, height});
+                  auto* grid = rt->gameObject().addComponent<eng::GridLayoutGroup>();
+                  grid->cellSize = {100, 100};
+                  rt->gameObject().addComponent<sanshi::VariablePanel>();
+                  for (int i = 0; i < children; ++i) w.createObject("Cell", &rt->transform());
+              }});
     f.frames(1);
     EXPECT_FLOAT_EQ(rt->size().x, width) << "the width never changes";
     return rt->size().y;
