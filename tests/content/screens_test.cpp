@@ -1,0 +1,86 @@
+// The shipped screens through the real build list: the start screen, level select and the end
+// screen one past the last level.
+#include "content/scenes.h"
+#include "game/core/time_action.h"
+#include "game/flow/flow_world.h"
+#include "game/game/energy_panel.h"
+#include "game/tween/color_animations.h"
+#include "game/ui/level_btn.h"
+#include "game/ui/menu_buttons.h"
+#include "game/ui/policy_panel.h"
+#include "game/ui/variable_panel.h"
+
+namespace {
+
+using flowtest::DataDir;
+using flowtest::FlowWorld;
+using sanshi::GameManager;
+
+struct Screens : ::testing::Test {
+    DataDir data;
+    FlowWorld f{data};
+    int levels = 0;
+
+    void SetUp() override {
+        flowtest::StartGame(f, sanshi::buildList());
+        levels = static_cast<int>(f.world.sceneCount()) - 3;
+        ASSERT_GE(levels, 0) << "start, level select and the end screen at least";
+    }
+    template <class T>
+    T* one() {
+        auto all = f.world.findObjectsOfType<T>(true);
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? nullptr : all[0];
+    }
+    void expectFadePanel() {
+        eng::GameObject* fade = f.world.findWithTag("FadePanel");
+        ASSERT_NE(fade, nullptr);
+        auto* anim = fade->getComponent<sanshi::ImageAnimation>();
+        ASSERT_NE(anim, nullptr);
+        ASSERT_GE(anim->anims.size(), 1u);
+        EXPECT_EQ(anim->anims[0].gradient.evaluate(1).a, 1) << "record 0 ends covering the screen";
+        EXPECT_FALSE(fade->getComponent<eng::Image>()->raycastTarget);
+    }
+};
+
+TEST_F(Screens, TheStartScreenHoldsTheManagerButtonsPolicyFadeAndDelayHost) {
+    GameManager* gm = GameManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_TRUE(gm->UseEnergy);
+    EXPECT_EQ(gm->PC, sanshi::screens::PointerIsMouse());
+    EXPECT_NE(one<sanshi::StartButton>(), nullptr);
+    EXPECT_NE(one<sanshi::QuitButton>(), nullptr);
+    EXPECT_NE(one<sanshi::PolicyPanel>(), nullptr);
+    EXPECT_NE(one<sanshi::UImanager>(), nullptr);
+    EXPECT_NE(one<sanshi::TimeAction>(), nullptr);
+    EXPECT_NE(f.world.findWithTag("MainUI"), nullptr);
+    expectFadePanel();
+    EXPECT_NE(f.find("Policy")->getComponent<eng::Text>()->text.find("隐私政策"), std::string::npos);
+}
+
+TEST_F(Screens, AgreeingAndPressingStartOpensLevelSelectWithItsGridAndEnergy) {
+    f.tap(*f.find("Agree"));
+    f.input().press(eng::rectTransformOf(*f.find("StartButton")).screenRect().center());
+    f.settle();
+    ASSERT_EQ(f.world.activeSceneIndex(), 1);
+    f.frames(1);
+    EXPECT_NE(one<sanshi::VariablePanel>(), nullptr);
+    EXPECT_EQ(f.world.findObjectsOfType<sanshi::LevelBtn>(true).size(), static_cast<size_t>(levels));
+    auto* energy = one<sanshi::EnergyPanel>();
+    ASSERT_NE(energy, nullptr);
+    EXPECT_EQ(energy->energyText->text, "5/5");
+    EXPECT_NE(one<sanshi::QuitButton>(), nullptr);
+    expectFadePanel();
+}
+
+TEST_F(Screens, TheLevelAfterTheLastIsTheEndScreenWhichLeadsBackToLevelSelect) {
+    GameManager::LoadLevel(levels + 1);
+    f.settle();
+    ASSERT_EQ(f.world.activeSceneIndex(), levels + 2);
+    expectFadePanel();
+    f.tap(*f.find("EndButton"));
+    f.settle();
+    EXPECT_EQ(f.world.activeSceneIndex(), 1);
+}
+
+}  // namespace
