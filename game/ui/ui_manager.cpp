@@ -60,28 +60,30 @@ void UImanager::onStart() {
     SetActive(answerPanel.get(), false);
 }
 
+// Each view button: the request first (the camera and the level react), then the groups, then
+// the sound.
 void UImanager::OnClickRight() {
-    MessageManager::Run(MsgKey::ClickRight);
-    SetOriBtnActive(true);
-    if (GameManager* gm = GameManager::instance.get()) gm->PlayerChangeAudio();
+    ChangeView(MsgKey::ClickRight, true);
 }
-
 void UImanager::OnClickTop() {
-    MessageManager::Run(MsgKey::ClickUp);
-    SetOriBtnActive(true);
-    if (GameManager* gm = GameManager::instance.get()) gm->PlayerChangeAudio();
+    ChangeView(MsgKey::ClickUp, true);
 }
-
 void UImanager::OnClickForward() {
-    MessageManager::Run(MsgKey::ClickForward);
-    SetOriBtnActive(true);
-    if (GameManager* gm = GameManager::instance.get()) gm->PlayerChangeAudio();
+    ChangeView(MsgKey::ClickForward, true);
+}
+void UImanager::OnClickOrig() {
+    ChangeView(MsgKey::ClickOrig, false);
 }
 
-void UImanager::OnClickOrig() {
-    MessageManager::Run(MsgKey::ClickOrig);
-    SetOriBtnActive(false);
-    if (GameManager* gm = GameManager::instance.get()) gm->PlayerChangeBackAudio();
+void UImanager::ChangeView(std::string_view key, bool axisView) {
+    MessageManager::Run(key);
+    SetOriBtnActive(axisView);
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    if (axisView)
+        gm->PlayerChangeAudio();
+    else
+        gm->PlayerChangeBackAudio();
 }
 
 void UImanager::SetOriBtnActive(bool b) {

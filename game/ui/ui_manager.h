@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/core/ref.h"
 #include "game/ui/ui_manager_base.h"
@@ -44,6 +45,7 @@ private:
     void OnClickTop();
     void OnClickForward();
     void OnClickOrig();
+    void ChangeView(std::string_view key, bool axisView);
     void SetOriBtnActive(bool b);
     void SetAllButtonDisable(bool b);
     void RebackLevel();
