@@ -83,5 +83,6 @@ int main(int argc, char** argv) {
     }
     while (platform.frame()) {
     }
+    if (!args.platform.screenshotPath.empty() && !platform.screenshotWritten()) return 1;
     return 0;
 }

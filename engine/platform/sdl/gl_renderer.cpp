@@ -184,7 +184,9 @@ void GlRenderer::drawItems(std::vector<Item>& items, const Camera& cam, bool tra
     }
     glUseProgram(sceneProgram_);
     glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uViewProj"), 1, GL_FALSE, cam.viewProjectionMatrix().data());
-    const Vec3 light = Vec3{-0.45f, 0.8f, -0.4f}.normalized();
+    // From above, a little from the front and the right: every side a view looks at gets some sun,
+    // and the two sides the oblique view shows still differ.
+    const Vec3 light = Vec3{0.35f, 0.8f, -0.5f}.normalized();
     glUniform3f(glGetUniformLocation(sceneProgram_, "uLightDir"), light.x, light.y, light.z);
     glUniform1f(glGetUniformLocation(sceneProgram_, "uTime"), time_);
     const GLint modeLoc = glGetUniformLocation(sceneProgram_, "uMode");

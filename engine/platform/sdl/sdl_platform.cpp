@@ -148,7 +148,9 @@ bool SdlPlatform::frame() {
     renderer_->render(world_, pw, ph);
     ++frames_;
     if (shooting && frames_ >= std::max(options_.screenshotFrames, 1)) {
-        writeScreenshot(options_.screenshotPath);
+        screenshotWritten_ = writeScreenshot(options_.screenshotPath);
+        log::info("Last frame: " + std::to_string(renderer_->drawCalls()) + " draw calls");
+        running_ = false;
         return false;
     }
     SDL_GL_SwapWindow(sdl_->window);

@@ -42,6 +42,8 @@ public:
     bool paused() const { return paused_; }
     // Whether a window system is reachable (a display, or a video driver chosen explicitly).
     static bool displayAvailable();
+    // Whether the requested screenshot was written (false also when none was asked for).
+    bool screenshotWritten() const { return screenshotWritten_; }
 
 private:
     void pumpEvents();
@@ -54,7 +56,7 @@ private:
     std::unique_ptr<Sdl> sdl_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<PointerMapper> mapper_;
-    bool running_ = false, paused_ = false;
+    bool running_ = false, paused_ = false, screenshotWritten_ = false;
     int frames_ = 0;
     std::uint64_t lastCounter_ = 0;
 };
