@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/build_content.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -34,6 +35,9 @@ int run(int argc, char** argv) {
     }
     eng::World world;
     if (!dataDir.empty()) world.app().setDataPath(dataDir);
+    // The same sounds and text metrics as the window, so a headless run plays out the same.
+    sanshi::loadBuiltSounds();
+    sanshi::loadBuiltFont();
     world.setBuildList(sanshi::buildList());
     world.loadSceneNow(scene);
     int stepped = 0;

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/build_content.h"
 #include "app/demo_scene.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
-#include "engine/audio/wav.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 
@@ -46,13 +46,6 @@ bool parse(int argc, char** argv, Args& a) {
     return true;
 }
 
-std::string fontPath() {
-    // The subset made at build time; the whole system font when running from elsewhere.
-    for (const char* p : {SANSHI_FONT_FILE, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"})
-        if (eng::files::exists(p)) return p;
-    return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,10 +61,10 @@ int main(int argc, char** argv) {
     }
     eng::World world;
     if (!args.dataDir.empty()) world.app().setDataPath(args.dataDir);
-    eng::loadClipsFromFolder(SANSHI_SOUND_DIR);
-    args.platform.fontPath = fontPath();
+    sanshi::loadBuiltSounds();
     eng::SdlPlatform platform(world);
     if (!platform.open(args.platform)) return 1;
+    platform.setFont(sanshi::loadBuiltFont());
     if (args.demo) {
         world.setBuildList({sanshi::buildDemoScene});
         world.loadSceneNow(0);

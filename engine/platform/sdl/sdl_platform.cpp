@@ -11,7 +11,6 @@
 #include "engine/input/pointer_mapper.h"
 #include "engine/platform/sdl/gl_renderer.h"
 #include "engine/platform/sdl/openal_backend.h"
-#include "engine/text/font_atlas.h"
 
 namespace eng {
 
@@ -71,11 +70,6 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     SDL_GL_SetSwapInterval(options.screenshotPath.empty() ? 1 : 0);
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->ready()) return false;
-    if (!options.fontPath.empty())
-        if (auto font = FontAtlas::load(options.fontPath)) {
-            setFontMetrics(font->metrics());
-            renderer_->setFont(font);
-        }
     mapper_ = std::make_unique<PointerMapper>(world_.system<Input>());
     mapper_->mouseAsTouch = options.touch;
     auto& audio = world_.system<AudioSystem>();
@@ -85,6 +79,10 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     lastCounter_ = SDL_GetPerformanceCounter();
     running_ = true;
     return true;
+}
+
+void SdlPlatform::setFont(std::shared_ptr<FontAtlas> font) {
+    if (renderer_) renderer_->setFont(std::move(font));
 }
 
 void SdlPlatform::syncScreenSize() {

@@ -11,6 +11,7 @@
 
 namespace eng {
 
+class FontAtlas;
 class GlRenderer;
 class PointerMapper;
 
@@ -20,7 +21,6 @@ struct PlatformOptions {
     int height = 960;
     bool touch = false;  // the mouse plays a finger
     bool mute = false;
-    std::string fontPath;  // the UI font; empty: texts are not drawn
     // Render this many frames at a fixed 60 steps a second, write the last one as a PNG, end.
     std::string screenshotPath;
     int screenshotFrames = 0;
@@ -42,6 +42,8 @@ public:
     bool paused() const { return paused_; }
     // Whether a window system is reachable (a display, or a video driver chosen explicitly).
     static bool displayAvailable();
+    // The font UI texts are drawn with (after open()); without one, texts are not drawn.
+    void setFont(std::shared_ptr<FontAtlas> font);
     // Whether the requested screenshot was written (false also when none was asked for).
     bool screenshotWritten() const { return screenshotWritten_; }
 
