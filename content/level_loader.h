@@ -1,0 +1,34 @@
+// Reads and checks a level file. A bad file is refused with one line that names the file, the
+// entry and what is wrong; nothing in here throws or crashes on any input.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "content/level_data.h"
+
+namespace sanshi {
+
+// The grid a level may use (inclusive). The projection planes lie at 50 world units and the
+// displaced riding objects one or two cells either side of them, so a level stays well inside.
+inline constexpr int kMinCellXZ = -7;
+inline constexpr int kMaxCellXZ = 7;
+inline constexpr int kMinCellY = 0;
+inline constexpr int kMaxCellY = 7;
+inline constexpr int kLevelFormat = 1;
+
+struct LevelLoad {
+    std::optional<LevelData> level;
+    std::string error;  // one line, set when `level` is empty
+    explicit operator bool() const { return level.has_value(); }
+};
+
+// `fileName` is used only in messages.
+LevelLoad parseLevel(std::string_view text, std::string_view fileName);
+LevelLoad loadLevelFile(const std::string& path);
+
+// The file of level n: <content>/levels/NN.json.
+std::string levelFilePath(int level);
+
+}  // namespace sanshi
