@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/texture.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -51,6 +52,7 @@ private:
     void pumpEvents();
     void syncScreenSize();
     bool writeScreenshot(const std::string& path);
+    Texture readFrame() const;
 
     World& world_;
     PlatformOptions options_;
