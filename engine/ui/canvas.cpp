@@ -29,7 +29,7 @@ float Canvas::scaleFactor() const { return scaleFactorFor(screenSize()); }
 RectTransform& Canvas::rectTransform() { return rectTransformOf(gameObject()); }
 
 void Canvas::onCreate() {
-    world().system<EventSystem>();
+    world().system<EventSystem>().registerCanvas(this);
     fitToScreen();
 }
 
@@ -65,9 +65,11 @@ void Canvas::layout() {
 
 std::vector<Canvas*> Canvas::rootCanvases(const World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.findObjectsOfType<Canvas>()) {
+    const EventSystem* events = world.findSystem<EventSystem>();
+    if (!events) return out;
+    for (Canvas* c : events->canvases()) {
         Transform* p = c->transform().parent();
-        if (!c->enabled() || (p && p->gameObject().getComponentInParent<Canvas>())) continue;
+        if (!c->isActiveAndEnabled() || (p && p->gameObject().getComponentInParent<Canvas>())) continue;
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });

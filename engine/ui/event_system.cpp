@@ -37,20 +37,25 @@ struct Walk {
     std::vector<RaycastResult>* out;
 };
 
-void collectHits(Transform& node, Walk& walk, bool clippedOut) {
+// Walks active objects only, carrying the local-to-world matrix down so each rectangle costs
+// one matrix product. Order only has to grow along the walk, so a skipped subtree needs no
+// counting.
+void collectHits(Transform& node, const Mat4& parentToWorld, Walk& walk) {
     GameObject& obj = node.gameObject();
-    if (!obj.activeInHierarchy()) return;
-    if (auto* mask = obj.getComponent<RectMask>(); mask && mask->isActiveAndEnabled()) {
-        auto* rt = obj.getComponent<RectTransform>();
-        if (rt && !rt->containsScreenPoint(walk.point)) clippedOut = true;
+    if (!obj.activeSelf()) return;
+    const Mat4 toWorld = parentToWorld * Mat4::trs(node.localPosition(), node.localRotation(), node.localScale());
+    auto* rt = obj.getComponent<RectTransform>();
+    if (auto* mask = obj.getComponent<RectMask>(); mask && mask->enabled() && rt) {
+        // Nothing below a mask can be hit outside it.
+        if (!RectTransform::cornersContain(rt->cornersThrough(toWorld), walk.point)) return;
     }
     for (Graphic* g : obj.getComponents<Graphic>()) {
         ++walk.order;
-        if (clippedOut || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        if (g->rectTransform().containsScreenPoint(walk.point))
+        if (!g->raycastTarget || !g->enabled() || !g->created()) continue;
+        if (RectTransform::cornersContain(g->rectTransform().cornersThrough(toWorld), walk.point))
             walk.out->push_back({g, &obj, walk.canvas, walk.order});
     }
-    for (Transform* child : node.children()) collectHits(*child, walk, clippedOut);
+    for (Transform* child : node.children()) collectHits(*child, toWorld, walk);
 }
 
 }  // namespace
@@ -65,10 +70,21 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
     Walk walk{screen, nullptr, 0, &hits};
     for (Canvas* c : Canvas::rootCanvases(world_)) {
         walk.canvas = c;
-        collectHits(c->transform(), walk, false);
+        Transform& t = c->transform();
+        // The canvas is a root object, or nested under plain objects: start from its parent's pose.
+        Mat4 above = t.parent() ? t.parent()->localToWorld() : Mat4::identity();
+        if (c->gameObject().activeInHierarchy()) collectHits(t, above, walk);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     return hits;
+}
+
+std::vector<Canvas*> EventSystem::canvases() const {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    out.reserve(canvases_.size());
+    for (auto& c : canvases_) out.push_back(c.get());
+    return out;
 }
 
 bool EventSystem::isPointerOverUI() const {

@@ -45,6 +45,11 @@ public:
 
     const PointerEventData& pointer() const { return pointer_; }
 
+    // Canvases of this world in the order they were created (each registers on creation), so
+    // that finding them needs no search through every object.
+    void registerCanvas(Canvas* c) { canvases_.emplace_back(c); }
+    std::vector<Canvas*> canvases() const;
+
     void onInput(World& world) override;
     void onSceneUnloaded(World&) override { reset(); }
 
@@ -61,6 +66,7 @@ private:
     Ref<GameObject> dragTarget_;   // drag handler under the press
     bool held_ = false;
     Vec2 lastPosition_{};
+    mutable std::vector<Ref<Canvas>> canvases_;
 };
 
 }  // namespace eng

@@ -2,9 +2,14 @@
 
 namespace eng {
 
-void Graphic::onCreate() { rectTransformOf(gameObject()); }
+void Graphic::onCreate() { rectTransform(); }
 
-RectTransform& Graphic::rectTransform() { return rectTransformOf(gameObject()); }
+RectTransform& Graphic::rectTransform() {
+    if (RectTransform* r = rect_.get()) return *r;
+    RectTransform& r = rectTransformOf(gameObject());
+    rect_ = &r;
+    return r;
+}
 
 // ---- font metrics ----
 

@@ -28,6 +28,9 @@ public:
 
 protected:
     void onCreate() override;
+
+private:
+    Ref<RectTransform> rect_;  // its object's rectangle, looked up once
 };
 
 class Image : public Graphic {

@@ -13,7 +13,13 @@ float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
-    return p ? p->gameObject().getComponent<RectTransform>() : nullptr;
+    if (!p) return nullptr;
+    if (p == cachedParent_)
+        if (RectTransform* r = cachedParentRect_.get()) return r;
+    RectTransform* r = p->gameObject().getComponent<RectTransform>();
+    cachedParent_ = p;
+    cachedParentRect_ = r;
+    return r;
 }
 
 Vec2 RectTransform::size() const {
@@ -104,8 +110,16 @@ Rect RectTransform::screenRect() const {
     return {lo, hi - lo};
 }
 
-bool RectTransform::containsScreenPoint(Vec2 p) const {
-    auto c = worldCorners();
+std::array<Vec2, 4> RectTransform::cornersThrough(const Mat4& m) const {
+    Rect r = rect();
+    Vec2 lo = r.min, hi = r.max();
+    const Vec2 local[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
+    std::array<Vec2, 4> out;
+    for (int i = 0; i < 4; ++i) out[i] = xy(m.transformPoint({local[i].x, local[i].y, 0}));
+    return out;
+}
+
+bool RectTransform::cornersContain(const std::array<Vec2, 4>& c, Vec2 p) {
     // The corners form a parallelogram; mirrored scales only flip its winding.
     float area = cross(c[1] - c[0], c[3] - c[0]);
     if (!(std::fabs(area) > 1e-6f)) return false;

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "engine/core/ref.h"
 #include "engine/math/vec.h"
 #include "engine/scene/scene.h"
 
@@ -55,11 +56,14 @@ public:
     // Corners in screen space (after every parent's position, rotation and scale), in the order
     // lower-left, upper-left, upper-right, lower-right.
     std::array<Vec2, 4> worldCorners() const;
+    // The same from this object's local-to-world matrix, for walks that carry it down the tree.
+    std::array<Vec2, 4> cornersThrough(const Mat4& localToWorld) const;
     // The smallest screen-space rectangle around the corners.
     Rect screenRect() const;
     // Whether a screen point lies inside the (possibly rotated) rectangle. A rectangle squashed
     // to zero area contains nothing.
-    bool containsScreenPoint(Vec2 screen) const;
+    bool containsScreenPoint(Vec2 screen) const { return cornersContain(worldCorners(), screen); }
+    static bool cornersContain(const std::array<Vec2, 4>& corners, Vec2 screen);
 
     // The rectangle of the parent object, or nullptr at the top of the UI tree.
     RectTransform* parentRect() const;
@@ -79,6 +83,10 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};
     Vec2 anchored_{};
+    // The parent's rectangle as last found, kept while the parent stays the same and it lives
+    // (a found rectangle only: an absent one is looked for again, as one may be added later).
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable Ref<RectTransform> cachedParentRect_;
     Vec2 written_{};       // local position x, y as last written by this rectangle
     bool synced_ = false;  // anchored_ has been taken from the Transform at least once
 };
