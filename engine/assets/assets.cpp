@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/app/app.h"
-#include "engine/assets/image_file.h"
 #include "engine/core/log.h"
+#include "engine/render/image_io.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -80,13 +80,9 @@ std::shared_ptr<Texture> Assets::loadTexture(const std::string& path) {
     if (auto it = r.fileTextures.find(path); it != r.fileTextures.end()) return it->second;
     std::string file = pictureFile(path);
     if (file.empty()) return find(r.textures, path, "picture");
-    DecodedImage img = decodeImageFile(file, path);
-    if (!img.texture) {
-        log::error("Picture \"" + path + "\" could not be loaded from " + file + ": " + img.error);
-        return {};
-    }
-    r.fileTextures[path] = img.texture;
-    return img.texture;
+    auto texture = readImage(file, path);  // a damaged file is reported there, by its path
+    if (texture) r.fileTextures[path] = texture;
+    return texture;
 }
 
 bool Assets::hasTexture(const std::string& path) {

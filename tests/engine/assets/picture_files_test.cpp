@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "engine/assets/assets.h"
-#include "engine/assets/image_file.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 
@@ -85,7 +84,8 @@ TEST_F(PictureFiles, MissingAndDamagedPicturesAreReportedWithTheirPath) {
     EXPECT_EQ(eng::Assets::loadTexture("Level 4/3"), nullptr);
     std::string file = (root / "a" / "Level 4" / "3.png").string();
     EXPECT_TRUE(capture.contains(file, eng::log::Level::Error));
-    EXPECT_TRUE(capture.contains("not a readable picture", eng::log::Level::Error));
+    EXPECT_TRUE(capture.contains("was not loaded", eng::log::Level::Error));
+    EXPECT_EQ(eng::Assets::cachedPictureCount(), 0u) << "a failure is not cached";
 }
 
 TEST_F(PictureFiles, AssetPathsCannotReachOutsideTheFolders) {
@@ -109,13 +109,15 @@ TEST_F(PictureFiles, UnloadUnusedDropsOnlyPicturesNobodyHolds) {
     EXPECT_NE(eng::Assets::loadTexture("Level 4/2"), nullptr);  // read again when asked again
 }
 
-TEST(ImageDecode, EmptyAndGarbageBytesFailWithAReason) {
-    EXPECT_EQ(eng::decodeImage({}, "x").error, "the file is empty");
-    const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    auto d = eng::decodeImage(junk, "x");
-    EXPECT_EQ(d.texture, nullptr);
-    EXPECT_FALSE(d.error.empty());
-    auto ok = eng::decodeImage({kPng.data(), kPng.size()}, "x");
-    ASSERT_NE(ok.texture, nullptr);
-    EXPECT_EQ(ok.texture->pixels.size(), 16u);
+TEST_F(PictureFiles, EmptyAndGarbageFilesFailAndAGoodOneDecodesToRgba) {
+    write(root / "a" / "Level 4" / "1.png", {});
+    write(root / "a" / "Level 4" / "2.png", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    write(root / "a" / "Level 4" / "3.png", kPng);
+    eng::log::Capture capture;
+    EXPECT_EQ(eng::Assets::loadTexture("Level 4/1"), nullptr);
+    EXPECT_EQ(eng::Assets::loadTexture("Level 4/2"), nullptr);
+    EXPECT_EQ(capture.count(eng::log::Level::Error), 2u);
+    auto ok = eng::Assets::loadTexture("Level 4/3");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->pixels.size(), 16u);
 }
