@@ -123,12 +123,13 @@ std::vector<Vec3> NavMesh::funnel(const std::vector<int>& corr, Vec3 from, Vec3 
         out.push_back(to);
     else
         out.back() = to;
-    // A corner on the straight line between its neighbours, at their height, is no turn.
+    // A corner on the straight line between its neighbours (seen from above) is no turn: the
+    // path passes a vertex where floors of different heights meet. The feet follow the floor.
     std::vector<Vec3> pruned{out.front()};
     for (size_t i = 1; i + 1 < out.size(); ++i) {
         const Vec3 a = pruned.back(), b = out[i], c = out[i + 1];
-        const bool straight = std::fabs(triArea2(xz(a), xz(c), xz(b))) < 1e-4f &&
-                              dot(b - a, c - b) > 0 && std::fabs(a.y - b.y) < 1e-4f && std::fabs(b.y - c.y) < 1e-4f;
+        const Vec2 ab = xz(b) - xz(a), bc = xz(c) - xz(b);
+        const bool straight = std::fabs(triArea2(xz(a), xz(c), xz(b))) < 1e-4f && ab.x * bc.x + ab.y * bc.y > 0;
         if (!straight) pruned.push_back(b);
     }
     pruned.push_back(out.back());
