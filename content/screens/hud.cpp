@@ -69,7 +69,7 @@ void AddLevelHud(eng::World& world) {
     ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, {200, 120}, kTool);
     ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, {200, 120}, kTool);
     ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, {0.85f, 0.6f, 0.25f, 1});
-    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, {0.15f, 0.15f, 0.2f, 1});
+    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, eng::Color::white());
     ui->answerPanel = AnswerPanelObject(*canvas);
     FadePanel(world);
 }

@@ -36,11 +36,11 @@ void LevelButton(eng::GameObject& grid, int level) {
 }
 
 void LevelGrid(eng::GameObject& canvas, int levelCount) {
-    eng::RectTransform* view = Rect(canvas, "ScrollView", {0.5f, 0.5f}, {0, -60}, {kGridWidth, 1400});
+    eng::RectTransform* view = Rect(canvas, "ScrollView", {0.5f, 0.5f}, {0, -20}, {kGridWidth, 1300});
     view->gameObject().addComponent<eng::RectMask>();
     view->gameObject().addComponent<eng::Image>()->color = {1, 1, 1, 0.25f};
     auto* scroll = view->gameObject().addComponent<eng::ScrollRect>();
-    eng::RectTransform* content = Rect(view->gameObject(), "Content", {0.5f, 1}, {0, 0}, {kGridWidth, 1400});
+    eng::RectTransform* content = Rect(view->gameObject(), "Content", {0.5f, 1}, {0, 0}, {kGridWidth, 1300});
     content->setPivot({0.5f, 1});
     auto* grid = content->gameObject().addComponent<eng::GridLayoutGroup>();
     grid->cellSize = kCell;
