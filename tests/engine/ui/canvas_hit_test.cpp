@@ -193,3 +193,47 @@ TEST(HitTest, PointerOverUiFollowsTheCurrentPointer) {
     ui.frames(1);
     EXPECT_FALSE(ui.events().isPointerOverUI());
 }
+
+// What opening a dialog does: build a template off-canvas, put it under the canvas keeping its
+// world pose, place it at the screen centre in pixels, reset its scale, bring it to the front.
+TEST(RectLayout, ATemplateMovedUnderTheCanvasByWorldPositionIsHitWhereItLands) {
+    UiWorld ui(1081, 2341);  // scale by the blend: a little above 1
+    int below = 0, ok = 0;
+    ui.button("Below", {0, 0}, {1000, 1000}, &below);
+    eng::Prefab dialog{"Dialog", [](eng::GameObject& root) {
+                           auto& rt = eng::rectTransformOf(root);
+                           rt.setSizeDelta({600, 400});
+                           root.addComponent<eng::Image>();
+                           eng::GameObject* b = root.world().createObject("Ok", &root.transform());
+                           auto& brt = eng::rectTransformOf(*b);
+                           brt.setAnchors({1, 0}, {1, 0});  // lower-right corner of the dialog
+                           brt.setPivot({1, 0});
+                           brt.setSizeDelta({200, 100});
+                           b->addComponent<eng::Image>();
+                           b->addComponent<eng::Button>();
+                       }};
+    eng::GameObject* d = ui.world.instantiate(dialog);
+    d->transform().setParent(&ui.canvas->transform());
+    d->transform().setPosition({1081 / 2, 2341 / 2, 0});
+    d->transform().setLocalScale({1, 1, 1});
+    d->transform().setAsLastSibling();
+    d->transform().find("Ok")->gameObject().getComponent<eng::Button>()->onClick.addListener([&] { ++ok; });
+    ui.frames(1);
+
+    const float s = ui.canvas->scaleFactor();
+    eng::Rect r = d->getComponent<eng::RectTransform>()->screenRect();
+    expectNear(r.center(), {540, 1170}, 1e-2f);
+    expectNear(r.size, Vec2{600, 400} * s, 1e-2f);
+    // Just inside the dialog's lower-right corner is its button; just left of the button, the
+    // dialog's own backdrop takes the tap, so the button below the dialog gets nothing.
+    ui.tap({540 + 300 * s - 5, 1170 - 200 * s + 5});
+    EXPECT_EQ(ok, 1);
+    ui.tap({540 + 300 * s - 205 * s, 1170 - 200 * s + 5});
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(below, 0);
+    // The screen turns (a new size): the dialog keeps its anchored place at the centre.
+    ui.world.app().setScreenSize(2341, 1081);
+    ui.frames(1);
+    expectNear(d->getComponent<eng::RectTransform>()->screenRect().center(),
+               Vec2{2341 / 2.0f, 1081 / 2.0f} + (Vec2{540, 1170} - Vec2{540.5f, 1170.5f}) * (ui.canvas->scaleFactor() / s), 1e-2f);
+}
