@@ -56,8 +56,8 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    sdl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                    options.height, flags);
+    sdl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
     if (!sdl_->window) {
         log::error(std::string("No window could be opened: ") + SDL_GetError());
         return false;
@@ -90,40 +90,65 @@ void SdlPlatform::syncScreenSize() {
     SDL_GetWindowSize(sdl_->window, &ww, &wh);
     SDL_GL_GetDrawableSize(sdl_->window, &pw, &ph);
     world_.app().setScreenSize(pw, ph);
-    mapper_->setScreen({static_cast<float>(ww), static_cast<float>(wh)}, {static_cast<float>(pw), static_cast<float>(ph)});
+    mapper_->setScreen({static_cast<float>(ww), static_cast<float>(wh)},
+                       {static_cast<float>(pw), static_cast<float>(ph)});
 }
 
 void SdlPlatform::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: running_ = false; break;
+            case SDL_QUIT:
+                running_ = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: paused_ = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: paused_ = false; break;
-            case SDL_MOUSEBUTTONDOWN:
-                mapper_->mouseDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, e.button.button,
-                                   e.button.which == SDL_TOUCH_MOUSEID);
+            case SDL_APP_WILLENTERBACKGROUND:
+                paused_ = true;
                 break;
-            case SDL_MOUSEBUTTONUP:
-                mapper_->mouseUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, e.button.button,
-                                 e.button.which == SDL_TOUCH_MOUSEID);
+            case SDL_APP_DIDENTERFOREGROUND:
+                paused_ = false;
                 break;
-            case SDL_MOUSEMOTION:
-                mapper_->mouseMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, e.motion.which == SDL_TOUCH_MOUSEID);
+            default:
+                if (!paused_) pointerOrKey(e);
                 break;
-            case SDL_FINGERDOWN: mapper_->fingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_FINGERUP: mapper_->fingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_FINGERMOTION: mapper_->fingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) mapper_->back();
-                break;
-            default: break;
         }
+    }
+}
+
+// Pointer and key events go to the game only while it has focus: a click that brings the
+// window back must not also tap a block.
+void SdlPlatform::pointerOrKey(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            mapper_->mouseDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, e.button.button,
+                               e.button.which == SDL_TOUCH_MOUSEID);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            mapper_->mouseUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, e.button.button,
+                             e.button.which == SDL_TOUCH_MOUSEID);
+            break;
+        case SDL_MOUSEMOTION:
+            mapper_->mouseMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                               e.motion.which == SDL_TOUCH_MOUSEID);
+            break;
+        case SDL_FINGERDOWN:
+            mapper_->fingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+            break;
+        case SDL_FINGERUP:
+            mapper_->fingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+            break;
+        case SDL_FINGERMOTION:
+            mapper_->fingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) mapper_->back();
+            break;
+        default:
+            break;
     }
 }
 
@@ -156,7 +181,8 @@ bool SdlPlatform::frame() {
     // Without a synchronised swap, hold the frame rate the game asked for.
     const int target = world_.time().targetFrameRate;
     if (target > 0 && SDL_GL_GetSwapInterval() == 0) {
-        const float spent = static_cast<float>(SDL_GetPerformanceCounter() - now) / static_cast<float>(SDL_GetPerformanceFrequency());
+        const float spent =
+            static_cast<float>(SDL_GetPerformanceCounter() - now) / static_cast<float>(SDL_GetPerformanceFrequency());
         const float budget = 1.0f / static_cast<float>(target);
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
     }

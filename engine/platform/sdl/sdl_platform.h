@@ -10,6 +10,8 @@
 #include "engine/render/texture.h"
 #include "engine/scene/world.h"
 
+union SDL_Event;
+
 namespace eng {
 
 class FontAtlas;
@@ -50,6 +52,7 @@ public:
 
 private:
     void pumpEvents();
+    void pointerOrKey(const SDL_Event& e);
     void syncScreenSize();
     bool writeScreenshot(const std::string& path);
     Texture readFrame() const;
