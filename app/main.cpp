@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sanshi: no display here; try --screenshot FILE --frames N to render offscreen\n");
         return 1;
     }
+    // Touch play: the game manager of the start screen reads this to leave mouse play off.
+    if (args.platform.touch) setenv("SANSHI_TOUCH", "1", 1);
     eng::World world;
     if (!args.dataDir.empty()) world.app().setDataPath(args.dataDir);
     sanshi::loadBuiltSounds();
