@@ -10,7 +10,7 @@ std::vector<eng::SceneBuilder> buildList() {
     screens::RegisterUiTemplates();
     constexpr int kLevelCount = 0;
     std::vector<eng::SceneBuilder> list{
-        screens::BuildStartScreen,
+        [](eng::World& w) { screens::BuildStartScreen(w, kLevelCount); },
         [](eng::World& w) { screens::BuildLevelSelect(w, kLevelCount); },
     };
     list.push_back(screens::BuildEndScreen);

@@ -12,7 +12,8 @@ namespace sanshi::screens {
 // sets SANSHI_TOUCH=1; everything else is mouse play.
 bool PointerIsMouse();
 
-void BuildStartScreen(eng::World& world);
+// The manager learns there which levelID is the end screen (levelCount + 1).
+void BuildStartScreen(eng::World& world, int levelCount);
 // One button per level 1..levelCount.
 void BuildLevelSelect(eng::World& world, int levelCount);
 void BuildEndScreen(eng::World& world);

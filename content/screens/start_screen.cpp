@@ -7,6 +7,7 @@
 #include "content/screens/ui_parts.h"
 #include "engine/ads/ads.h"
 #include "engine/ui/ui.h"
+#include "game/game/game_manager.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/policy_panel.h"
 #include "game/ui/ui_manager.h"
@@ -58,9 +59,10 @@ bool PointerIsMouse() {
     return !(touch && std::string_view(touch) == "1");
 }
 
-void BuildStartScreen(eng::World& world) {
+void BuildStartScreen(eng::World& world, int levelCount) {
     ConfigureAds(world);
-    Manager(world, /*useEnergy=*/true, PointerIsMouse());
+    eng::GameObject* manager = Manager(world, /*useEnergy=*/true, PointerIsMouse());
+    manager->getComponent<GameManager>()->endScreenLevel = levelCount + 1;
     DelayHost(world);
     eng::GameObject* canvas = MainCanvas(world);
     Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground)->rectTransform().setAnchors({0, 0}, {1, 1});

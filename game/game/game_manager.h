@@ -28,6 +28,9 @@ public:
     bool UseEnergy = false;  // levels cost energy
     bool PC = false;         // played with a mouse rather than by touch
     static int Energy;
+    // The levelID whose scene is the end screen (one past the last level); it costs no energy.
+    // Content sets it; -1: none.
+    int endScreenLevel = -1;
 
     // Loads build index levelID + 1 once the fade on the "FadePanel" object has played.
     // Levels 1 and up pass the energy gate first when UseEnergy is set.

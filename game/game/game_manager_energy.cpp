@@ -22,9 +22,10 @@ eng::DateTime GameManager::Now() {
 }
 
 // Levels 1 and up cost a point when energy is in use; with none left the UI offers a video and
-// the load does not happen. The level-select screen is always free.
+// the load does not happen. The level-select screen is always free, and so is the end screen
+// (one past the last level): it is no level to play.
 bool GameManager::PassEnergyGate(int levelID) {
-    if (levelID < 1 || !instance->UseEnergy) return true;
+    if (levelID < 1 || !instance->UseEnergy || levelID == instance->endScreenLevel) return true;
     if (Energy <= 0) {
         if (auto* ui = dynamic_cast<UImanager*>(UIManagerBase::Instance.get()))
             ui->ShowAddEnergy();

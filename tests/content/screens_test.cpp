@@ -5,6 +5,7 @@
 #include "game/flow/flow_world.h"
 #include "game/game/energy_panel.h"
 #include "game/tween/color_animations.h"
+#include "game/ui/infor_panel.h"
 #include "game/ui/level_btn.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/policy_panel.h"
@@ -81,6 +82,16 @@ TEST_F(Screens, TheLevelAfterTheLastIsTheEndScreenWhichLeadsBackToLevelSelect) {
     f.tap(*f.find("EndButton"));
     f.settle();
     EXPECT_EQ(f.world.activeSceneIndex(), 1);
+}
+
+TEST_F(Screens, TheEndScreenCostsNoEnergy) {
+    ASSERT_TRUE(GameManager::instance->UseEnergy);
+    GameManager::Energy = 0;
+    GameManager::LoadLevel(levels + 1);
+    f.settle();
+    EXPECT_EQ(f.world.activeSceneIndex(), levels + 2);
+    EXPECT_EQ(GameManager::Energy, 0);
+    EXPECT_TRUE(f.world.findObjectsOfType<sanshi::InforPanel>().empty()) << "no energy offer";
 }
 
 }  // namespace

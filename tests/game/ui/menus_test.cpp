@@ -17,6 +17,10 @@ using flowtest::kBom;
 using flowtest::StartGame;
 using sanshi::GameManager;
 
+void StartScreen(eng::World& w) {
+    sanshi::screens::BuildStartScreen(w, 0);
+}
+
 // Scene 0 (manager), the real level select with 5 levels, then 5 marker scenes.
 std::vector<eng::SceneBuilder> SelectScenes() {
     auto list = flowtest::MarkerScenes(7);
@@ -107,8 +111,7 @@ TEST(StartScreen, TheStartButtonGoesToLevelSelectOnThePressAlone) {
     DataDir data;
     data.write("pl.b", "");
     FlowWorld f(data);
-    std::vector<eng::SceneBuilder> list{sanshi::screens::BuildStartScreen,
-                                        [](eng::World& w) { w.createObject("Select"); }};
+    std::vector<eng::SceneBuilder> list{StartScreen, [](eng::World& w) { w.createObject("Select"); }};
     StartGame(f, list);
     f.input().press(eng::rectTransformOf(*f.find("StartButton")).screenRect().center());
     f.frames(1);
@@ -121,7 +124,7 @@ TEST(QuitButton, AsksTheScenesUiManagerForTheQuitDialog) {
     DataDir data;
     data.write("pl.b", "");
     FlowWorld f(data);
-    StartGame(f, {sanshi::screens::BuildStartScreen});
+    StartGame(f, {StartScreen});
     f.settle();
     f.tap(*f.find("QuitButton"));
     f.settle();
@@ -163,14 +166,14 @@ TEST(PolicyPanel, ShowsUntilAgreedOnceAndAgreementIsAnEmptyMarkerFile) {
     DataDir data;
     {
         FlowWorld f(data);
-        StartGame(f, {sanshi::screens::BuildStartScreen});
+        StartGame(f, {StartScreen});
         ASSERT_NE(f.find("PolicyPanel"), nullptr) << "first start shows the policy";
         f.tap(*f.find("Agree"));
         EXPECT_EQ(f.find("PolicyPanel"), nullptr);
         EXPECT_EQ(data.read("pl.b"), std::string());
     }
     FlowWorld again(data);
-    StartGame(again, {sanshi::screens::BuildStartScreen});
+    StartGame(again, {StartScreen});
     EXPECT_EQ(again.find("PolicyPanel"), nullptr) << "hidden from the start once agreed";
 }
 
@@ -178,13 +181,13 @@ TEST(PolicyPanel, DecliningQuitsAndTheQuestionComesBackNextTime) {
     DataDir data;
     {
         FlowWorld f(data);
-        StartGame(f, {sanshi::screens::BuildStartScreen});
+        StartGame(f, {StartScreen});
         f.tap(*f.find("DontAgree"));
         EXPECT_TRUE(f.world.app().quitRequested());
         EXPECT_FALSE(data.exists("pl.b"));
     }
     FlowWorld again(data);
-    StartGame(again, {sanshi::screens::BuildStartScreen});
+    StartGame(again, {StartScreen});
     EXPECT_NE(again.find("PolicyPanel"), nullptr);
 }
 
