@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/my_button.h"
+#include "game/ui/tutorial.h"
 #include "game/ui/ui_manager.h"
 
 namespace sanshi::screens {
@@ -72,6 +73,29 @@ void AddLevelHud(eng::World& world) {
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, eng::Color::white());
     ui->answerPanel = AnswerPanelObject(*canvas);
     FadePanel(world);
+}
+
+}  // namespace sanshi::screens
+
+namespace sanshi::screens {
+
+namespace {
+eng::GameObject* TutorialStep(eng::GameObject& canvas, const char* name, const std::string& text) {
+    eng::Image* plate = Panel(canvas, name, {0.5f, 1}, {0, -420}, {900, 220}, {0, 0, 0, 0.55f});
+    plate->raycastTarget = false;  // taps reach the level below
+    Label(plate->gameObject(), "Text", text, 52);
+    return &plate->gameObject();
+}
+}  // namespace
+
+void AddTutorial(eng::World& world, const std::string& step1, const std::string& step2) {
+    eng::GameObject* canvas = world.findWithTag("MainUI");
+    if (!canvas) canvas = MainCanvas(world);
+    auto* tutorial = world.createObject("Tutorial", &canvas->transform())->addComponent<Tutorial>();
+    tutorial->step1 = TutorialStep(*canvas, "Step1", step1);
+    eng::GameObject* second = TutorialStep(*canvas, "Step2", step2);
+    second->setActive(false);
+    tutorial->step2 = second;
 }
 
 }  // namespace sanshi::screens
