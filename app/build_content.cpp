@@ -6,7 +6,9 @@
 
 namespace sanshi {
 
-int loadBuiltSounds() { return eng::loadClipsFromFolder(SANSHI_SOUND_DIR); }
+int loadBuiltSounds() {
+    return eng::loadClipsFromFolder(SANSHI_SOUND_DIR);
+}
 
 std::shared_ptr<eng::FontAtlas> loadBuiltFont() {
     for (const char* p : {SANSHI_FONT_FILE, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}) {

@@ -17,7 +17,8 @@ MaterialPtr lit(Color c = Color::white()) {
     return m;
 }
 
-GameObject* piece(World& w, const char* name, const std::shared_ptr<const Mesh>& mesh, Vec3 pos, MaterialPtr mat = lit()) {
+GameObject* piece(World& w, const char* name, const std::shared_ptr<const Mesh>& mesh, Vec3 pos,
+                  MaterialPtr mat = lit()) {
     GameObject* o = w.createObject(name);
     o->transform().setPosition(pos);
     auto* r = o->addComponent<MeshRenderer>();
@@ -94,7 +95,9 @@ void buildDemoScene(World& w) {
     piece(w, "Ground", ground, {2 * c, 0, 3 * c}, chosen);
     piece(w, "Tree", std::make_shared<Mesh>(meshes::tree()), {0, c, 0});
     piece(w, "Stone", std::make_shared<Mesh>(meshes::stone()), {2 * c, 1.5f + 1.2f, 0});
-    piece(w, "Coin", std::make_shared<Mesh>(meshes::coin()), {2 * c, 1.5f + 1.0f, 2 * c})->transform().setEulerAngles({0, 30, 0});
+    piece(w, "Coin", std::make_shared<Mesh>(meshes::coin()), {2 * c, 1.5f + 1.0f, 2 * c})
+        ->transform()
+        .setEulerAngles({0, 30, 0});
     piece(w, "Gate", std::make_shared<Mesh>(meshes::gateArch()), {0, c + 1.5f, 2 * c});
     piece(w, "Portal", std::make_shared<Mesh>(meshes::portalRing()), {3 * c, c + 1.52f, 0}, lit(Color::hex(0xA58CFF)));
     auto ghost = lit(Color::hex(0x9AD0FF));

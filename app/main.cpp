@@ -23,8 +23,9 @@ struct Args {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: sanshi [--data-dir DIR] [--level N] [--touch] [--mute] [--demo] [--screenshot FILE --frames N]\n");
+    std::fprintf(
+        stderr,
+        "usage: sanshi [--data-dir DIR] [--level N] [--touch] [--mute] [--demo] [--screenshot FILE --frames N]\n");
     return 2;
 }
 
@@ -33,14 +34,22 @@ bool parse(int argc, char** argv, Args& a) {
         std::string_view s = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (s == "--touch") a.platform.touch = true;
-        else if (s == "--mute") a.platform.mute = true;
-        else if (s == "--demo") a.demo = true;
-        else if (s == "--data-dir" && (v = value())) a.dataDir = v;
-        else if (s == "--level" && (v = value())) a.level = std::atoi(v);
-        else if (s == "--screenshot" && (v = value())) a.platform.screenshotPath = v;
-        else if (s == "--frames" && (v = value())) a.platform.screenshotFrames = std::atoi(v);
-        else return false;
+        if (s == "--touch")
+            a.platform.touch = true;
+        else if (s == "--mute")
+            a.platform.mute = true;
+        else if (s == "--demo")
+            a.demo = true;
+        else if (s == "--data-dir" && (v = value()))
+            a.dataDir = v;
+        else if (s == "--level" && (v = value()))
+            a.level = std::atoi(v);
+        else if (s == "--screenshot" && (v = value()))
+            a.platform.screenshotPath = v;
+        else if (s == "--frames" && (v = value()))
+            a.platform.screenshotFrames = std::atoi(v);
+        else
+            return false;
     }
     if (!a.platform.screenshotPath.empty() && a.platform.screenshotFrames <= 0) a.platform.screenshotFrames = 1;
     return true;

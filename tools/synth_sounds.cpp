@@ -31,8 +31,10 @@ struct Synth {
             const double x = static_cast<double>(k) / static_cast<double>(n);
             const double f = f0 * std::pow(f1 / f0, x);
             phase += kTau * f / kRate;
-            const double env = std::min(1.0, static_cast<double>(k) / (0.004 * kRate)) * std::exp(-decay * x) * (1 - x * x * x);
-            s[a + k] += gain * env * (std::sin(phase) + harmonics * std::sin(2 * phase) + harmonics * 0.4 * std::sin(3 * phase));
+            const double env =
+                std::min(1.0, static_cast<double>(k) / (0.004 * kRate)) * std::exp(-decay * x) * (1 - x * x * x);
+            s[a + k] += gain * env *
+                        (std::sin(phase) + harmonics * std::sin(2 * phase) + harmonics * 0.4 * std::sin(3 * phase));
         }
     }
 
@@ -68,68 +70,81 @@ struct Synth {
 };
 
 // Equal-tempered note: 0 = A4 (440 Hz).
-double note(int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); }
+double note(int semitones) {
+    return 440.0 * std::pow(2.0, semitones / 12.0);
+}
 
 std::vector<std::pair<std::string, std::function<Synth()>>> sounds() {
     return {
-        {"ChangeClip", [] {  // the view turns: an airy rise (heard from 0.22 s at double speed)
+        {"ChangeClip",
+         [] {  // the view turns: an airy rise (heard from 0.22 s at double speed)
              Synth x(1.1);
              x.noise(0.0, 1.1, 300, 2400, 0.5, 1.5);
              x.tone(0.2, 0.85, 220, 520, 0.45, 2.0, 0.1);
              return x;
          }},
-        {"ChangeClipBack", [] {  // back to the oblique view: the same air, falling
+        {"ChangeClipBack",
+         [] {  // back to the oblique view: the same air, falling
              Synth x(0.9);
              x.noise(0.0, 0.9, 2400, 300, 0.5, 1.8);
              x.tone(0.02, 0.85, 520, 220, 0.45, 2.0, 0.1);
              return x;
          }},
-        {"Button1", [] {  // a tap on a block: a soft wooden pluck (an octave up in play)
+        {"Button1",
+         [] {  // a tap on a block: a soft wooden pluck (an octave up in play)
              Synth x(0.4);
              x.tone(0.02, 0.35, note(0), note(0) * 0.98, 0.8, 7, 0.35);
              x.noise(0.02, 0.05, 1800, 600, 0.25, 4);
              return x;
          }},
-        {"Button2", [] {  // a menu button: a rounder pop
+        {"Button2",
+         [] {  // a menu button: a rounder pop
              Synth x(0.25);
              x.tone(0.02, 0.2, note(7), note(5), 0.8, 9, 0.15);
              return x;
          }},
-        {"GetScore", [] {  // a coin: two bright bell notes
+        {"GetScore",
+         [] {  // a coin: two bright bell notes
              Synth x(0.6);
              x.tone(0.02, 0.25, note(14), note(14), 0.6, 5, 0.5);
              x.tone(0.1, 0.5, note(19), note(19), 0.7, 5, 0.5);
              return x;
          }},
-        {"PlayerScale1", [] {  // shrinking into a portal: a falling glide (5x in play)
+        {"PlayerScale1",
+         [] {  // shrinking into a portal: a falling glide (5x in play)
              Synth x(3.0);
              x.tone(0.1, 2.8, 320, 110, 0.8, 1.2, 0.2);
              return x;
          }},
-        {"PlayerScale2", [] {  // growing out of a portal: a rising glide (5x in play)
+        {"PlayerScale2",
+         [] {  // growing out of a portal: a rising glide (5x in play)
              Synth x(3.0);
              x.tone(0.1, 2.8, 110, 320, 0.8, 1.2, 0.2);
              return x;
          }},
-        {"GateOpen", [] {  // the gate opens: a rising major arpeggio over a low thump
+        {"GateOpen",
+         [] {  // the gate opens: a rising major arpeggio over a low thump
              Synth x(1.0);
              x.tone(0.0, 0.3, 90, 60, 0.5, 6, 0.1);
              const int steps[] = {3, 7, 10, 15};
              for (int i = 0; i < 4; ++i) x.tone(0.05 + 0.11 * i, 0.6, note(steps[i]), note(steps[i]), 0.4, 4, 0.3);
              return x;
          }},
-        {"Push", [] {  // a stone pushed: a low scrape and a thud (played from 0.1 s)
+        {"Push",
+         [] {  // a stone pushed: a low scrape and a thud (played from 0.1 s)
              Synth x(0.7);
              x.noise(0.0, 0.6, 700, 250, 0.7, 2.5, 0.02);
              x.tone(0.08, 0.35, 95, 60, 0.6, 6, 0.2);
              return x;
          }},
-        {"Sand", [] {  // sand crumbles: a trickle of grains
+        {"Sand",
+         [] {  // sand crumbles: a trickle of grains
              Synth x(0.9);
              x.noise(0.0, 0.9, 3000, 900, 0.6, 2.2, 0.08);
              return x;
          }},
-        {"Win", [] {  // the level is won: arpeggio and a held chord
+        {"Win",
+         [] {  // the level is won: arpeggio and a held chord
              Synth x(1.8);
              const int steps[] = {3, 7, 10, 15};
              for (int i = 0; i < 4; ++i) x.tone(0.1 * i, 0.5, note(steps[i]), note(steps[i]), 0.4, 4, 0.3);

@@ -40,7 +40,9 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 // ---- AudioSystem ----
 
@@ -68,7 +70,8 @@ void AudioSystem::setMuted(bool muted) {
 }
 
 void AudioSystem::record(const AudioSource& src, const AudioClip& clip, float position, float volume, bool oneShot) {
-    plays_.push_back({clip.name, position, src.pitch, volume, src.gameObject().name(), oneShot, world_.time().frameCount});
+    plays_.push_back(
+        {clip.name, position, src.pitch, volume, src.gameObject().name(), oneShot, world_.time().frameCount});
     while (plays_.size() > kMaxRecords) plays_.pop_front();
 }
 
@@ -90,7 +93,9 @@ void AudioSystem::stopSource(AudioSource& src) {
     forget(src);
 }
 
-void AudioSystem::seekSource(AudioSource& src) { backend_->seek(src.voice_, src.time_); }
+void AudioSystem::seekSource(AudioSource& src) {
+    backend_->seek(src.voice_, src.time_);
+}
 
 void AudioSystem::playOneShot(AudioSource& src, const AudioClipPtr& clip, float volume) {
     VoiceId v = nextVoice_++;

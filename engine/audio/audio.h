@@ -21,10 +21,12 @@ public:
         : name(std::move(name)), sampleRate(sampleRate), samples(std::move(samples)) {}
 
     std::string name;
-    int sampleRate = 44100;              // samples per second
-    std::vector<std::int16_t> samples;   // mono
+    int sampleRate = 44100;             // samples per second
+    std::vector<std::int16_t> samples;  // mono
     // Seconds.
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f; }
+    float length() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+    }
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -65,7 +67,8 @@ private:
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void start(VoiceId voice, const AudioClipPtr& clip, float position, float pitch, float volume, bool loop) = 0;
+    virtual void start(VoiceId voice, const AudioClipPtr& clip, float position, float pitch, float volume,
+                       bool loop) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void seek(VoiceId, float /*position*/) {}
     virtual void setParams(VoiceId, float /*pitch*/, float /*volume*/) {}
@@ -82,11 +85,11 @@ public:
 
 // One start of a sound, as recorded for checks.
 struct PlayRecord {
-    std::string clip;       // clip name
-    float position = 0;     // seconds into the clip where it started
+    std::string clip;    // clip name
+    float position = 0;  // seconds into the clip where it started
     float pitch = 1;
     float volume = 1;
-    std::string source;     // name of the source's scene object
+    std::string source;  // name of the source's scene object
     bool oneShot = false;
     std::uint64_t frame = 0;
 };

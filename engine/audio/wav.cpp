@@ -12,8 +12,12 @@
 namespace eng {
 namespace {
 
-std::uint32_t u32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
-std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t u32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t u16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 void put32(std::vector<unsigned char>& o, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) o.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -54,14 +58,17 @@ std::optional<AudioClip> readWav(const std::string& path, const std::string& nam
         }
         at += 8 + size + (size & 1);
     }
-    if (bits != 16 || channels < 1 || channels > 2 || rate <= 0) return fail(path, "only 16-bit mono or stereo is read");
+    if (bits != 16 || channels < 1 || channels > 2 || rate <= 0)
+        return fail(path, "only 16-bit mono or stereo is read");
     if (!samples) return fail(path, "no sample data");
     AudioClip clip(name, rate, {});
     const size_t frames = bytes / (2u * static_cast<size_t>(channels));
     clip.samples.resize(frames);
     for (size_t i = 0; i < frames; ++i) {
         int sum = 0;
-        for (int c = 0; c < channels; ++c) sum += static_cast<std::int16_t>(u16(samples + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2));
+        for (int c = 0; c < channels; ++c)
+            sum += static_cast<std::int16_t>(
+                u16(samples + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2));
         clip.samples[i] = static_cast<std::int16_t>(sum / channels);
     }
     return clip;

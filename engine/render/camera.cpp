@@ -5,9 +5,15 @@
 
 namespace eng {
 
-float Camera::pixelWidth() const { return static_cast<float>(std::max(1, world().app().screenWidth())); }
-float Camera::pixelHeight() const { return static_cast<float>(std::max(1, world().app().screenHeight())); }
-float Camera::aspect() const { return pixelWidth() / pixelHeight(); }
+float Camera::pixelWidth() const {
+    return static_cast<float>(std::max(1, world().app().screenWidth()));
+}
+float Camera::pixelHeight() const {
+    return static_cast<float>(std::max(1, world().app().screenHeight()));
+}
+float Camera::aspect() const {
+    return pixelWidth() / pixelHeight();
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     // Scale on the camera's object must not stretch the view, so only position and rotation count.
@@ -41,7 +47,8 @@ Ray Camera::screenPointToRay(Vec2 px) const {
     const Vec3 right = rot * Vec3::right(), up = rot * Vec3::up(), fwd = rot * Vec3::forward();
     const Vec3 pos = transform().position();
     if (orthographic) {
-        Vec3 origin = pos + right * (nx * orthographicSize * aspect()) + up * (ny * orthographicSize) + fwd * nearClipPlane;
+        Vec3 origin =
+            pos + right * (nx * orthographicSize * aspect()) + up * (ny * orthographicSize) + fwd * nearClipPlane;
         return Ray{origin, fwd};
     }
     const float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);

@@ -20,7 +20,7 @@ public:
     float farClipPlane = 1000;
     Color backgroundColor = Color::hex(0xBFE3F0);
     std::uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
-    int depth = 0;                             // cameras draw in rising depth
+    int depth = 0;                            // cameras draw in rising depth
 
     // Width over height of the screen the camera draws to (the App's screen size).
     float aspect() const;

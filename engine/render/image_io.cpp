@@ -20,10 +20,12 @@ std::shared_ptr<Texture> readImage(const std::string& path, const std::string& n
     int w = 0, h = 0, n = 0;
     stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!px) {
-        log::error("Picture \"" + path + "\" was not loaded: " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable"));
+        log::error("Picture \"" + path +
+                   "\" was not loaded: " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable"));
         return nullptr;
     }
-    auto t = std::make_shared<Texture>(name, w, h, std::vector<std::uint8_t>(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+    auto t = std::make_shared<Texture>(
+        name, w, h, std::vector<std::uint8_t>(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
     stbi_image_free(px);
     return t;
 }

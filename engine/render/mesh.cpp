@@ -79,7 +79,8 @@ void Mesh::append(const Mesh& other, const Mat4& m) {
         addVertex(m.transformPoint(other.positions[i]), tn.normalized(), other.colors[i], other.uvs[i]);
     }
     // A mirroring transform turns every triangle inside out; swap two corners to keep winding.
-    const Vec3 cx{m.m[0][0], m.m[0][1], m.m[0][2]}, cy{m.m[1][0], m.m[1][1], m.m[1][2]}, cz{m.m[2][0], m.m[2][1], m.m[2][2]};
+    const Vec3 cx{m.m[0][0], m.m[0][1], m.m[0][2]}, cy{m.m[1][0], m.m[1][1], m.m[1][2]},
+        cz{m.m[2][0], m.m[2][1], m.m[2][2]};
     const bool mirrored = dot(cross(cx, cy), cz) < 0;
     for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
         std::uint32_t a = other.indices[i] + base, b = other.indices[i + 1] + base, c = other.indices[i + 2] + base;

@@ -89,10 +89,10 @@ Mesh sandTile(float cell = kCell);
 Mesh mechanismBlock(float cell = kCell);
 Mesh garage(float cell = kCell);
 Mesh tree(float cell = kCell);
-Mesh stone(float size = 2.4f);                 // centred on the origin
-Mesh coin(float radius = 0.7f);                // upright disc facing z, centred
-Mesh gateArch(float cell = kCell);             // feet at y = 0, opening along z
-Mesh portalRing(float radius = 1.1f);          // flat ring at y = 0
+Mesh stone(float size = 2.4f);         // centred on the origin
+Mesh coin(float radius = 0.7f);        // upright disc facing z, centred
+Mesh gateArch(float cell = kCell);     // feet at y = 0, opening along z
+Mesh portalRing(float radius = 1.1f);  // flat ring at y = 0
 // The character, feet at the origin, facing +z: `body` (trunk and legs) and `head` (on top of
 // the body, eyes to +z). The walk bob moves the visual object that holds both.
 Mesh characterBody();

@@ -13,7 +13,9 @@ Vec3 axisVec(int axis, float v) {
 }
 
 // The colour of a face, edge strip or corner by the most upward / downward face it touches.
-Color pick(const BoxColors& c, float ySign) { return ySign > 0 ? c.top : (ySign < 0 ? c.bottom : c.side); }
+Color pick(const BoxColors& c, float ySign) {
+    return ySign > 0 ? c.top : (ySign < 0 ? c.bottom : c.side);
+}
 
 void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
     for (int a = 0; a < 3; ++a)
@@ -45,8 +47,8 @@ void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
                         return p;
                     };
                     const float ySign = a1 == 1 ? s1 : (a2 == 1 ? s2 : 0.0f);
-                    m.addQuad(pt(true, -1), pt(true, 1), pt(false, 1), pt(false, -1),
-                              axisVec(a1, s1) + axisVec(a2, s2), pick(colors, ySign), false);
+                    m.addQuad(pt(true, -1), pt(true, 1), pt(false, 1), pt(false, -1), axisVec(a1, s1) + axisVec(a2, s2),
+                              pick(colors, ySign), false);
                 }
         }
 }

@@ -14,7 +14,9 @@ constexpr Color kRock = Color::hex(0x9C9CA4), kGold = Color::hex(0xF5C443), kGol
 constexpr Color kPillar = Color::hex(0xE3DBCB), kLintel = Color::hex(0xC65A42);
 constexpr Color kShirt = Color::hex(0xF0853A), kTrousers = Color::hex(0x3F5C8C), kSkin = Color::hex(0xFFDDB8);
 
-Mat4 at(Vec3 t, Quat r = {}, Vec3 s = Vec3::one()) { return Mat4::trs(t, r, s); }
+Mat4 at(Vec3 t, Quat r = {}, Vec3 s = Vec3::one()) {
+    return Mat4::trs(t, r, s);
+}
 
 // Deterministic 0..1 noise of a direction, so shared corners move together.
 float hash01(Vec3 p) {
@@ -72,7 +74,8 @@ Mesh garage(float cell) {
     const float h = cell * 0.5f, w = cell * 0.09f, rimH = cell * 0.05f, len = cell * 0.94f;
     for (float s : {-1.0f, 1.0f}) {
         m.append(box({len, rimH, w}, {kHazard, kHazard, kHazard}), at({0, h + rimH * 0.5f, s * (len - w) * 0.5f}));
-        m.append(box({w, rimH, len - 2 * w}, {kHazard, kHazard, kHazard}), at({s * (len - w) * 0.5f, h + rimH * 0.5f, 0}));
+        m.append(box({w, rimH, len - 2 * w}, {kHazard, kHazard, kHazard}),
+                 at({s * (len - w) * 0.5f, h + rimH * 0.5f, 0}));
     }
     m.name = "Garage";
     return m;
@@ -125,7 +128,8 @@ Mesh gateArch(float cell) {
         m.append(box({pw, pillarH, pw}, {kPillar, kPillar, kPillar}, pw * 0.1f), at({s * half, pillarH * 0.5f, 0}));
     m.append(box({cell * 0.98f, cell * 0.15f, pw * 1.3f}, {kLintel, kLintel, kLintel}, cell * 0.02f),
              at({0, pillarH + cell * 0.075f, 0}));
-    m.append(box({cell * 0.5f, cell * 0.08f, pw * 0.9f}, {kLintel, kLintel, kLintel}), at({0, pillarH - cell * 0.08f, 0}));
+    m.append(box({cell * 0.5f, cell * 0.08f, pw * 0.9f}, {kLintel, kLintel, kLintel}),
+             at({0, pillarH - cell * 0.08f, 0}));
     m.name = "Gate";
     return m;
 }
@@ -144,7 +148,8 @@ Mesh characterBody() {
         m.append(box({0.3f, 0.62f, 0.36f}, {kTrousers, kTrousers, kTrousers}, 0.04f), at({s * 0.2f, 0.31f, 0}));
     m.append(box({0.92f, 0.78f, 0.6f}, {kShirt, kShirt, kShirt}, 0.1f), at({0, 1.0f, 0}));
     for (float s : {-1.0f, 1.0f})
-        m.append(box({0.2f, 0.6f, 0.26f}, {kShirt, kShirt, kShirt}, 0.05f), at({s * 0.58f, 1.02f, 0}, Quat::euler(0, 0, s * 8)));
+        m.append(box({0.2f, 0.6f, 0.26f}, {kShirt, kShirt, kShirt}, 0.05f),
+                 at({s * 0.58f, 1.02f, 0}, Quat::euler(0, 0, s * 8)));
     m.name = "CharacterBody";
     return m;
 }
@@ -152,7 +157,8 @@ Mesh characterBody() {
 Mesh characterHead() {
     Mesh m = box({0.78f, 0.7f, 0.72f}, {kSkin, kSkin, kSkin}, 0.14f);
     for (float s : {-1.0f, 1.0f})
-        m.append(box({0.1f, 0.16f, 0.04f}, {Color::black(), Color::black(), Color::black()}), at({s * 0.17f, 0.04f, 0.36f}));
+        m.append(box({0.1f, 0.16f, 0.04f}, {Color::black(), Color::black(), Color::black()}),
+                 at({s * 0.17f, 0.04f, 0.36f}));
     Mesh moved;
     moved.append(m, at({0, 1.76f, 0}));
     moved.name = "CharacterHead";

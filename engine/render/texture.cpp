@@ -5,11 +5,15 @@
 namespace eng {
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(std::string n, int w, int h)
-    : name(std::move(n)), width(std::max(w, 0)), height(std::max(h, 0)),
+    : name(std::move(n)),
+      width(std::max(w, 0)),
+      height(std::max(h, 0)),
       pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
 
 Color Texture::getPixel(int x, int y) const {

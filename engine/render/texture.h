@@ -24,9 +24,7 @@ public:
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, top row first
 
-    bool valid() const {
-        return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * height * 4;
-    }
+    bool valid() const { return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * height * 4; }
 
     // Pixels outside the picture read as transparent black; writes there are ignored.
     Color getPixel(int x, int y) const;

@@ -18,7 +18,9 @@ constexpr int kAtlasSize = 2048;
 constexpr int kPad = 1;
 
 // Sizes are rounded so that a label scaling by a few percent reuses its glyphs.
-int bucket(float pixelSize) { return std::clamp(static_cast<int>(std::lround(pixelSize / 2.0f)) * 2, 8, 160); }
+int bucket(float pixelSize) {
+    return std::clamp(static_cast<int>(std::lround(pixelSize / 2.0f)) * 2, 8, 160);
+}
 }  // namespace
 
 struct FontAtlas::Impl {
@@ -48,7 +50,9 @@ std::shared_ptr<FontAtlas> FontAtlas::load(const std::string& path) {
     return f;
 }
 
-bool FontAtlas::hasGlyph(char32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool FontAtlas::hasGlyph(char32_t cp) const {
+    return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+}
 
 float FontAtlas::advance(char32_t cp, float fontSize) const {
     int adv = 0, lsb = 0;
@@ -112,7 +116,8 @@ const Glyph* FontAtlas::glyph(char32_t cp, float pixelSize) {
         stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), g.w, g.h, g.w, s, s, index);
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x) {
-                std::uint8_t* p = &texture_->pixels[(static_cast<size_t>(py + y) * kAtlasSize + static_cast<size_t>(px + x)) * 4];
+                std::uint8_t* p =
+                    &texture_->pixels[(static_cast<size_t>(py + y) * kAtlasSize + static_cast<size_t>(px + x)) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = bitmap[static_cast<size_t>(y) * static_cast<size_t>(g.w) + static_cast<size_t>(x)];
             }

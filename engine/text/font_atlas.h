@@ -14,11 +14,11 @@
 namespace eng {
 
 struct Glyph {
-    int w = 0, h = 0;        // bitmap size in raster pixels
-    float xoff = 0;          // from the pen to the bitmap's left edge, raster pixels
-    float yoff = 0;          // from the baseline to the bitmap's top edge, raster pixels, downward (negative above)
+    int w = 0, h = 0;  // bitmap size in raster pixels
+    float xoff = 0;    // from the pen to the bitmap's left edge, raster pixels
+    float yoff = 0;    // from the baseline to the bitmap's top edge, raster pixels, downward (negative above)
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v = 0 at the top
-    float size = 0;          // the raster size in pixels (em) the bitmap was made at
+    float size = 0;                        // the raster size in pixels (em) the bitmap was made at
 };
 
 class FontAtlas : public std::enable_shared_from_this<FontAtlas> {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/input/pointer_mapper.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -18,9 +18,12 @@ struct MapperFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(MapperFixture, PositionsBecomeDrawablePixelsFromTheBottomLeft) {
-    struct Case { Vec2 window; Vec2 pixels; } cases[] = {
-        {{0, 0}, {0, 1920}},        // top-left of the window
-        {{540, 960}, {1080, 0}},    // bottom-right
+    struct Case {
+        Vec2 window;
+        Vec2 pixels;
+    } cases[] = {
+        {{0, 0}, {0, 1920}},      // top-left of the window
+        {{540, 960}, {1080, 0}},  // bottom-right
         {{135, 720}, {270, 480}},
     };
     for (auto& c : cases) {

@@ -13,7 +13,9 @@ namespace eng {
 
 namespace {
 
-void push(std::vector<float>& v, Vec3 p, Color c) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); }
+void push(std::vector<float>& v, Vec3 p, Color c) {
+    v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+}
 
 // A flat ribbon along a polyline, turned toward the camera, `width` world units wide.
 void ribbon(std::vector<float>& out, const std::vector<Vec3>& pts, bool loop, float width, Color c, Vec3 camFwd) {
@@ -35,7 +37,8 @@ void GlRenderer::drawLines(World& world, const Camera& cam) {
     for (LineRenderer* l : world.findObjectsOfType<LineRenderer>()) {
         if (!l->visible() || l->pointCount() < 2) continue;
         Color c = l->color;
-        if (const auto& m = l->sharedMaterial()) c = Color{c.r * m->color().r, c.g * m->color().g, c.b * m->color().b, c.a * m->color().a};
+        if (const auto& m = l->sharedMaterial())
+            c = Color{c.r * m->color().r, c.g * m->color().g, c.b * m->color().b, c.a * m->color().a};
         ribbon(tris, l->worldPoints(), l->loop, l->width, c, fwd);
     }
     for (const debug::Line& d : debug::lines()) {
@@ -84,7 +87,8 @@ void GlRenderer::drawUi(World& world, int w, int h) {
             if (clip) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(static_cast<GLint>(clip->min.x), static_cast<GLint>(clip->min.y),
-                          static_cast<GLsizei>(std::max(clip->size.x, 0.0f)), static_cast<GLsizei>(std::max(clip->size.y, 0.0f)));
+                          static_cast<GLsizei>(std::max(clip->size.x, 0.0f)),
+                          static_cast<GLsizei>(std::max(clip->size.y, 0.0f)));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -103,7 +107,8 @@ void GlRenderer::flushUi(std::vector<UiVertex>& verts, GLuint texture) {
     if (verts.empty()) return;
     glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.white());
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     ++drawCalls_;
     verts.clear();
@@ -128,8 +133,10 @@ void GlRenderer::uiImage(const UiDrawItem& item, std::vector<UiVertex>& out) {
     }
     const Color k = item.color;
     // Pictures are stored top row first: v = 0 is the top edge.
-    const UiVertex v[4] = {{c[0].x, c[0].y, k.r, k.g, k.b, k.a, 0, 1}, {c[1].x, c[1].y, k.r, k.g, k.b, k.a, 0, 0},
-                           {c[2].x, c[2].y, k.r, k.g, k.b, k.a, 1, 0}, {c[3].x, c[3].y, k.r, k.g, k.b, k.a, 1, 1}};
+    const UiVertex v[4] = {{c[0].x, c[0].y, k.r, k.g, k.b, k.a, 0, 1},
+                           {c[1].x, c[1].y, k.r, k.g, k.b, k.a, 0, 0},
+                           {c[2].x, c[2].y, k.r, k.g, k.b, k.a, 1, 0},
+                           {c[3].x, c[3].y, k.r, k.g, k.b, k.a, 1, 1}};
     for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(v[i]);
 }
 

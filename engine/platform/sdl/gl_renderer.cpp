@@ -183,7 +183,8 @@ void GlRenderer::drawItems(std::vector<Item>& items, const Camera& cam, bool tra
         glDepthMask(GL_TRUE);
     }
     glUseProgram(sceneProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uViewProj"), 1, GL_FALSE, cam.viewProjectionMatrix().data());
+    glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uViewProj"), 1, GL_FALSE,
+                       cam.viewProjectionMatrix().data());
     // From above, a little from the front and the right: every side a view looks at gets some sun,
     // and the two sides the oblique view shows still differ.
     const Vec3 light = Vec3{0.35f, 0.8f, -0.5f}.normalized();
@@ -198,7 +199,8 @@ void GlRenderer::drawItems(std::vector<Item>& items, const Camera& cam, bool tra
         const Item& it = items[i];
         const gl::GpuMesh& g = meshes_->get(it.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(gl::InstanceData)), batch.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(gl::InstanceData)), batch.data(),
+                     GL_STREAM_DRAW);
         glUniform1i(modeLoc, it.mode);
         glBindVertexArray(g.vao);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.sub.count), GL_UNSIGNED_INT,

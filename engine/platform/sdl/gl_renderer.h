@@ -29,6 +29,10 @@ public:
     // False when a shader failed to build (the log says why).
     bool ready() const { return sceneProgram_ && lineProgram_ && uiProgram_ && skyProgram_; }
     void render(World& world, int pixelWidth, int pixelHeight);
+    // Draws the world into an offscreen picture of the given size (the camera and the UI see
+    // that size as the screen while it draws) and reads it back, top row first. For
+    // screenshots and pictures made from the game itself (solution pictures).
+    Texture renderToTexture(World& world, int width, int height);
     void setFont(std::shared_ptr<FontAtlas> font) { font_ = std::move(font); }
 
     // Draw calls issued by the last render(), for checks and the frame budget.
@@ -36,7 +40,9 @@ public:
 
 private:
     struct Item;
-    struct UiVertex { float x, y, r, g, b, a, u, v; };
+    struct UiVertex {
+        float x, y, r, g, b, a, u, v;
+    };
     void drawSky(const Camera& cam);
     void collect(World& world, const Camera& cam, std::vector<Item>& opaque, std::vector<Item>& transparent);
     void drawItems(std::vector<Item>& items, const Camera& cam, bool transparent);

@@ -73,7 +73,9 @@ void MeshCache::upload(GpuMesh& g, const Mesh& m) {
         glGenBuffers(1, &g.ibo);
     }
     g.version = m.version;
-    struct Vertex { float p[3], n[3], c[4], uv[2]; };
+    struct Vertex {
+        float p[3], n[3], c[4], uv[2];
+    };
     std::vector<Vertex> verts(m.positions.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         Vec3 p = m.positions[i], n = i < m.normals.size() ? m.normals[i] : Vec3::up();
@@ -85,7 +87,8 @@ void MeshCache::upload(GpuMesh& g, const Mesh& m) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
+                 GL_STATIC_DRAW);
     auto attr = [](GLuint loc, GLint n, size_t offset, GLsizei stride) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));

@@ -17,7 +17,16 @@ namespace eng::gl {
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
 // Vertex layout shared by every mesh: position, normal, colour, face coordinates.
-enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kInstanceModel = 4, kInstanceColor = 8, kInstanceParams = 9, kInstanceFlash = 10 };
+enum Attribute : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kColor = 2,
+    kUv = 3,
+    kInstanceModel = 4,
+    kInstanceColor = 8,
+    kInstanceParams = 9,
+    kInstanceFlash = 10
+};
 
 // One instance of a mesh: its model matrix and the material values the lit shader reads.
 struct InstanceData {

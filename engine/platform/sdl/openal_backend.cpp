@@ -89,7 +89,8 @@ private:
         if (b.id && b.clip.lock() == clip) return b.id;
         if (!b.id) alGenBuffers(1, &b.id);
         b.clip = clip;
-        alBufferData(b.id, AL_FORMAT_MONO16, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * 2), clip->sampleRate);
+        alBufferData(b.id, AL_FORMAT_MONO16, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * 2),
+                     clip->sampleRate);
         return b.id;
     }
 
@@ -121,7 +122,8 @@ bool soundSystemReachable() {
     if (std::getenv("PULSE_SERVER")) return true;
     std::error_code ec;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
-        if (std::filesystem::exists(std::string(run) + "/pulse/native", ec) || std::filesystem::exists(std::string(run) + "/pipewire-0", ec))
+        if (std::filesystem::exists(std::string(run) + "/pulse/native", ec) ||
+            std::filesystem::exists(std::string(run) + "/pipewire-0", ec))
             return true;
     return std::filesystem::exists("/dev/snd", ec);
 }

@@ -20,7 +20,7 @@ class PointerMapper;
 
 struct PlatformOptions {
     std::string title = "三视";
-    int width = 540;   // window size in window units; portrait like a phone
+    int width = 540;  // window size in window units; portrait like a phone
     int height = 960;
     bool touch = false;  // the mouse plays a finger
     bool mute = false;
@@ -47,6 +47,8 @@ public:
     static bool displayAvailable();
     // The font UI texts are drawn with (after open()); without one, texts are not drawn.
     void setFont(std::shared_ptr<FontAtlas> font);
+    // The world as it stands drawn into a picture of this size (empty before open()).
+    Texture capture(int width, int height);
     // Whether the requested screenshot was written (false also when none was asked for).
     bool screenshotWritten() const { return screenshotWritten_; }
 
@@ -55,7 +57,6 @@ private:
     void pointerOrKey(const SDL_Event& e);
     void syncScreenSize();
     bool writeScreenshot(const std::string& path);
-    Texture readFrame() const;
 
     World& world_;
     PlatformOptions options_;

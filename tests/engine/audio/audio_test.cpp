@@ -1,6 +1,7 @@
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 
 using namespace eng;
@@ -9,18 +10,25 @@ namespace {
 
 // Records what reaches the platform side, to check voices start and stop as they should.
 struct SpyBackend : AudioBackend {
-    struct Call { std::string what; VoiceId voice; float position; };
+    struct Call {
+        std::string what;
+        VoiceId voice;
+        float position;
+    };
     std::vector<Call>* calls;
     float* master;
     SpyBackend(std::vector<Call>* c, float* m) : calls(c), master(m) {}
-    void start(VoiceId v, const AudioClipPtr&, float position, float, float, bool) override { calls->push_back({"start", v, position}); }
+    void start(VoiceId v, const AudioClipPtr&, float position, float, float, bool) override {
+        calls->push_back({"start", v, position});
+    }
     void stop(VoiceId v) override { calls->push_back({"stop", v, 0}); }
     void seek(VoiceId v, float position) override { calls->push_back({"seek", v, position}); }
     void setMasterVolume(float v) override { *master = v; }
 };
 
 AudioClipPtr clipOf(const std::string& name, float seconds, int rate = 1000) {
-    return std::make_shared<AudioClip>(name, rate, std::vector<std::int16_t>(static_cast<size_t>(seconds * static_cast<float>(rate)), 0));
+    return std::make_shared<AudioClip>(
+        name, rate, std::vector<std::int16_t>(static_cast<size_t>(seconds * static_cast<float>(rate)), 0));
 }
 
 struct AudioFixture : ::testing::Test {

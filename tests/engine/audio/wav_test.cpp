@@ -1,3 +1,5 @@
+#include "engine/audio/wav.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "engine/assets/assets.h"
-#include "engine/audio/wav.h"
 #include "engine/core/log.h"
 
 using namespace eng;
@@ -63,10 +64,22 @@ TEST(Wav, FolderLoaderRegistersEachSoundUnderItsName) {
 // The sounds the build synthesises: each one the game loads exists, sounds, and is long enough
 // for the offset and speed it is played at.
 TEST(SynthesisedSounds, EverySoundTheGameLoadsIsThereAndAudibleFromItsOffset) {
-    struct Case { const char* name; float offset; float pitch; } cases[] = {
-        {"ChangeClip", 0.22f, 2}, {"ChangeClipBack", 0.025f, 2}, {"Button1", 0.025f, 2}, {"GetScore", 0.025f, 1},
-        {"PlayerScale1", 0.1f, 5}, {"PlayerScale2", 0.1f, 5}, {"Button2", 0.025f, 1}, {"GateOpen", 0, 1},
-        {"Push", 0.1f, 1}, {"Sand", 0, 1}, {"Win", 0, 1},
+    struct Case {
+        const char* name;
+        float offset;
+        float pitch;
+    } cases[] = {
+        {"ChangeClip", 0.22f, 2},
+        {"ChangeClipBack", 0.025f, 2},
+        {"Button1", 0.025f, 2},
+        {"GetScore", 0.025f, 1},
+        {"PlayerScale1", 0.1f, 5},
+        {"PlayerScale2", 0.1f, 5},
+        {"Button2", 0.025f, 1},
+        {"GateOpen", 0, 1},
+        {"Push", 0.1f, 1},
+        {"Sand", 0, 1},
+        {"Win", 0, 1},
     };
     std::vector<std::vector<std::int16_t>> seen;
     for (auto& c : cases) {

@@ -1,7 +1,8 @@
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/app/app.h"
-#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 
 using namespace eng;
@@ -32,10 +33,13 @@ float distanceToRay(const Ray& r, Vec3 p) {
 TEST_F(CameraFixture, OrthographicRaysStartOnTheNearPlaneAndRunAlongTheView) {
     Camera* cam = make({0, 0, -10}, {0, 0, 0});
     cam->nearClipPlane = 1;
-    struct Case { Vec2 px; Vec3 origin; } cases[] = {
-        {{50, 100}, {0, 0, -9}},       // centre
-        {{0, 0}, {-2.5f, -5, -9}},     // bottom-left: half width = size * aspect
-        {{100, 200}, {2.5f, 5, -9}},   // top-right
+    struct Case {
+        Vec2 px;
+        Vec3 origin;
+    } cases[] = {
+        {{50, 100}, {0, 0, -9}},      // centre
+        {{0, 0}, {-2.5f, -5, -9}},    // bottom-left: half width = size * aspect
+        {{100, 200}, {2.5f, 5, -9}},  // top-right
         {{75, 150}, {1.25f, 2.5f, -9}},
     };
     for (auto& c : cases) {

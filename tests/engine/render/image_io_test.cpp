@@ -1,3 +1,5 @@
+#include "engine/render/image_io.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
-#include "engine/render/image_io.h"
 
 using namespace eng;
 
@@ -21,8 +22,8 @@ std::filesystem::path freshFolder(const char* name) {
 TEST(ImageFiles, PngRoundTripKeepsEveryPixelTopRowFirst) {
     auto dir = freshFolder("roundtrip");
     Texture t("Pic", 3, 2);
-    t.setPixel(0, 0, Color(1, 0, 0, 1));       // top-left red
-    t.setPixel(2, 1, Color(0, 0, 1, 0.5f));    // bottom-right half-transparent blue
+    t.setPixel(0, 0, Color(1, 0, 0, 1));     // top-left red
+    t.setPixel(2, 1, Color(0, 0, 1, 0.5f));  // bottom-right half-transparent blue
     ASSERT_TRUE(writePng((dir / "pic.png").string(), t));
     auto back = readImage((dir / "pic.png").string(), "Pic");
     ASSERT_TRUE(back);

@@ -1,10 +1,10 @@
+#include "engine/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <tuple>
-
-#include "engine/render/mesh.h"
 
 using namespace eng;
 
@@ -26,7 +26,9 @@ void expectOutwardWinding(const Mesh& m, const std::string& what) {
 
 // Watertight: every directed edge has its reverse in another triangle (positions compared).
 int unmatchedEdges(const Mesh& m) {
-    auto key = [](Vec3 p) { return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)); };
+    auto key = [](Vec3 p) {
+        return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
+    };
     std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
         for (int k = 0; k < 3; ++k) {
@@ -46,8 +48,14 @@ int unmatchedEdges(const Mesh& m) {
 
 TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
     std::vector<std::pair<std::string, std::function<Mesh()>>> shapes = {
-        {"box", [] { return meshes::box({3, 3, 3}); }},
-        {"bevelled box", [] { return meshes::box({3, 2, 1}, {}, 0.2f); }},
+        {"box",
+         [] {
+             return meshes::box({3, 3, 3});
+         }},
+        {"bevelled box",
+         [] {
+             return meshes::box({3, 2, 1}, {}, 0.2f);
+         }},
         {"cylinder", [] { return meshes::cylinder(1, 2, 12, Color::white()); }},
         {"cone", [] { return meshes::cone(1, 2, 9, Color::white()); }},
         {"sphere", [] { return meshes::sphere(1, 8, 12, Color::white()); }},
@@ -86,7 +94,12 @@ TEST(MeshShapes, BoxesAreClosedWithOrWithoutBevel) {
 }
 
 TEST(MeshShapes, BlocksFillTheirCellAndPiecesStandWhereTheGameExpects) {
-    struct Case { const char* name; Mesh mesh; Vec3 min, max; float tolerance; } cases[] = {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        Vec3 min, max;
+        float tolerance;
+    } cases[] = {
         // Cells are 3 units centred on the block's position; rims and ripples may rise a little.
         {"ground", meshes::groundBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}, 1e-4f},
         {"sand", meshes::sandTile(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.55f, 1.5f}, 0.05f},

@@ -1,3 +1,5 @@
+#include "engine/text/font_atlas.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/text/font_atlas.h"
 
 using namespace eng;
 
@@ -70,8 +71,10 @@ TEST(FontAtlas, GlyphsAreRasterisedIntoTheAtlasWithTheirMetrics) {
     // The bitmap landed in the atlas where its coordinates say.
     const Texture& t = *font->texture();
     int covered = 0;
-    for (int y = static_cast<int>(g->v0 * static_cast<float>(t.height)); y < static_cast<int>(g->v1 * static_cast<float>(t.height)); ++y)
-        for (int x = static_cast<int>(g->u0 * static_cast<float>(t.width)); x < static_cast<int>(g->u1 * static_cast<float>(t.width)); ++x)
+    for (int y = static_cast<int>(g->v0 * static_cast<float>(t.height));
+         y < static_cast<int>(g->v1 * static_cast<float>(t.height)); ++y)
+        for (int x = static_cast<int>(g->u0 * static_cast<float>(t.width));
+             x < static_cast<int>(g->u1 * static_cast<float>(t.width)); ++x)
             covered += t.getPixel(x, y).a > 0.5f;
     EXPECT_GT(covered, 40);
     EXPECT_EQ(font->glyph(U'关', 32), g);  // cached
