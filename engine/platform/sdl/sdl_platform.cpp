@@ -94,6 +94,15 @@ void SdlPlatform::syncScreenSize() {
                        {static_cast<float>(pw), static_cast<float>(ph)});
 }
 
+void SdlPlatform::setPaused(bool on) {
+    if (on == paused_ || !options_.screenshotPath.empty()) return;
+    paused_ = on;
+    // Sounds fall silent with the game and come back with it (or stay off when muted).
+    world_.system<AudioSystem>().setMuted(on || options_.mute);
+    // The time away is no frame time: the first frame back starts the clock afresh.
+    if (!on) lastCounter_ = SDL_GetPerformanceCounter();
+}
+
 void SdlPlatform::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -102,15 +111,15 @@ void SdlPlatform::pumpEvents() {
                 running_ = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                paused_ = true;
+                setPaused(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                paused_ = false;
+                setPaused(false);
                 break;
             default:
                 if (!paused_) pointerOrKey(e);

@@ -54,6 +54,7 @@ public:
 
 private:
     void pumpEvents();
+    void setPaused(bool on);
     void pointerOrKey(const SDL_Event& e);
     void syncScreenSize();
     bool writeScreenshot(const std::string& path);
