@@ -23,11 +23,15 @@ GameObject* handlerFor(GameObject* start) {
 }
 
 // Calls `f` on every enabled handler of kind H on `obj`; a handler that raises ends only itself.
+// Each handler is checked again just before its call, since an earlier one may have switched it
+// off or torn its scene down.
 template <class H, class F>
 void sendTo(GameObject* obj, const char* what, F f) {
     if (!obj) return;
-    for (H* h : obj->getComponents<H>())
-        if (eligible(h, dynamic_cast<Component*>(h))) World::guarded(what, [&] { f(*h); });
+    std::vector<std::pair<H*, Ref<Component>>> targets;
+    for (H* h : obj->getComponents<H>()) targets.emplace_back(h, dynamic_cast<Component*>(h));
+    for (auto& [h, c] : targets)
+        if (eligible(h, c.get())) World::guarded(what, [&] { f(*h); });
 }
 
 struct Walk {

@@ -222,3 +222,29 @@ TEST(PointerEvents, PanelCreatedLaterOnTopTakesTheTap) {
     ui.tap(kCentre);
     EXPECT_EQ(dialog, 1);
 }
+
+TEST(PointerEvents, AClickThatLoadsAnotherSceneAtOnceEndsDeliverySafely) {
+    UiWorld ui;
+    std::vector<std::string> log;
+    int loads = 0;
+    ui.world.setBuildList({[&](eng::World& w) {
+                               auto* canvas = w.createObject("SceneCanvas")->addComponent<eng::Canvas>();
+                               eng::GameObject* o = w.createObject("Button", &canvas->transform());
+                               eng::rectTransformOf(*o).setSizeDelta({200, 200});
+                               o->addComponent<eng::Image>();
+                               auto* b = o->addComponent<eng::Button>();
+                               b->onClick.addListener([&] {
+                                   ++loads;
+                                   ui.world.loadSceneNow(1);
+                               });
+                               record<ClickRecorder>(*o, log, "after");  // freed by the load
+                           },
+                           [](eng::World&) {}});
+    ui.world.loadSceneNow(0);  // the fixture's own canvas goes with the first load
+    ui.tap(kCentre);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(ui.world.activeSceneIndex(), 1);
+    ui.tap(kCentre);  // nothing left to hit, nothing breaks
+    EXPECT_EQ(loads, 1);
+}
