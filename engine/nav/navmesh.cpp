@@ -94,18 +94,18 @@ bool NavMesh::walkableAt(float x, float z, float y) const {
 }
 
 // A portal end is kept away from the wall by the agent's radius, unless the floor goes on past it
-// on both sides (as inside a larger floor cut into rectangles).
+// on both sides (as inside a larger floor cut into rectangles). `side` is one of the two polygons.
 void NavMesh::shrinkPortal(NavLink& l, int side) const {
     const NavPoly& from = polys_[static_cast<size_t>(side)];
     const NavPoly& to = polys_[static_cast<size_t>(l.to)];
     const Vec2 dir = (l.b - l.a) / std::max((l.b - l.a).length(), kEps);
-    const Vec2 normal{-dir.y, dir.x};
+    Vec2 normal{-dir.y, dir.x};
+    const Vec2 fromCentre{(from.minX + from.maxX) * 0.5f, (from.minZ + from.maxZ) * 0.5f};
+    if (dot2(normal, fromCentre - l.a) < 0) normal = -normal;  // points into `from`
     constexpr float d = 1e-3f;
     auto open = [&](Vec2 end, Vec2 out) {
         const Vec2 p = end + out * d;
         return walkableAt(p.x + normal.x * d, p.y + normal.y * d, from.y) &&
-               walkableAt(p.x - normal.x * d, p.y - normal.y * d, from.y) &&
-               walkableAt(p.x + normal.x * d, p.y + normal.y * d, to.y) &&
                walkableAt(p.x - normal.x * d, p.y - normal.y * d, to.y);
     };
     const float r = config_.agentRadius;
@@ -147,17 +147,16 @@ void NavMesh::makeLinks() {
         p.linkCount = 0;
     }
     links_.assign(static_cast<size_t>(next), {});
-    auto put = [&](int from, int to, Vec2 p, Vec2 q) {
+    auto put = [&](int from, const NavLink& l) {
         NavPoly& poly = polys_[static_cast<size_t>(from)];
-        NavLink& l = links_[static_cast<size_t>(poly.firstLink + poly.linkCount++)];
-        l.to = to;
-        l.a = p;
-        l.b = q;
-        shrinkPortal(l, from);
+        links_[static_cast<size_t>(poly.firstLink + poly.linkCount++)] = l;
     };
     for (const Pending& f : found) {
-        put(f.a, f.b, f.p, f.q);
-        put(f.b, f.a, f.p, f.q);
+        NavLink l{f.b, f.p, f.q, f.p, f.q};
+        shrinkPortal(l, f.a);  // the same crossing both ways
+        put(f.a, l);
+        l.to = f.a;
+        put(f.b, l);
     }
 }
 

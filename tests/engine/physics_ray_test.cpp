@@ -172,6 +172,28 @@ TEST_F(PhysicsRay, QueriesSeePosesAsOfTheLastSync) {
     EXPECT_EQ(hitObject({0, 0, 0}, {1, 0, 0}, 10), moved);
 }
 
+// One projection run in miniature: blocks in a row along x, each in turn hides itself if a ray
+// toward the viewer (+x) hits a block, then moves onto the plane x = 50. Later blocks' rays see
+// the earlier ones at their places in the oblique layout; one switched off is not seen at all.
+TEST_F(PhysicsRay, RaysWithinOneRunSeeEarlierBlocksWhereTheyStoodUntilTheNextFrame) {
+    GameObject* row[3] = {block({6, 0, 0}), block({3, 0, 0}), block({0, 0, 0})};
+    world.step(1.0f / 60);
+    std::vector<float> hitAt;  // -1: nothing hit
+    for (GameObject* b : row) {
+        const Vec3 p = b->transform().position();
+        auto hit = physics().raycast(p, {1, 0, 0}, 100);
+        hitAt.push_back(hit ? hit->distance : -1);
+        b->transform().setPosition({50, p.y, p.z});
+        if (hit) b->setActive(false);
+    }
+    // The front block is free. The second sees it at x = 6, and is switched off. The third does
+    // not see the second, and sees the front block where the run began (4.5 away), not on the
+    // plane (48.5 away).
+    EXPECT_EQ(hitAt, (std::vector<float>{-1, 1.5f, 4.5f}));
+    world.step(1.0f / 60);
+    EXPECT_FLOAT_EQ(physics().raycast({0, 0, 0}, {1, 0, 0}, 100)->distance, 48.5f) << "synced in the next frame";
+}
+
 TEST_F(PhysicsRay, AnObjectSwitchedOnIsSeenWhereItIsAtThatMoment) {
     GameObject* o = block({3, 0, 0});
     o->setActive(false);
