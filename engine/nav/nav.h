@@ -70,7 +70,9 @@ struct NavPoint {
 
 class NavMesh {
 public:
-    void build(std::span<const NavBox> boxes, const NavConfig& config);
+    // `obstacles` cover the tops below them like boxes do but give no walkable top of their own
+    // (a tree on a tile is a wall, not a floor).
+    void build(std::span<const NavBox> boxes, const NavConfig& config, std::span<const NavBox> obstacles = {});
     void clear();
 
     const std::vector<NavPoly>& polys() const { return polys_; }
@@ -93,7 +95,7 @@ public:
 
 private:
     struct Contact;
-    void makePolys(std::span<const NavBox> boxes);
+    void makePolys(std::span<const NavBox> boxes, std::span<const NavBox> obstacles);
     void makeLinks();
     bool walkableAt(float x, float z, float y) const;
     void shrinkPortal(NavLink& l, int side) const;
@@ -115,6 +117,9 @@ private:
 class NavSurface : public Component {
 public:
     std::uint32_t layerMask = kAllLayers;
+    // Boxes of these layers (and not in layerMask) block the tops below them without being
+    // walkable themselves.
+    std::uint32_t obstacleMask = 0;
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
     float stepHeight = 1.2f;
@@ -126,6 +131,7 @@ public:
     const NavMesh& ensureBuilt();
     // The boxes the last Build() collected.
     const std::vector<NavBox>& boxes() const { return boxes_; }
+    const std::vector<NavBox>& obstacles() const { return obstacles_; }
     std::uint64_t buildCount() const { return buildCount_; }
 
 protected:
@@ -136,6 +142,7 @@ private:
     void collect();
     NavMesh mesh_;
     std::vector<NavBox> boxes_;
+    std::vector<NavBox> obstacles_;
     bool built_ = false;
     std::uint64_t buildCount_ = 0;
 };

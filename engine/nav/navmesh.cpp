@@ -43,10 +43,10 @@ void NavMesh::clear() {
     grid_.build({}, kCell);
 }
 
-void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config) {
+void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config, std::span<const NavBox> obstacles) {
     clear();
     config_ = config;
-    makePolys(boxes);
+    makePolys(boxes, obstacles);
     std::vector<Rect> rects;
     rects.reserve(polys_.size());
     for (const NavPoly& p : polys_) rects.push_back(rectOf(p));
@@ -58,7 +58,10 @@ void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config) {
 // Top faces less what lies within the agent's height above them. Boxes with the same top that
 // overlap (interpenetrating blocks) give the shared part to the first box only, so that the
 // rectangles at one height never overlap.
-void NavMesh::makePolys(std::span<const NavBox> boxes) {
+void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox> obstacles) {
+    // Obstacles follow the walkable boxes in one list: indices past `walkable` cover but give no top.
+    std::vector<NavBox> boxes(walkable.begin(), walkable.end());
+    boxes.insert(boxes.end(), obstacles.begin(), obstacles.end());
     std::vector<Rect> rects;
     rects.reserve(boxes.size());
     for (const NavBox& b : boxes) rects.push_back({b.min.x, b.min.z, b.max.x, b.max.z});
@@ -66,7 +69,7 @@ void NavMesh::makePolys(std::span<const NavBox> boxes) {
     grid.build(rects, kCell);
     std::vector<Rect> pieces, scratch;
     const float h = config_.agentHeight;
-    for (size_t i = 0; i < boxes.size(); ++i) {
+    for (size_t i = 0; i < walkable.size(); ++i) {
         const Rect& top = rects[i];
         const float y = boxes[i].max.y;
         if (top.maxX - top.minX <= kEps || top.maxZ - top.minZ <= kEps) continue;

@@ -16,18 +16,22 @@ void NavSurface::onDestroy() {
 
 void NavSurface::collect() {
     boxes_.clear();
+    obstacles_.clear();
     for (Collider* c : world().system<Physics>().colliders()) {
         if (!c->isBox() || c->isTrigger || !c->takesPart()) continue;
         const int layer = c->gameObject().layer();
-        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        if (layer < 0 || layer > 31) continue;
         const Bounds b = c->livePose().bounds;
-        boxes_.push_back({b.min, b.max});
+        if (layerMask & (1u << layer))
+            boxes_.push_back({b.min, b.max});
+        else if (obstacleMask & (1u << layer))
+            obstacles_.push_back({b.min, b.max});
     }
 }
 
 void NavSurface::Build() {
     collect();
-    mesh_.build(boxes_, {agentRadius, agentHeight, stepHeight});
+    mesh_.build(boxes_, {agentRadius, agentHeight, stepHeight}, obstacles_);
     built_ = true;
     ++buildCount_;
     if (created()) world().system<Navigation>().surfaceRebuilt(*this);

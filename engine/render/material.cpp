@@ -25,6 +25,11 @@ void Renderer::setSharedMaterial(MaterialPtr m) {
     ownMaterials_ = false;
 }
 
+void Renderer::setOwnMaterial(MaterialPtr m) {
+    setSharedMaterial(std::move(m));
+    ownMaterials_ = true;
+}
+
 void Renderer::setSharedMaterials(std::vector<MaterialPtr> m) {
     materials_ = std::move(m);
     ownMaterials_ = false;

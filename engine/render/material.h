@@ -69,6 +69,10 @@ public:
     const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
     void setSharedMaterials(std::vector<MaterialPtr> m);
 
+    // Hands back a material this renderer had as its own (an instance it made earlier): it is
+    // used as the renderer's own again, so later edits reach it without making another copy.
+    void setOwnMaterial(MaterialPtr m);
+
     // This renderer's own material (made from the shared one on first use).
     Material& material();
     std::vector<MaterialPtr>& materials();
