@@ -1,18 +1,33 @@
 #include "content/scenes.h"
 
+#include <filesystem>
+
+#include "content/level_loader.h"
+#include "content/level_scene.h"
 #include "content/screens/screens.h"
 #include "content/screens/templates.h"
 
 namespace sanshi {
 
-// The levels join the list between level select and the end screen as they ship.
+namespace {
+// Levels ship as consecutive files 01.json, 02.json, ...; the first gap ends the list.
+int shippedLevelCount() {
+    int n = 0;
+    while (n < 99 && std::filesystem::exists(levelFilePath(n + 1))) ++n;
+    return n;
+}
+}  // namespace
+
 std::vector<eng::SceneBuilder> buildList() {
     screens::RegisterUiTemplates();
-    constexpr int kLevelCount = 0;
+    registerLevelAssets();
+    const int levelCount = shippedLevelCount();
     std::vector<eng::SceneBuilder> list{
-        [](eng::World& w) { screens::BuildStartScreen(w, kLevelCount); },
-        [](eng::World& w) { screens::BuildLevelSelect(w, kLevelCount); },
+        [levelCount](eng::World& w) { screens::BuildStartScreen(w, levelCount); },
+        [levelCount](eng::World& w) { screens::BuildLevelSelect(w, levelCount); },
     };
+    for (int level = 1; level <= levelCount; ++level)
+        list.push_back([level](eng::World& w) { buildLevelScene(w, level); });
     list.push_back(screens::BuildEndScreen);
     return list;
 }

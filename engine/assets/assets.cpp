@@ -48,6 +48,8 @@ const Prefab* Assets::loadPrefab(const std::string& path) {
 std::shared_ptr<Material> Assets::loadMaterial(const std::string& path) { return find(reg().materials, path, "material"); }
 std::shared_ptr<AudioClip> Assets::loadClip(const std::string& path) { return find(reg().clips, path, "sound"); }
 bool Assets::hasPrefab(const std::string& path) { return reg().prefabs.count(path) > 0; }
+bool Assets::hasMaterial(const std::string& path) { return reg().materials.count(path) > 0; }
+bool Assets::hasClip(const std::string& path) { return reg().clips.count(path) > 0; }
 
 namespace {
 // An asset path names a file below a picture folder, never one outside it.

@@ -38,6 +38,8 @@ public:
 
     // Quiet look-ups (no log line) for "is there one?" questions.
     static bool hasPrefab(const std::string& path);
+    static bool hasMaterial(const std::string& path);
+    static bool hasClip(const std::string& path);
     static bool hasTexture(const std::string& path);
 
     // Drops assets no longer referenced outside the registry's own lazily-made caches (pictures

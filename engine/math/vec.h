@@ -82,6 +82,17 @@ struct Ray {
     Vec3 at(float t) const { return origin + direction * t; }
 };
 
+// An axis-aligned box in world space (colliders, meshes).
+struct Bounds {
+    Vec3 min;
+    Vec3 max;
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    bool contains(Vec3 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+};
+
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     constexpr Quat() = default;

@@ -34,17 +34,6 @@ class Physics;
 
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
-// An axis-aligned box in world space.
-struct Bounds {
-    Vec3 min;
-    Vec3 max;
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 size() const { return max - min; }
-    bool contains(Vec3 p) const {
-        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
-    }
-};
-
 // Base of every collider. Its enabled switch is the component's own (setEnabled).
 class Collider : public Component {
 public:

@@ -20,12 +20,6 @@ struct SubMesh {
     std::uint32_t count = 0;  // number of indices (a multiple of 3)
 };
 
-struct Bounds {
-    Vec3 min, max;
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 size() const { return max - min; }
-};
-
 class Mesh {
 public:
     std::string name;

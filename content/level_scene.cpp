@@ -1,0 +1,257 @@
+// The level scene builder. Creation order is the order the game's components rely on: the
+// registry first (it binds "Win" first and exists before any block registers), the camera, the
+// pieces in file order, the character, then the HUD.
+#include "content/level_scene.h"
+
+#include <map>
+
+#include "content/layers.h"
+#include "content/level_loader.h"
+#include "content/screens/screens.h"
+#include "content/screens/ui_parts.h"
+#include "engine/ui/ui.h"
+#include "engine/assets/assets.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "game/player/player_controller.h"
+#include "game/tween/material_animations.h"
+#include "game/ui/tutorial.h"
+#include "game/world/camera_controller.h"
+#include "game/world/can_move_player.h"
+#include "game/world/coin.h"
+#include "game/world/gate.h"
+#include "game/world/ground.h"
+#include "game/world/level_manager.h"
+#include "game/world/tree_block.h"
+
+namespace sanshi {
+
+namespace {
+
+// Sounds of the gate opening and of the win; placeholders from the game's sound set until the
+// pieces get their own.
+constexpr const char* kGateSound = "ChangeClipBack";
+constexpr const char* kWinSound = "GetScore";
+// The character's material value its three tween records drive: 0 normal, up to 1 gone.
+constexpr const char* kFadeProperty = "_Fade";
+
+std::map<PieceKind, PieceBuilder>& builders();
+
+eng::MaterialPtr lookOf(const std::string& name, eng::Color color) {
+    static std::map<std::string, eng::MaterialPtr> looks;
+    eng::MaterialPtr& m = looks[name];
+    if (!m) {
+        m = std::make_shared<eng::Material>(name);
+        m->setColor(color);
+    }
+    return m;
+}
+
+eng::MeshPtr shared(eng::Mesh mesh) { return std::make_shared<const eng::Mesh>(std::move(mesh)); }
+
+eng::GameObject* visual(eng::GameObject& owner, const char* name, const eng::MeshPtr& mesh, const eng::MaterialPtr& look,
+                        eng::Vec3 localOffset = {}) {
+    eng::GameObject* v = owner.world().createObject(name, &owner.transform());
+    v->transform().setLocalPosition(localOffset);
+    v->setLayer(owner.layer());
+    auto* r = v->addComponent<eng::MeshRenderer>();
+    r->mesh = mesh;
+    r->setSharedMaterial(look);
+    return v;
+}
+
+std::string pieceName(const Piece& p) {
+    const Cell c = p.cell;
+    return std::string(kindName(p.kind)) + " " + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
+           std::to_string(c.z);
+}
+
+eng::GameObject* pieceObject(eng::World& world, const Piece& p, eng::Transform& parent, int layer) {
+    eng::GameObject* o = world.createObject(pieceName(p), &parent);
+    o->setLayer(layer);
+    o->transform().setPosition(cellCenter(p.cell));
+    return o;
+}
+
+void solidBox(eng::GameObject& o) { o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize}; }
+
+eng::GameObject* buildGround(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::groundBlock());
+    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    solidBox(*o);
+    visual(*o, "Mesh", mesh, lookOf("Ground", eng::Color::hex(0x9BC47A)));
+    o->addComponent<Ground>();
+    return o;
+}
+
+eng::GameObject* buildTree(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::tree());
+    eng::GameObject* o = pieceObject(world, p, parent, kTreeLayer);
+    solidBox(*o);
+    visual(*o, "Mesh", mesh, lookOf("Tree", eng::Color::hex(0x4F8A4B)));
+    o->addComponent<TreeBlock>();
+    return o;
+}
+
+// Coins and the gate stand in the cell above a block, centred at the character's chest height.
+eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::coin());
+    eng::GameObject* o = pieceObject(world, p, parent, 0);
+    auto* trigger = o->addComponent<eng::SphereCollider>();
+    trigger->isTrigger = true;
+    trigger->radius = 0.9f;
+    visual(*o, "Mesh", mesh, lookOf("Coin", eng::Color::hex(0xF2C443)));
+    o->addComponent<Coin>();
+    return o;
+}
+
+eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr arch = shared(eng::meshes::gateArch());
+    static const eng::MeshPtr ring = shared(eng::meshes::portalRing());
+    eng::GameObject* o = pieceObject(world, p, parent, 0);
+    auto* trigger = o->addComponent<eng::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = {1.6f, 2.4f, 1.6f};
+    visual(*o, "Mesh", arch, lookOf("Gate", eng::Color::hex(0x8A6A4F)), {0, -1.5f, 0});
+    eng::GameObject* effect = visual(*o, "Effect", ring, lookOf("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0});
+    auto* sound = o->addComponent<eng::AudioSource>();
+    sound->clip = eng::Assets::hasClip(kGateSound) ? eng::Assets::loadClip(kGateSound) : nullptr;
+    o->addComponent<Gate>()->effect = effect;
+    return o;
+}
+
+std::map<PieceKind, PieceBuilder>& builders() {
+    static std::map<PieceKind, PieceBuilder> b = {
+        {PieceKind::Ground, buildGround},
+        {PieceKind::Tree, buildTree},
+        {PieceKind::Coin, buildCoin},
+        {PieceKind::Gate, buildGate},
+    };
+    return b;
+}
+
+MaterialFloatAnim fadeRecord(const char* name, float from, float to, float seconds, eng::GameObject* body) {
+    MaterialFloatAnim a;
+    a.name = name;
+    a.lifeTime = seconds;
+    a.materialProperty = kFadeProperty;
+    a.curve = eng::AnimationCurve::linear(0, from, 1, to);
+    a.targetObject = body;
+    return a;
+}
+
+eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::character());
+    eng::GameObject* p = world.createObject("Player", &parent);
+    p->setTag("Player");
+    p->transform().setPosition(cellCenter(start) - eng::Vec3{0, kCellSize / 2, 0});
+    p->addComponent<eng::NavAgent>()->speed = 6;
+    eng::GameObject* body = visual(*p, "Body", mesh, lookOf("Character", eng::Color::hex(0xE8E4DA)));
+    p->addComponent<eng::Animator>()->setBobTarget(&body->transform());
+    p->addComponent<CanMovePlayer>();
+    auto* fade = p->addComponent<MaterialFloatAnimation>();
+    fade->anims = {fadeRecord("displaced", 0, 0.6f, 0.3f, body), fadeRecord("free", 0.6f, 0, 0.3f, body),
+                   fadeRecord("won", 0, 1, 1.5f, body)};
+    p->addComponent<eng::AudioSource>()->clip = eng::Assets::hasClip(kWinSound) ? eng::Assets::loadClip(kWinSound) : nullptr;
+    auto* box = p->addComponent<eng::BoxCollider>();
+    box->center = {0, 1, 0};
+    box->size = {1, 2, 1};
+    p->addComponent<PlayerController>();
+    return p;
+}
+
+void buildCamera(eng::World& world, const CameraSetup& setup, LevelObjects& out) {
+    out.pivot = world.createObject("CameraPivot");
+    out.pivot->transform().setPosition(setup.pivot * kCellSize);
+    out.pivot->transform().setEulerAngles(CameraController::ViewAngles(CameraLook::Orig));
+    out.camera = world.createObject("Main Camera", &out.pivot->transform());
+    out.camera->setTag("MainCamera");
+    out.camera->transform().setLocalPosition({0, 0, -kCameraDistance});
+    auto* cam = out.camera->addComponent<eng::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = setup.orthographicSize;
+    cam->farClipPlane = 2 * kCameraDistance + 100;
+    out.camera->addComponent<CameraController>();
+}
+
+void buildRegistry(eng::World& world, LevelObjects& out) {
+    out.registry = world.createObject("Level");
+    auto* surface = out.registry->addComponent<eng::NavSurface>();
+    surface->layerMask = eng::Layers::mask("Block");
+    // Trees and stones stand on tiles: the tiles under them are no floor, and they are no floor.
+    surface->obstacleMask = eng::Layers::mask({"Tree", "Stone"});
+    out.registry->addComponent<LevelManager>();
+}
+
+// The tutorial's two instructions on the HUD canvas: the first until the gate opens, then the
+// second.
+void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
+    eng::GameObject* canvas = world.findWithTag("MainUI");
+    if (!canvas || steps.empty()) return;
+    eng::GameObject* holder = world.createObject("Tutorial", &canvas->transform());
+    auto* tut = holder->addComponent<Tutorial>();
+    const eng::Color ink{0.15f, 0.15f, 0.2f, 1};
+    tut->step1 = &screens::Label(*canvas, "TutorialStep1", steps[0], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)->gameObject();
+    if (steps.size() > 1) {
+        eng::GameObject* second = &screens::Label(*canvas, "TutorialStep2", steps[1], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)->gameObject();
+        second->setActive(false);
+        tut->step2 = second;
+    }
+}
+
+}  // namespace
+
+void setPieceBuilder(PieceKind kind, PieceBuilder builder) { builders()[kind] = std::move(builder); }
+
+void registerLevelAssets() {
+    if (!eng::Assets::hasMaterial("Choose_mat")) {
+        auto highlight = std::make_shared<eng::Material>("Choose_mat", "Highlight");
+        highlight->setColor(eng::Color::hex(0xFFE27A));
+        eng::Assets::registerMaterial("Choose_mat", highlight);
+    }
+}
+
+LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSceneOptions& options) {
+    defineLayers();
+    registerLevelAssets();
+    LevelObjects out;
+    world.batch([&] {
+        buildRegistry(world, out);
+        buildCamera(world, level.camera, out);
+        for (size_t i = 0; i < level.pieces.size(); ++i) {
+            const Piece& p = level.pieces[i];
+            auto b = builders().find(p.kind);
+            if (b == builders().end() || !b->second) {
+                eng::log::warning("level \"" + level.title + "\": pieces[" + std::to_string(i) + "] (" + kindName(p.kind) +
+                                  ") has no builder yet and is left out");
+                out.pieces.push_back(nullptr);
+                continue;
+            }
+            out.pieces.push_back(b->second(world, p, out.registry->transform()));
+        }
+        out.player = buildCharacter(world, level.player, out.registry->transform());
+        if (options.hud) {
+            screens::AddLevelHud(world);
+            buildTutorial(world, level.tutorial);
+        }
+    });
+    return out;
+}
+
+void buildLevelScene(eng::World& world, int level) {
+    LevelLoad load = loadLevelFile(levelFilePath(level));
+    if (!load) {
+        eng::log::error(load.error + " (level " + std::to_string(level) + " not built; back to level select)");
+        world.loadScene(1);
+        return;
+    }
+    buildLevel(world, *load.level);
+}
+
+}  // namespace sanshi

@@ -1,0 +1,157 @@
+#include "game/player/player_controller.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/debug_draw.h"
+#include "game/core/message_manager.h"
+#include "game/core/time_action.h"
+#include "game/game/game_manager.h"
+#include "game/tween/material_animations.h"
+#include "game/util/fun_lib.h"
+#include "game/world/can_move_block.h"
+#include "game/world/level_manager.h"
+
+namespace sanshi {
+
+namespace {
+constexpr float kRayLength = 200;
+constexpr float kArrive = 0.5f;        // horizontal distance that counts as arrived
+constexpr float kTurnRate = 12;        // turning factor per second
+constexpr eng::Vec3 kStandOffset{0, 1.5f, 0};  // the top face of a block, from its centre
+
+bool MouseMode() {
+    GameManager* gm = GameManager::instance.get();
+    return gm && gm->PC;
+}
+}  // namespace
+
+void PlayerController::onCreate() {
+    camera_main = eng::Camera::main(world());
+    layer = eng::Layers::mask({"Block", "Stone"});
+    nav = getComponent<eng::NavAgent>();
+    if (nav) nav->updateRotation = false;  // the walk turns the character itself
+    anim = getComponent<eng::Animator>();
+    canMoveBlock = getComponent<CanMoveBlock>();
+    floatAnimation = getComponent<MaterialFloatAnimation>();
+    MessageManager::BindAction<bool>(MsgKey::NavmeshEnable, eng::Action<bool>(this, &PlayerController::SetNavmeshable));
+    MessageManager::BindAction(MsgKey::Win, eng::Action<>(this, &PlayerController::GameWin));
+    lastOverlapState = canMoveBlock && canMoveBlock->IsOverlap;
+    audioSource = getComponent<eng::AudioSource>();
+}
+
+void PlayerController::onUpdate() {
+    PointerRay();
+    Tap();
+}
+
+void PlayerController::PointerRay() {
+    eng::Input& input = world().system<eng::Input>();
+    eng::Camera* cam = camera_main.get();
+    std::optional<eng::RaycastHit> hit;
+    // With a mouse the pointer always hovers; by touch only a finger that is down counts.
+    if (cam && (MouseMode() || input.touchCount() >= 1))
+        hit = world().system<eng::Physics>().raycast(cam->screenPointToRay(input.pointerPosition()), kRayLength, layer);
+    LevelManager::ChooseBlock = hit ? &hit->transform->gameObject() : nullptr;
+}
+
+void PlayerController::Tap() {
+    eng::GameObject* chosen = LevelManager::ChooseBlock.get();
+    if (!world().system<eng::Input>().buttonReleased() || !chosen || !GetNavEnable()) return;
+    // A release on a HUD button over a block belongs to the button, not to the walk.
+    if (FunLib::IsClickUI()) return;
+    if (GameManager* gm = GameManager::instance.get()) gm->PlayerTouchAudio();
+    if (chosen->compareTag("Stone")) return;  // the stone handles its own tap
+    // (Stone pushing abandons a push still walking toward its stone here.)
+    MoveTo(chosen->transform().position() + kStandOffset);
+}
+
+void PlayerController::MoveTo(eng::Vec3 pos) {
+    if (!gameObject().activeInHierarchy()) return;
+    Stop();
+    eng::RoutineHandle h = startRoutine(PlayerMove(pos));
+    // A walk that arrived within its first step has already emptied the handle.
+    moveCoroutine = h.running() ? h : eng::RoutineHandle();
+}
+
+void PlayerController::TurnToward(eng::Vec3 dir) {
+    const float t = std::min(1.0f, world().time().deltaTime * kTurnRate);
+    transform().setRotation(eng::lerp(transform().rotation(), eng::Quat::lookRotation(dir.normalized()), t));
+}
+
+eng::Routine PlayerController::PlayerMove(eng::Vec3 pos) {
+    eng::NavAgent* agent = nav.get();
+    if (!agent) co_return;
+    agent->setDestination(pos);
+    if (eng::Animator* a = anim.get()) a->setBool("Move", true);
+    // Path phase: the agent walks; the code only turns the character.
+    while (agent->isOnNavMesh() && gameObject().activeInHierarchy() && agent->enabled() &&
+           (agent->remainingDistance() >= kArrive || agent->pathPending()) && agent->corners().size() != 2) {
+        const eng::Vec3 v = agent->desiredVelocity();
+        if (v.magnitude() > 0.1f) TurnToward(v);
+        eng::debug::drawLine(pos, pos + eng::Vec3{0, 3, 0}, eng::Color{0, 0, 1, 1});
+        co_await eng::nextFrame();
+    }
+    // Approach phase: straight at the target, horizontally.
+    for (;;) {
+        const eng::Vec3 p = transform().position();
+        const eng::Vec3 d{pos.x - p.x, 0, pos.z - p.z};
+        if (d.magnitude() < kArrive) {
+            Stop();
+            co_return;
+        }
+        TurnToward(d);
+        agent->warp(p + d.normalized() * (agent->speed * world().time().deltaTime * 0.8f));
+        co_await eng::nextFrame();
+    }
+}
+
+void PlayerController::Stop() {
+    if (canMoveBlock) canMoveBlock->FindStander();
+    EndWalk();
+}
+
+// Stop() without asking the riding component for its block.
+void PlayerController::EndWalk() {
+    if (moveCoroutine.isSet()) stopRoutine(moveCoroutine);
+    eng::NavAgent* agent = nav.get();
+    if (agent && agent->enabled() && gameObject().activeInHierarchy()) agent->setDestination(transform().position());
+    if (eng::Animator* a = anim.get()) a->setBool("Move", false);
+    moveCoroutine.reset();
+}
+
+void PlayerController::SetNavEnable(bool b) {
+    Stop();
+    if (eng::NavAgent* agent = nav.get()) agent->setEnabled(b);
+}
+
+bool PlayerController::GetNavEnable() const {
+    eng::NavAgent* agent = nav.get();
+    return agent && agent->enabled();
+}
+
+void PlayerController::SetNavmeshable(bool b) {
+    if (!b) EndWalk();
+    eng::NavAgent* agent = nav.get();
+    if (agent) agent->setEnabled(b);
+    const bool overlap = canMoveBlock && canMoveBlock->IsOverlap;
+    // Displaced in a projection: no walking until the view returns.
+    if (overlap && agent) agent->setEnabled(false);
+    if (overlap != lastOverlapState) {
+        lastOverlapState = overlap;
+        if (MaterialFloatAnimation* f = floatAnimation.get()) f->Play(overlap ? 0 : 1);
+    }
+}
+
+void PlayerController::GameWin() {
+    setEnabled(false);  // no more pointer rays or taps; a walk in progress goes on
+    if (MaterialFloatAnimation* f = floatAnimation.get()) f->Play(2);
+    eng::Ref<eng::GameObject> self(&gameObject());
+    TimeAction::Delay(1.5f, eng::Action<>([self] {
+        if (eng::GameObject* o = self.get()) o->setActive(false);
+    }));
+    if (eng::AudioSource* s = audioSource.get()) s->play();
+}
+
+}  // namespace sanshi

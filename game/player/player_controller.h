@@ -1,0 +1,63 @@
+// The character: every frame a ray from the main camera through the pointer picks the block
+// under it (the level's chosen block); a release over a block walks the character to its top.
+// It also owns the character's reaction to the view change (no walking while the camera turns
+// or while displaced in a projection) and its part of winning a level.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/audio/audio.h"
+#include "engine/core/ref.h"
+#include "engine/nav/nav.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/scene.h"
+
+namespace sanshi {
+
+class CanMoveBlock;
+class MaterialFloatAnimation;
+
+class PlayerController : public eng::Component {
+private:
+    eng::Ref<eng::Camera> camera_main;
+    std::uint32_t layer = 0;  // "Block" and "Stone": what the pointer ray can pick
+    eng::RoutineHandle moveCoroutine;  // the running walk; empty when none runs
+    eng::Ref<eng::NavAgent> nav;
+    eng::Ref<eng::Animator> anim;
+
+public:
+    CanMoveBlock* canMoveBlock = nullptr;  // the character's CanMovePlayer
+
+private:
+    bool lastOverlapState = false;
+    eng::Ref<MaterialFloatAnimation> floatAnimation;  // records: 0 displaced, 1 free again, 2 won
+    // (Stone pushing adds its two fields here, before the audio source.)
+    eng::Ref<eng::AudioSource> audioSource;  // the win sound
+
+public:
+    // Ends any walk and stands the character still.
+    void Stop();
+    // Stop(), then the path agent on or off.
+    void SetNavEnable(bool b);
+    bool GetNavEnable() const;
+    // Whether a walk is recorded (for tests and tools).
+    bool IsWalking() const { return moveCoroutine.isSet(); }
+
+protected:
+    void onCreate() override;
+    void onUpdate() override;
+
+private:
+    void PointerRay();
+    void Tap();
+    void MoveTo(eng::Vec3 pos);
+    eng::Routine PlayerMove(eng::Vec3 pos);
+    void EndWalk();
+    void TurnToward(eng::Vec3 dir);
+    void SetNavmeshable(bool b);
+    void GameWin();
+};
+
+}  // namespace sanshi
