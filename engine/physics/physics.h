@@ -6,8 +6,11 @@
 //    sync. Poses are synced once per frame at the start of the physics step, by syncTransforms(),
 //    and for one collider when it is switched on. So rays cast during one bus run see blocks
 //    where they stood when the run began, even after callbacks earlier in the run moved them.
+//    A collider's own centre and size are read as they are now. An object placed by hand after
+//    its collider was created is seen at its new place after the next step or syncTransforms().
 //  - Switching an object off, or a collider off, takes effect at once: its collider is no longer
-//    hit and takes part in no trigger pair. A layer change also takes effect at once.
+//    hit and takes part in no trigger pair. A layer change also takes effect at once, and so does
+//    destroy(): an object waiting for the end of the frame is no longer hit.
 //  - A ray does not hit a collider that contains its origin, and never reports trigger volumes
 //    (triggers detect, they do not block the player's taps or the blocks' hiding rays).
 //  - Trigger entry and exit fire between a trigger volume and any other collider (trigger or

@@ -261,4 +261,48 @@ TEST_F(NavScene, AStoppedAgentKeepsItsPathButDoesNotMove) {
     EXPECT_TRUE(agent->corners().empty());
 }
 
+// Reads, in its every-frame hook, where the agent stands.
+class PositionProbe : public eng::Component {
+public:
+    NavAgent* agent = nullptr;
+    std::vector<float> seen;
+
+protected:
+    void onUpdate() override { seen.push_back(agent->transform().position().x); }
+};
+
+TEST_F(NavScene, AgentsMoveBeforeTheEveryFrameHooksOfTheSameFrame) {
+    row(3);
+    NavAgent* agent = character({0, 1.5f, 0});
+    auto* probe = world.createObject("probe")->addComponent<PositionProbe>();
+    probe->agent = agent;
+    agent->setDestination({6, 1.5f, 0});
+    frames(2);
+    ASSERT_EQ(probe->seen.size(), 2u);
+    EXPECT_NEAR(probe->seen[0], 3.0f * kDt, 1e-4f) << "the first frame's step is already taken";
+    EXPECT_NEAR(probe->seen[1], 6.0f * kDt, 1e-4f);
+}
+
+TEST_F(NavScene, WithAutomaticRotationOffTheAgentLeavesTheRotationToTheCode) {
+    row(3);
+    NavAgent* agent = character({0, 1.5f, 0});
+    agent->updateRotation = false;
+    const eng::Quat turned = eng::Quat::euler(0, 200, 0);
+    agent->transform().setRotation(turned);
+    agent->setDestination({6, 1.5f, 0});
+    frames(20);
+    EXPECT_GT(agent->transform().position().x, 0.5f);
+    EXPECT_LT(eng::angle(agent->transform().rotation(), turned), 0.01f);
+}
+
+TEST_F(NavScene, AWarpOnADisabledAgentIsRefusedWithALogLine) {
+    row(1);
+    NavAgent* agent = character({0, 1.5f, 0});
+    agent->setEnabled(false);
+    eng::log::Capture log;
+    EXPECT_FALSE(agent->warp({1, 1.5f, 0}));
+    EXPECT_TRUE(log.contains("warp"));
+    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {0, 1.5f, 0}));
+}
+
 }  // namespace
