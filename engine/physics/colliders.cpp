@@ -26,6 +26,17 @@ bool Collider::takesPart() const {
 void Collider::syncPose() {
     const Transform& t = transform();
     synced_ = {t.position(), t.rotation(), t.lossyScale()};
+    cacheValid_ = false;
+}
+
+const Collider::Pose& Collider::pose() const {
+    const auto key = shapeKey();
+    if (!cacheValid_ || key != cachedKey_) {
+        cached_ = computePose(synced_);
+        cachedKey_ = key;
+        cacheValid_ = true;
+    }
+    return cached_;
 }
 
 Collider::Pose Collider::livePose() const {

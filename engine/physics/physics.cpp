@@ -40,12 +40,15 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
     if (dir.sqrMagnitude() == 0 || !(maxDistance >= 0)) return std::nullopt;
     std::optional<RaycastHit> best;
     for (Collider* c : colliders_) {
-        if (c->isTrigger || !c->takesPart()) continue;
+        if (c->isTrigger) continue;
         const int layer = c->gameObject().layer();
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        if (!c->takesPart()) continue;
+        const Collider::Pose& pose = c->pose();
+        if (!shapes::rayMeetsBounds(pose.bounds, origin, dir, best ? best->distance : maxDistance)) continue;
         bool inside = false;
         Vec3 normal;
-        auto t = shapes::rayEnter(c->pose(), c->isBox(), origin, dir, inside, normal);
+        auto t = shapes::rayEnter(pose, c->isBox(), origin, dir, inside, normal);
         if (!t || *t > maxDistance) continue;
         if (best && *t >= best->distance) continue;  // ties keep the earlier collider
         best = RaycastHit{c, &c->transform(), origin + dir * *t, normal, *t};

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -60,7 +61,7 @@ public:
         float radius = 0;   // spheres
         Bounds bounds;
     };
-    Pose pose() const { return computePose(synced_); }
+    const Pose& pose() const;
     // The shape at the transform as it is now, whatever the last sync saw.
     Pose livePose() const;
     Bounds bounds() const { return pose().bounds; }
@@ -81,11 +82,17 @@ protected:
     void onDisable() override;
     void onDestroy() override;
     virtual Pose computePose(const Placement& at) const = 0;
+    // The collider's own shape values (centre, then size or radius), to notice changes.
+    virtual std::pair<Vec3, Vec3> shapeKey() const = 0;
 
 private:
     friend class Physics;
     Physics* physics_ = nullptr;
     Placement synced_{};
+    // The pose at the synced placement, kept until the placement or the shape values change.
+    mutable Pose cached_{};
+    mutable std::pair<Vec3, Vec3> cachedKey_{};
+    mutable bool cacheValid_ = false;
     std::uint64_t id_ = 0;
 };
 
@@ -96,6 +103,7 @@ public:
 
 protected:
     Pose computePose(const Placement& at) const override;
+    std::pair<Vec3, Vec3> shapeKey() const override { return {center, size}; }
 };
 
 class SphereCollider : public Collider {
@@ -105,6 +113,7 @@ public:
 
 protected:
     Pose computePose(const Placement& at) const override;
+    std::pair<Vec3, Vec3> shapeKey() const override { return {center, {radius, 0, 0}}; }
 };
 
 // A body that falls. With gravity on it accelerates downward at 9.81 units/s² and comes to rest
@@ -197,6 +206,9 @@ namespace shapes {
 // origin lies inside (the caller skips such colliders).
 std::optional<float> rayEnter(const Collider::Pose& p, bool box, Vec3 origin, Vec3 dir, bool& inside,
                               Vec3& normal);
+// Quick test: whether a unit ray can meet the box within maxDistance (closed, so that touching
+// and contained origins pass on to the exact test).
+bool rayMeetsBounds(const Bounds& b, Vec3 origin, Vec3 dir, float maxDistance);
 // Whether two shapes overlap with positive depth (touching faces do not count; a shape of zero
 // size strictly inside another does).
 bool overlap(const Collider::Pose& a, bool aBox, const Collider::Pose& b, bool bBox);

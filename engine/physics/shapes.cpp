@@ -106,6 +106,24 @@ bool sphereSphere(const Collider::Pose& a, const Collider::Pose& b) {
 }
 }  // namespace
 
+bool rayMeetsBounds(const Bounds& b, Vec3 origin, Vec3 dir, float maxDistance) {
+    constexpr float pad = 1e-4f;
+    float t0 = 0, t1 = maxDistance + pad;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = b.min[i] - pad, hi = b.max[i] + pad;
+        if (std::fabs(dir[i]) < 1e-12f) {
+            if (origin[i] < lo || origin[i] > hi) return false;
+            continue;
+        }
+        float ta = (lo - origin[i]) / dir[i], tb = (hi - origin[i]) / dir[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 std::optional<float> rayEnter(const Collider::Pose& p, bool box, Vec3 origin, Vec3 dir, bool& inside, Vec3& normal) {
     return box ? rayEnterBox(p, origin, dir, inside, normal) : rayEnterSphere(p, origin, dir, inside, normal);
 }
