@@ -18,9 +18,11 @@ void NavAgent::onCreate() {
 
 void NavAgent::onEnable() {
     placed_ = false;
-    // A real agent is put on the surface as it comes on; inside a scene build the surface may not
-    // have its blocks yet, so placement waits for the first use.
-    if (!world().inBatch()) place();
+    // A real agent is put on the surface as it comes on. A surface not yet built (a scene still
+    // being made, whose later blocks are not there yet) is not built for it: the agent is placed
+    // when the surface is built at the first frame, or at its first request.
+    NavSurface* s = nav_ ? nav_->surface() : nullptr;
+    if (s && s->built() && !world().inBatch()) place();
 }
 
 void NavAgent::onDisable() {

@@ -102,6 +102,21 @@ TEST_F(NavScene, ASurfaceNeverBuiltIsThereAtTheFirstFrame) {
     EXPECT_TRUE(agent->isOnNavMesh());
 }
 
+// In a scene build the character may come before the blocks: switching its agent on must not
+// bake the surface over the blocks made so far.
+TEST_F(NavScene, AnAgentMadeBeforeTheBlocksOfItsSceneWalksOnTheWholeLevel) {
+    NavAgent* agent = nullptr;
+    world.batch([&] {
+        agent = character({0, 1.5f, 0});
+        row(4);
+    });
+    world.step(kDt);
+    EXPECT_EQ(surface->mesh().polys().size(), 4u);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->setDestination({9, 1.5f, 0}));
+    EXPECT_TRUE(eng::approxEqual(agent->corners().back(), {9, 1.5f, 0}));
+}
+
 TEST_F(NavScene, AStraightWalkHasTwoCornersStartingAtTheAgent) {
     row(4);
     NavAgent* agent = character({0, 1.5f, 0});
