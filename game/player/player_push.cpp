@@ -1,0 +1,114 @@
+// The character's part of pushing a stone: walk to the stone's side, push it one block away,
+// let it fall when nothing is under it.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "game/core/message_manager.h"
+#include "game/core/time_action.h"
+#include "game/player/player_controller.h"
+#include "game/player/push_stone.h"
+#include "game/world/can_move_block.h"
+
+namespace sanshi {
+
+namespace {
+
+constexpr float kStoneAboveFeet = 1.5f;  // a 3-unit stone's centre over the face it rests on
+constexpr float kFloorTolerance = 0.2f;
+constexpr float kPushDistance = 3;
+constexpr float kPushSpeed = 2;         // units per second
+constexpr float kArrivalWindow = 0.1f;  // horizontal distance at which the stone is snapped home
+constexpr float kObstacleRay = 1.6f;    // just past the face of the next cell's block
+constexpr float kFallRay = 1.6f;
+constexpr float kVoidRay = 100;
+
+float HorizontalDistance(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+void PlayerController::PushStone(eng::Vec3 pos, eng::Transform* stone) {
+    if (!stone) return;
+    if (std::abs(stone->position().y - kStoneAboveFeet - transform().position().y) > kFloorTolerance) return;
+    if (canMoveBlock->IsOverlap || pushCoroutine.isSet()) return;
+    pushEnded_ = false;
+    eng::RoutineHandle h = startRoutine(PushStoneCor(pos, stone));
+    // A push blocked at once, by a character already at the side, ends inside its first step.
+    if (!pushEnded_) pushCoroutine = h;
+}
+
+void PlayerController::StopPushStone() {
+    if (!pushCoroutine.isSet()) return;
+    stopRoutine(pushCoroutine);
+    pushCoroutine.reset();
+    pushMoving_ = false;
+}
+
+bool PlayerController::IsPushing() const { return pushCoroutine.isSet(); }
+
+// A view turn ends the walk toward the stone; without this the push would then run during the
+// turn and could be stopped half-way by a tap, leaving "PushStone" last run with true and the
+// HUD's view buttons grey. A push that is already moving its stone cannot meet a view request,
+// since the HUD disables its buttons for it.
+void PlayerController::AbandonWaitingPush() {
+    if (!pushMoving_) StopPushStone();
+}
+
+eng::Routine PlayerController::PushStoneCor(eng::Vec3 pos, eng::Transform* stone) {
+    eng::Ref<eng::GameObject> stoneObj = &stone->gameObject();
+    CanMoveBlock* stoneBlock = stone->gameObject().getComponent<CanMoveBlock>();
+    MoveTo(pos - eng::Vec3(0, kStoneAboveFeet, 0));
+    while (moveCoroutine.running()) co_await eng::nextFrame();  // wherever the walk ended
+
+    MessageManager::Run<bool>(MsgKey::PushStone, true);
+    pushMoving_ = true;
+    nav->setEnabled(false);
+    anim->setBool("Move", true);
+    const eng::Vec3 dir = (stone->position() - pos).normalized();
+    const eng::Vec3 targetStonePos = stone->position() + dir * kPushDistance;
+    const eng::Quat qua = eng::Quat::lookRotation(dir);
+    const float speed = kPushSpeed;
+    auto* pushed = stone->gameObject().getComponent<sanshi::PushStone>();
+    if (pushed) pushed->PlayAudio();
+
+    auto& physics = world().system<eng::Physics>();
+    const std::uint32_t obstacles = layer | eng::Layers::mask("Tree");
+    while (stoneObj) {
+        const float left = HorizontalDistance(targetStonePos, stone->position());
+        if (left <= kArrivalWindow) {
+            stone->setPosition(targetStonePos);
+            transform().setPosition({targetStonePos.x - dir.x * kPushDistance, transform().position().y,
+                                     targetStonePos.z - dir.z * kPushDistance});
+            break;
+        }
+        if (physics.raycast(stone->position(), dir, kObstacleRay, obstacles)) break;
+        const float dt = world().time().deltaTime;
+        transform().setRotation(eng::lerp(transform().rotation(), qua, std::min(dt * 8, 1.0f)));
+        // Clamped to what is left, so that a long frame cannot carry the stone past its cell.
+        const eng::Vec3 step = dir * std::min(dt * speed, left);
+        stone->translate(step);
+        transform().translate(step);
+        co_await eng::nextFrame();
+    }
+
+    nav->setEnabled(true);
+    anim->setBool("Move", false);
+    pushCoroutine.reset();
+    pushEnded_ = true;
+    pushMoving_ = false;
+    if (stoneObj) {
+        const eng::Vec3 at = stone->position();
+        if (!physics.raycast(at, eng::Vec3::down(), kFallRay, layer) && pushed) pushed->UseGravity();
+        if (!physics.raycast(at, eng::Vec3::down(), kVoidRay, layer))
+            TimeAction::Delay(1, eng::Action<>([stoneObj] {
+                                  if (stoneObj) stoneObj->world().destroy(stoneObj.get());
+                              }));
+    }
+    MessageManager::Run<bool>(MsgKey::PushStone, false);
+    if (stoneObj && stoneBlock) stoneBlock->FindStander();
+    canMoveBlock->FindStander();
+}
+
+}  // namespace sanshi

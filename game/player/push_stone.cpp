@@ -1,0 +1,84 @@
+#include "game/player/push_stone.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "game/player/player_controller.h"
+#include "game/world/level_manager.h"
+
+namespace sanshi {
+
+void PushStone::onCreate() {
+    rig = getComponent<eng::Rigidbody>();
+    player = world().findObjectOfType<PlayerController>();
+    if (transform().childCount() > 0) render = transform().child(0)->gameObject().getComponent<eng::Renderer>();
+    if (render) materialOri = render->sharedMaterial();
+    audioSource = getComponent<eng::AudioSource>();
+}
+
+void PushStone::onUpdate() {
+    const bool chosen = LevelManager::ChooseBlock == &gameObject() && !LevelManager::instance->cameraMoving;
+    if (chosen)
+        ChooseThis();
+    else
+        DontChooseThis();
+    if (world().system<eng::Input>().buttonReleased() && choose && player)
+        player->PushStone(FindStoneSidePos(), &transform());
+}
+
+// A stone removed while it falls would otherwise leave the character's flag set for good, and a
+// garage would then take any later stone entering it for a falling one.
+void PushStone::onDestroy() {
+    if (falling_ && player) player->stoneFalling = false;
+}
+
+void PushStone::ChooseThis() {
+    if (render) render->setSharedMaterial(materialChoose);
+    choose = true;
+}
+
+void PushStone::DontChooseThis() {
+    if (render) render->setSharedMaterial(materialOri);
+    choose = false;
+}
+
+// Ties go to the first axis in the order +x, -x, +z, -z.
+eng::Vec3 PushStone::FindStoneSidePos() const {
+    const eng::Vec3 d = (player->transform().position() - transform().position()).normalized();
+    constexpr std::array<eng::Vec3, 4> axes{eng::Vec3::right(), eng::Vec3::left(), eng::Vec3::forward(),
+                                            eng::Vec3::back()};
+    float best = eng::dot(d, axes[0]);
+    for (const eng::Vec3& a : axes) best = std::max(best, eng::dot(d, a));
+    for (const eng::Vec3& a : axes)
+        if (eng::dot(d, a) >= best - 0.01f) return transform().position() + a * 3;
+    return transform().position();
+}
+
+void PushStone::PlayAudio() {
+    if (!audioSource) return;
+    audioSource->setTime(0.1f);
+    audioSource->play();
+}
+
+void PushStone::UseGravity() {
+    if (rig) rig->useGravity = true;
+    startRoutine(StoneFallCor());
+}
+
+eng::Routine PushStone::StoneFallCor() {
+    co_await eng::waitSeconds(0.2f);
+    while (rig && rig->velocity().y < -0.1f) {
+        player->stoneFalling = true;
+        falling_ = true;
+        co_await eng::nextFrame();
+    }
+    player->stoneFalling = false;
+    falling_ = false;
+    if (rig) rig->useGravity = false;
+}
+
+}  // namespace sanshi
