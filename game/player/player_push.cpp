@@ -11,6 +11,7 @@
 #include "game/player/player_controller.h"
 #include "game/player/push_stone.h"
 #include "game/world/can_move_block.h"
+#include "game/world/level_manager.h"
 
 namespace sanshi {
 
@@ -93,6 +94,9 @@ eng::Routine PlayerController::PushStoneCor(eng::Vec3 pos, eng::Transform* stone
         co_await eng::nextFrame();
     }
 
+    // Stones cover the tiles below them on the navigation surface: the moved stone has freed one
+    // cell and taken another, so the surface is rebuilt before the agent is placed on it again.
+    LevelManager::instance->BuildNavMesh();
     nav->setEnabled(true);
     anim->setBool("Move", false);
     pushCoroutine.reset();

@@ -71,14 +71,16 @@ void PushStone::UseGravity() {
 
 eng::Routine PushStone::StoneFallCor() {
     co_await eng::waitSeconds(0.2f);
-    while (rig && rig->velocity().y < -0.1f) {
+    while (rig && player && rig->velocity().y < -0.1f) {
         player->stoneFalling = true;
         falling_ = true;
         co_await eng::nextFrame();
     }
-    player->stoneFalling = false;
+    if (player) player->stoneFalling = false;
     falling_ = false;
     if (rig) rig->useGravity = false;
+    // The stone has landed on another tile, which it now covers on the navigation surface.
+    LevelManager::instance->BuildNavMesh();
 }
 
 }  // namespace sanshi

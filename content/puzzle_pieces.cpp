@@ -1,0 +1,201 @@
+#include "content/puzzle_pieces.h"
+
+#include <map>
+
+#include "content/layers.h"
+#include "engine/assets/assets.h"
+#include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "game/player/push_stone.h"
+#include "game/tween/material_animations.h"
+#include "game/world/can_move_block.h"
+#include "game/world/garage.h"
+#include "game/world/mechanism.h"
+#include "game/world/portal.h"
+#include "game/world/sand.h"
+
+namespace sanshi {
+
+namespace {
+
+constexpr const char* kPushSound = "Push";
+constexpr const char* kSandSound = "Sand";
+// The material value the crumbling and the mechanisms drive: 0 whole, 1 gone.
+constexpr const char* kDissolve = eng::material::kDissolve;
+
+eng::MaterialPtr look(const std::string& name, eng::Color color) {
+    static std::map<std::string, eng::MaterialPtr> looks;
+    eng::MaterialPtr& m = looks[name];
+    if (!m) {
+        m = std::make_shared<eng::Material>(name);
+        m->setColor(color);
+    }
+    return m;
+}
+
+eng::MeshPtr shared(eng::Mesh mesh) { return std::make_shared<const eng::Mesh>(std::move(mesh)); }
+
+eng::MeshRenderer* addVisual(eng::GameObject& owner, const eng::MeshPtr& mesh, const eng::MaterialPtr& m,
+                             eng::Vec3 offset = {}) {
+    eng::GameObject* v = owner.world().createObject("Mesh", &owner.transform());
+    v->transform().setLocalPosition(offset);
+    v->setLayer(owner.layer());
+    auto* r = v->addComponent<eng::MeshRenderer>();
+    r->mesh = mesh;
+    r->setSharedMaterial(m);
+    return r;
+}
+
+eng::GameObject* pieceObject(eng::World& world, const Piece& p, eng::Transform& parent, int layer) {
+    const Cell c = p.cell;
+    eng::GameObject* o = world.createObject(std::string(kindName(p.kind)) + " " + std::to_string(c.x) + "," +
+                                                std::to_string(c.y) + "," + std::to_string(c.z),
+                                            &parent);
+    o->setLayer(layer);
+    o->transform().setPosition(cellCenter(c));
+    return o;
+}
+
+void solidBox(eng::GameObject& o) { o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize}; }
+
+// A trigger volume on a child of `owner`, centred `offset` from it.
+template <class T>
+T* triggerChild(eng::GameObject& owner, const char* name, eng::Vec3 offset, eng::Vec3 size) {
+    eng::GameObject* c = owner.world().createObject(name, &owner.transform());
+    c->transform().setLocalPosition(offset);
+    auto* box = c->addComponent<eng::BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    return c->addComponent<T>();
+}
+
+eng::AudioClipPtr clip(const char* name) { return eng::Assets::hasClip(name) ? eng::Assets::loadClip(name) : nullptr; }
+
+MaterialFloatAnim dissolve(const char* name, float from, float to, float seconds, eng::GameObject& target) {
+    MaterialFloatAnim a;
+    a.name = name;
+    a.lifeTime = seconds;
+    a.materialProperty = kDissolve;
+    a.curve = eng::AnimationCurve::linear(0, from, 1, to);
+    a.targetObject = &target;
+    return a;
+}
+
+eng::GameObject* findPiece(const LevelData& level, const std::vector<eng::GameObject*>& objects, const std::string& id) {
+    for (size_t i = 0; i < level.pieces.size() && i < objects.size(); ++i)
+        if (level.pieces[i].id == id) return objects[i];
+    return nullptr;
+}
+
+// The portal's light sphere: a small glowing ball without rotation (its flight moves it along
+// its own axes, which are then the world's).
+void BuildSphere(eng::GameObject& root) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::sphere(0.5f, 10, 16, eng::Color::white()));
+    static const eng::MaterialPtr glow = [] {
+        auto m = std::make_shared<eng::Material>("PortalSphere", "Unlit");
+        m->setColor(eng::Color::hex(0xCFF4FF));
+        return m;
+    }();
+    auto* r = root.addComponent<eng::MeshRenderer>();
+    r->mesh = mesh;
+    r->setSharedMaterial(glow);
+}
+
+}  // namespace
+
+// A stone rests with gravity off; the push switches it on only for a fall. Its collider fills
+// the cell, so the 1.6-unit obstacle ray of a push meets the next cell's block face at 1.5.
+eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::stone());
+    eng::GameObject* o = pieceObject(world, p, parent, kStoneLayer);
+    o->setTag("Stone");
+    addVisual(*o, mesh, look("Stone", eng::Color::hex(0x8C8C94)));  // the first child: the one highlighted
+    solidBox(*o);
+    o->addComponent<eng::Rigidbody>()->useGravity = false;
+    o->addComponent<CanMoveBlock>();
+    o->addComponent<eng::AudioSource>()->clip = clip(kPushSound);
+    o->addComponent<PushStone>()->materialChoose =
+        eng::Assets::hasMaterial("Choose_mat") ? eng::Assets::loadMaterial("Choose_mat") : nullptr;
+    return o;
+}
+
+// A portal stands in the cell above a block, on the default layer with only a trigger volume,
+// so that no block ray, tap or in-line test of another portal meets it.
+eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr ring = shared(eng::meshes::portalRing());
+    eng::GameObject* o = pieceObject(world, p, parent, 0);
+    auto* trigger = o->addComponent<eng::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = {1.6f, 2.4f, 1.6f};
+    addVisual(*o, ring, look("Portal", eng::Color::hex(0x7FD3F5)), {0, -1.4f, 0});
+    o->addComponent<Portal>();
+    return o;
+}
+
+// The trigger covers the space the character stands in on the tile, so it reports the
+// character walking off.
+eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::sandTile());
+    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    solidBox(*o);
+    eng::MeshRenderer* r = addVisual(*o, mesh, look("Sand", eng::Color::hex(0xE3C98A)));
+    o->addComponent<eng::AudioSource>()->clip = clip(kSandSound);
+    o->addComponent<MaterialFloatAnimation>()->anims = {dissolve("crumble", 0, 1, kCrumbleSeconds, r->gameObject())};
+    o->addComponent<Sand>();
+    triggerChild<SandTrigger>(*o, "Trigger", {0, 2.5f, 0}, {2.6f, 2, 2.6f});
+    return o;
+}
+
+// The bay over the tile catches a stone pushed in or falling in.
+eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::garage());
+    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    solidBox(*o);
+    addVisual(*o, mesh, look("Garage", eng::Color::hex(0xB0B4BA)));
+    o->addComponent<Garage>();
+    triggerChild<GaragerTrgiger>(*o, "Bay", {0, kCellSize, 0}, {2, 2, 2});
+    return o;
+}
+
+// Variant 1 plays record 0 to appear and record 1 to vanish; variant 2 the reverse. The
+// starting state sets the collider and the look.
+eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transform& parent) {
+    static const eng::MeshPtr mesh = shared(eng::meshes::mechanismBlock());
+    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    solidBox(*o);
+    o->getComponent<eng::BoxCollider>()->setEnabled(p.on);
+    eng::MeshRenderer* r = addVisual(*o, mesh, look("Mechanism", eng::Color::hex(0xC97B4A)));
+    r->material().setFloat(kDissolve, p.on ? 0.0f : 1.0f);
+    const MaterialFloatAnim appear = dissolve("appear", 1, 0, kMechanismSeconds, r->gameObject());
+    const MaterialFloatAnim vanish = dissolve("vanish", 0, 1, kMechanismSeconds, r->gameObject());
+    auto* anim = o->addComponent<MaterialFloatAnimation>();
+    if (p.variant == 2) {
+        anim->anims = {vanish, appear};
+        o->addComponent<Mechanism2>();
+    } else {
+        anim->anims = {appear, vanish};
+        o->addComponent<Mechanism>();
+    }
+    return o;
+}
+
+void linkPuzzlePieces(const LevelData& level, const std::vector<eng::GameObject*>& objects) {
+    for (size_t i = 0; i < level.pieces.size() && i < objects.size(); ++i) {
+        const Piece& p = level.pieces[i];
+        if (!objects[i]) continue;
+        if (p.kind == PieceKind::Portal)
+            if (eng::GameObject* to = findPiece(level, objects, p.link))
+                objects[i]->getComponent<Portal>()->linkPortal = to->getComponent<Portal>();
+        if (p.kind == PieceKind::Garage)
+            if (eng::GameObject* m = findPiece(level, objects, p.mechanism))
+                objects[i]->getComponent<Garage>()->mechanism = m->getComponent<Mechanism>();
+    }
+}
+
+void registerPuzzleTemplates() {
+    if (!eng::Assets::hasPrefab("Sphere")) eng::Assets::registerPrefab("Sphere", {"Sphere", BuildSphere});
+}
+
+}  // namespace sanshi
