@@ -7,6 +7,7 @@
 
 #include "content/layers.h"
 #include "content/level_loader.h"
+#include "content/puzzle_pieces.h"
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
 #include "engine/ui/ui.h"
@@ -132,6 +133,11 @@ std::map<PieceKind, PieceBuilder>& builders() {
         {PieceKind::Tree, buildTree},
         {PieceKind::Coin, buildCoin},
         {PieceKind::Gate, buildGate},
+        {PieceKind::Stone, buildStone},
+        {PieceKind::Portal, buildPortal},
+        {PieceKind::Sand, buildSand},
+        {PieceKind::Garage, buildGarage},
+        {PieceKind::Mechanism, buildMechanism},
     };
     return b;
 }
@@ -210,6 +216,7 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
 void setPieceBuilder(PieceKind kind, PieceBuilder builder) { builders()[kind] = std::move(builder); }
 
 void registerLevelAssets() {
+    registerPuzzleTemplates();
     if (!eng::Assets::hasMaterial("Choose_mat")) {
         auto highlight = std::make_shared<eng::Material>("Choose_mat", "Highlight");
         highlight->setColor(eng::Color::hex(0xFFE27A));
@@ -235,6 +242,7 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
             }
             out.pieces.push_back(b->second(world, p, out.registry->transform()));
         }
+        linkPuzzlePieces(level, out.pieces);
         out.player = buildCharacter(world, level.player, out.registry->transform());
         if (options.hud) {
             screens::AddLevelHud(world);

@@ -63,7 +63,7 @@ void PlayerController::Tap() {
     if (FunLib::IsClickUI()) return;
     if (GameManager* gm = GameManager::instance.get()) gm->PlayerTouchAudio();
     if (chosen->compareTag("Stone")) return;  // the stone handles its own tap
-    // (Stone pushing abandons a push still walking toward its stone here.)
+    StopPushStone();  // a tap on a block abandons a push still walking toward its stone
     MoveTo(chosen->transform().position() + kStandOffset);
 }
 
@@ -132,7 +132,10 @@ bool PlayerController::GetNavEnable() const {
 }
 
 void PlayerController::SetNavmeshable(bool b) {
-    if (!b) EndWalk();
+    if (!b) {
+        EndWalk();
+        AbandonWaitingPush();
+    }
     eng::NavAgent* agent = nav.get();
     if (agent) agent->setEnabled(b);
     const bool overlap = canMoveBlock && canMoveBlock->IsOverlap;

@@ -33,7 +33,12 @@ public:
 private:
     bool lastOverlapState = false;
     eng::Ref<MaterialFloatAnimation> floatAnimation;  // records: 0 displaced, 1 free again, 2 won
-    // (Stone pushing adds its two fields here, before the audio source.)
+    eng::RoutineHandle pushCoroutine;  // the running push; empty when no push runs
+
+public:
+    bool stoneFalling = false;  // a stone pushed over an edge is seen falling
+
+private:
     eng::Ref<eng::AudioSource> audioSource;  // the win sound
 
 public:
@@ -44,6 +49,10 @@ public:
     bool GetNavEnable() const;
     // Whether a walk is recorded (for tests and tools).
     bool IsWalking() const { return moveCoroutine.isSet(); }
+
+    // Stone pushing (player_push.cpp). `pos` is the side position the stone chose, at its height.
+    void PushStone(eng::Vec3 pos, eng::Transform* stone);
+    bool IsPushing() const;
 
 protected:
     void onCreate() override;
@@ -58,6 +67,16 @@ private:
     void TurnToward(eng::Vec3 dir);
     void SetNavmeshable(bool b);
     void GameWin();
+
+    eng::Routine PushStoneCor(eng::Vec3 pos, eng::Transform* stone);
+    void StopPushStone();
+    void AbandonWaitingPush();
+    bool pushEnded_ = false;   // the push routine has reached its end (even inside its first step)
+    bool pushMoving_ = false;  // the push routine is moving its stone
+
+    // Portals and garages ask whether a push is recorded.
+    friend class Portal;
+    friend class GaragerTrgiger;
 };
 
 }  // namespace sanshi
