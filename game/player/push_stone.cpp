@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "game/player/player_controller.h"
+#include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
 
 namespace sanshi {
@@ -79,7 +80,10 @@ eng::Routine PushStone::StoneFallCor() {
     if (player) player->stoneFalling = false;
     falling_ = false;
     if (rig) rig->useGravity = false;
-    // The stone has landed on another tile, which it now covers on the navigation surface.
+    // The stone has landed: it records the block it now stands on (else a later return from a
+    // view would drop it back onto the block it was pushed off), and it covers that tile on the
+    // navigation surface.
+    if (auto* riding = getComponent<CanMoveBlock>()) riding->FindStander();
     LevelManager::instance->BuildNavMesh();
 }
 
