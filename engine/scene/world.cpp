@@ -343,6 +343,15 @@ void World::runUpdatePhase() {
     }
 }
 
+// By index: a hook run by one system (a trigger, a rebuild) may make the first instance of
+// another, which joins the phase at once.
+void World::forEachSystem(const char* phase, void (WorldSystem::*hook)(World&)) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        WorldSystem* s = systems_[i].second.get();
+        guarded(phase, [&] { (s->*hook)(*this); });
+    }
+}
+
 void World::step(float dt) {
     makeCurrent();
     if (!(dt >= 0)) dt = 0;  // also catches NaN
@@ -350,8 +359,8 @@ void World::step(float dt) {
     time_.time += static_cast<double>(time_.deltaTime);
     ++time_.frameCount;
     stepping_ = true;
-    for (auto& [type, s] : systems_) guarded("input", [&] { s->onInput(*this); });
-    for (auto& [type, s] : systems_) guarded("physics", [&] { s->onPhysics(*this); });
+    forEachSystem("input", &WorldSystem::onInput);
+    forEachSystem("physics", &WorldSystem::onPhysics);
     runStartPhase();
     runUpdatePhase();
     runRoutines();
@@ -360,7 +369,7 @@ void World::step(float dt) {
         int idx = std::exchange(pendingScene_, -1);
         loadSceneNow(idx);
     }
-    for (auto& [type, s] : systems_) guarded("render", [&] { s->onRender(*this); });
+    forEachSystem("render", &WorldSystem::onRender);
     stepping_ = false;
 }
 
@@ -454,7 +463,7 @@ void World::unloadScene() {
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     compactComponents();
-    for (auto& [type, s] : systems_) guarded("scene unload", [&] { s->onSceneUnloaded(*this); });
+    forEachSystem("scene unload", &WorldSystem::onSceneUnloaded);
 }
 
 void World::loadSceneNow(int buildIndex) {

@@ -143,6 +143,7 @@ private:
     void flushBatch();
     void compactComponents();
     void resumeRoutine(const std::shared_ptr<RoutineState>& s);
+    void forEachSystem(const char* phase, void (WorldSystem::*hook)(World&));
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order; null = removed
