@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
     bool isTrigger = false;
     Vec3 center{};  // in the object's space: follows its position, rotation and scale
 
+    // The tag of the collider's object: what trigger hooks read of the other collider.
+    const std::string& tag() const { return gameObject().tag(); }
+    bool compareTag(std::string_view t) const { return gameObject().compareTag(t); }
     // Takes part in queries: enabled, created, its object active and not yet destroyed.
     bool takesPart() const;
     // Re-reads this collider's transform (the sync does it for every collider).

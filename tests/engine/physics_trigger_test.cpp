@@ -15,11 +15,13 @@ constexpr float kDt = 1.0f / 60;
 class TriggerLog : public eng::Component {
 public:
     std::vector<std::string> events;
+    int playerEntries = 0;
     std::function<void(eng::Collider&)> onEnter;
 
 protected:
     void onTriggerEnter(eng::Collider& other) override {
-        events.push_back("enter:" + other.gameObject().tag());
+        events.push_back("enter:" + other.tag());
+        if (other.compareTag("Player")) ++playerEntries;
         if (onEnter) onEnter(other);
     }
     void onTriggerExit(eng::Collider& other) override { events.push_back("exit:" + other.gameObject().tag()); }
@@ -55,6 +57,8 @@ TEST_F(Triggers, EntryAndExitReachBothObjectsWithTheOtherColliderOncePerChange) 
     frames(3);
     EXPECT_EQ(log(coin), (Events{"enter:Player"}));
     EXPECT_EQ(log(player), (Events{"enter:Coin"}));
+    EXPECT_EQ(coin->getComponent<TriggerLog>()->playerEntries, 1);
+    EXPECT_EQ(player->getComponent<TriggerLog>()->playerEntries, 0);
     player->transform().setPosition({5, 0, 0});
     frames(3);
     EXPECT_EQ(log(coin), (Events{"enter:Player", "exit:Player"}));
