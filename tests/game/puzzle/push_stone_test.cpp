@@ -52,6 +52,7 @@ TEST(StonePush, MovesTheStoneOneBlockAwayFromTheSideTheCharacterTakes) {
         EXPECT_EQ(w.bus.Keys(), kPushRuns);
         EXPECT_TRUE(w.Agent().enabled());
         EXPECT_TRUE(w.ViewButtonsEnabled());
+        EXPECT_EQ(w.Plays("Push"), 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/player/push_stone.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/level_manager.h"
+#include "content/puzzle_pieces.h"
 #include "game/world/portal.h"
 #include "tests/game/world/level_world.h"
 
@@ -37,7 +38,15 @@ inline std::string Piece(const std::string& kind, int x, int y, int z, const std
     return R"({ "kind": ")" + kind + R"(", "cell": )" + Cell(x, y, z) + (more.empty() ? "" : ", " + more) + " }";
 }
 
-class PuzzleWorld : public leveltest::LevelWorld {
+// The pieces' own sounds, registered before the level is built so that their sources get clips.
+struct PuzzleSounds {
+    PuzzleSounds() {
+        for (const char* name : {"Push", "Sand"})
+            eng::Assets::registerClip(name, std::make_shared<eng::AudioClip>(name, 1000, std::vector<std::int16_t>(1000)));
+    }
+};
+
+class PuzzleWorld : private PuzzleSounds, public leveltest::LevelWorld {
 public:
     explicit PuzzleWorld(const std::string& text) : LevelWorld(text, {.hud = true}) {
         bus.WatchBool(MsgKey::PushStone);

@@ -1,0 +1,163 @@
+// Garages and mechanisms through the real level: stones pushed into and out of a garage, or
+// falling into it, switch its mechanism; the variant decides which way.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "game/world/garage.h"
+#include "game/world/mechanism.h"
+#include "tests/game/puzzle/puzzle_world.h"
+
+namespace puzzletest {
+namespace {
+
+bool Solid(eng::GameObject& mechanism) { return mechanism.getComponent<eng::BoxCollider>()->enabled(); }
+
+bool Walkable(PuzzleWorld& w, Vec3 top) {
+    return w.Registry().getComponent<eng::NavSurface>()->mesh().polyAt(top, 0.1f) >= 0;
+}
+
+// A row with a garage at x = 1 whose mechanism stands apart at (1, 0, 2); a stone at (0, 1, 0).
+std::string GarageRow(int variant) {
+    return Row(-1, 0) + ", " + Piece("garage", 1, 0, 0, R"("mechanism": "m")") + ", " + Row(2, 3) + ", " +
+           Piece("mechanism", 1, 0, 2, R"("id": "m", "variant": )" + std::to_string(variant)) + ", " +
+           Piece("stone", 0, 1, 0);
+}
+
+TEST(Garage, AStonePushedInAndOutSwitchesEachMechanismVariantBothWays) {
+    struct Case {
+        int variant;
+        bool solidAtStart, solidWhenIn, solidWhenOut;
+    };
+    for (const Case& c : {Case{1, false, true, false}, Case{2, true, false, true}}) {
+        SCOPED_TRACE("variant " + std::to_string(c.variant));
+        PuzzleWorld w(Level(GarageRow(c.variant), Cell(-1, 1, 0)));
+        eng::GameObject& stone = *w.At(0, 1, 0);
+        eng::GameObject& mechanism = *w.At(1, 0, 2);
+        w.Frames(1);
+        EXPECT_EQ(Solid(mechanism), c.solidAtStart);
+        EXPECT_EQ(Walkable(w, {3, 1.5f, 6}), c.solidAtStart);
+
+        w.Push(stone);
+        ExpectNear(stone.transform().position(), {3, 3, 0});
+        EXPECT_EQ(Solid(mechanism), c.solidWhenIn);
+        EXPECT_EQ(Walkable(w, {3, 1.5f, 6}), c.solidWhenIn);
+        EXPECT_EQ(stone.getComponent<sanshi::CanMoveBlock>()->Stander(), &w.At(1, 0, 0)->transform());
+
+        w.Push(stone);
+        ExpectNear(stone.transform().position(), {6, 3, 0});
+        EXPECT_EQ(Solid(mechanism), c.solidWhenOut);
+        EXPECT_EQ(Walkable(w, {3, 1.5f, 6}), c.solidWhenOut);
+    }
+}
+
+TEST(Garage, AStoneFallingIntoItSwitchesTheMechanismAndOneMerelyRestingThereDoesNot) {
+    {
+        SCOPED_TRACE("pushed off a ledge into the garage below");
+        PuzzleWorld w(Level(Row(-1, 0, 1) + ", " + Piece("garage", 1, 0, 0, R"("mechanism": "m")") + ", " +
+                                Piece("mechanism", 1, 0, 2, R"("id": "m")") + ", " + Piece("stone", 0, 2, 0),
+                            Cell(-1, 2, 0)));
+        eng::GameObject& mechanism = *w.At(1, 0, 2);
+        w.Push(*w.At(0, 2, 0));
+        EXPECT_FALSE(Solid(mechanism));
+        w.Seconds(1.5f);
+        EXPECT_TRUE(Solid(mechanism));
+    }
+    {
+        SCOPED_TRACE("a stone standing in the garage from the start, through a view change and back");
+        PuzzleWorld w(Level(Row(-1, 0) + ", " + Piece("garage", 1, 0, 0, R"("mechanism": "m")") + ", " +
+                                Piece("mechanism", 1, 0, 2, R"("id": "m")") + ", " + Piece("stone", 1, 1, 0),
+                            Cell(-1, 1, 0)));
+        eng::GameObject& mechanism = *w.At(1, 0, 2);
+        w.Seconds(0.5f);
+        w.View(MsgKey::ClickUp);
+        w.View(MsgKey::ClickOrig);
+        EXPECT_FALSE(Solid(mechanism));
+    }
+}
+
+TEST(Garage, AGarageWithoutItsMechanismFailsOnlyThatTriggerStep) {
+    PuzzleWorld w(Level(GarageRow(1), Cell(-1, 1, 0)));
+    w.At(1, 0, 0)->getComponent<sanshi::Garage>()->mechanism = nullptr;
+    eng::log::Capture log;
+    eng::GameObject& stone = *w.At(0, 1, 0);
+    w.Push(stone);
+    EXPECT_TRUE(log.contains("missing garage mechanism"));
+    // The push itself carries on to its end.
+    ExpectNear(stone.transform().position(), {3, 3, 0});
+    EXPECT_EQ(w.bus.Count("PushStone:false"), 1);
+}
+
+// A mechanism stays where it was placed in every view; one standing on the forward view's plane
+// shares its projected cell with the tile the projection hid there.
+struct PlaneMechanism {
+    PuzzleWorld w{Level(Piece("mechanism", 0, 0, 0, R"("id": "m", "variant": 2)") + ", " + Piece("ground", 0, 0, 1) +
+                            ", " + Piece("ground", 3, 0, 3),
+                        Cell(3, 1, 3))};
+    eng::GameObject& mechanismObject = *w.At(0, 0, 0);
+    sanshi::Mechanism& mechanism = *mechanismObject.getComponent<sanshi::Mechanism>();
+    eng::Ref<eng::GameObject> hidden = w.At(0, 0, 1);
+
+    PlaneMechanism() {
+        w.View(MsgKey::ClickForward);
+        EXPECT_FALSE(hidden->activeSelf());
+        mechanismObject.transform().setPosition({0, 0, -50});
+    }
+};
+
+TEST(Mechanism2, TriggerOnRevealsTheHiddenBlockOneUnitBackForASecondAndTriggerOffHidesItAgain) {
+    PlaneMechanism m;
+    m.mechanism.TriggerOn();
+    EXPECT_FALSE(Solid(m.mechanismObject));
+    EXPECT_TRUE(m.hidden->activeSelf());
+    ExpectNear(m.hidden->transform().position(), {0, 0, -49});
+    m.w.Seconds(1.1f);
+    ExpectNear(m.hidden->transform().position(), {0, 0, -50});
+    m.mechanism.TriggerOff();
+    EXPECT_TRUE(Solid(m.mechanismObject));
+    EXPECT_FALSE(m.hidden->activeSelf());
+}
+
+// The restore must not pull a block out of the projection the view change gave it, nor touch a
+// block that is gone.
+TEST(Mechanism2, TheRestoreIsSkippedWhenTheViewChangedOrTheBlockWasDestroyed) {
+    {
+        SCOPED_TRACE("view returned to the oblique one");
+        PlaneMechanism m;
+        m.mechanism.TriggerOn();
+        m.w.Seconds(0.3f);
+        MessageManager::Run(MsgKey::ClickOrig);
+        m.w.Seconds(1.2f);
+        ExpectNear(m.hidden->transform().position(), {0, 0, 3});
+    }
+    {
+        SCOPED_TRACE("block destroyed");
+        PlaneMechanism m;
+        m.mechanism.TriggerOn();
+        m.w.world.destroy(m.hidden.get());
+        eng::log::Capture log;
+        m.w.Seconds(1.2f);
+        EXPECT_FALSE(m.hidden);
+        EXPECT_EQ(log.count(eng::log::Level::Error), 0u);
+    }
+}
+
+TEST(Mechanism, TriggerOffInTheTopViewRevealsTheHiddenBlockAndRisesOneUnitEachTime) {
+    PuzzleWorld w(Level(Piece("ground", 0, 0, 0) + ", " + Piece("mechanism", 0, 1, 0, R"("id": "m", "on": true)") +
+                        ", " + Piece("ground", 3, 0, 3), Cell(3, 1, 3)));
+    eng::GameObject& mechanismObject = *w.At(0, 1, 0);
+    auto& mechanism = *mechanismObject.getComponent<sanshi::Mechanism>();
+    eng::GameObject& below = *w.At(0, 0, 0);
+    w.View(MsgKey::ClickUp);
+    ASSERT_FALSE(below.activeSelf());  // the solid mechanism above hides it
+    mechanismObject.transform().setPosition({0, 50, 0});
+    mechanism.TriggerOff();
+    EXPECT_TRUE(below.activeSelf());
+    ExpectNear(mechanismObject.transform().position(), {0, 51, 0});
+    mechanism.TriggerOn();
+    EXPECT_TRUE(Solid(mechanismObject));
+    ExpectNear(mechanismObject.transform().position(), {0, 51, 0});
+}
+
+}  // namespace
+}  // namespace puzzletest
