@@ -35,7 +35,9 @@ eng::MaterialPtr look(const std::string& name, eng::Color color) {
     return m;
 }
 
-eng::MeshPtr shared(eng::Mesh mesh) { return std::make_shared<const eng::Mesh>(std::move(mesh)); }
+eng::MeshPtr shared(eng::Mesh mesh) {
+    return std::make_shared<const eng::Mesh>(std::move(mesh));
+}
 
 eng::MeshRenderer* addVisual(eng::GameObject& owner, const eng::MeshPtr& mesh, const eng::MaterialPtr& m,
                              eng::Vec3 offset = {}) {
@@ -58,7 +60,9 @@ eng::GameObject* pieceObject(eng::World& world, const Piece& p, eng::Transform& 
     return o;
 }
 
-void solidBox(eng::GameObject& o) { o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize}; }
+void solidBox(eng::GameObject& o) {
+    o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize};
+}
 
 // A trigger volume on a child of `owner`, centred `offset` from it.
 template <class T>
@@ -71,7 +75,9 @@ T* triggerChild(eng::GameObject& owner, const char* name, eng::Vec3 offset, eng:
     return c->addComponent<T>();
 }
 
-eng::AudioClipPtr clip(const char* name) { return eng::Assets::hasClip(name) ? eng::Assets::loadClip(name) : nullptr; }
+eng::AudioClipPtr clip(const char* name) {
+    return eng::Assets::hasClip(name) ? eng::Assets::loadClip(name) : nullptr;
+}
 
 MaterialFloatAnim dissolve(const char* name, float from, float to, float seconds, eng::GameObject& target) {
     MaterialFloatAnim a;
@@ -83,7 +89,8 @@ MaterialFloatAnim dissolve(const char* name, float from, float to, float seconds
     return a;
 }
 
-eng::GameObject* findPiece(const LevelData& level, const std::vector<eng::GameObject*>& objects, const std::string& id) {
+eng::GameObject* findPiece(const LevelData& level, const std::vector<eng::GameObject*>& objects,
+                           const std::string& id) {
     for (size_t i = 0; i < level.pieces.size() && i < objects.size(); ++i)
         if (level.pieces[i].id == id) return objects[i];
     return nullptr;

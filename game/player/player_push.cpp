@@ -26,7 +26,9 @@ constexpr float kObstacleRay = 1.6f;    // just past the face of the next cell's
 constexpr float kFallRay = 1.6f;
 constexpr float kVoidRay = 100;
 
-float HorizontalDistance(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float HorizontalDistance(eng::Vec3 a, eng::Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ void PlayerController::StopPushStone() {
     pushMoving_ = false;
 }
 
-bool PlayerController::IsPushing() const { return pushCoroutine.isSet(); }
+bool PlayerController::IsPushing() const {
+    return pushCoroutine.isSet();
+}
 
 // A view turn ends the walk toward the stone; without this the push would then run during the
 // turn and could be stopped half-way by a tap, leaving "PushStone" last run with true and the

@@ -102,7 +102,6 @@ eng::Routine Portal::PortalCoroutine() {
     MessageManager::Run<bool>(MsgKey::Portaling, false);
 }
 
-
 void Portal::CheckInLine(eng::Vec3 axis) {
     const auto& physics = world().system<eng::Physics>();
     const eng::Vec3 at = transform().position();

@@ -38,7 +38,9 @@ void Sand::Disappear() {
     transform().translate(ViewerSide(CameraController::cameralook));
 }
 
-void SandTrigger::onCreate() { sand = gameObject().getComponentInParent<Sand>(); }
+void SandTrigger::onCreate() {
+    sand = gameObject().getComponentInParent<Sand>();
+}
 
 void SandTrigger::onTriggerExit(eng::Collider& other) {
     if (other.gameObject().compareTag("Player")) Required(sand, "sand tile above its trigger").Disappear();

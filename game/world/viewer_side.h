@@ -11,10 +11,14 @@ namespace sanshi {
 // +x in the right view, +y in the top view, -z in the forward view; zero in the oblique view.
 inline eng::Vec3 ViewerSide(CameraLook look) {
     switch (look) {
-        case CameraLook::Right: return eng::Vec3::right();
-        case CameraLook::Top: return eng::Vec3::up();
-        case CameraLook::Forward: return eng::Vec3::back();
-        default: return eng::Vec3::zero();
+        case CameraLook::Right:
+            return eng::Vec3::right();
+        case CameraLook::Top:
+            return eng::Vec3::up();
+        case CameraLook::Forward:
+            return eng::Vec3::back();
+        default:
+            return eng::Vec3::zero();
     }
 }
 

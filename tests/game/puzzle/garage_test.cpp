@@ -1,17 +1,20 @@
 // Garages and mechanisms through the real level: stones pushed into and out of a garage, or
 // falling into it, switch its mechanism; the variant decides which way.
+#include "game/world/garage.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
-#include "game/world/garage.h"
 #include "game/world/mechanism.h"
 #include "tests/game/puzzle/puzzle_world.h"
 
 namespace puzzletest {
 namespace {
 
-bool Solid(eng::GameObject& mechanism) { return mechanism.getComponent<eng::BoxCollider>()->enabled(); }
+bool Solid(eng::GameObject& mechanism) {
+    return mechanism.getComponent<eng::BoxCollider>()->enabled();
+}
 
 bool Walkable(PuzzleWorld& w, Vec3 top) {
     return w.Registry().getComponent<eng::NavSurface>()->mesh().polyAt(top, 0.1f) >= 0;
@@ -144,7 +147,8 @@ TEST(Mechanism2, TheRestoreIsSkippedWhenTheViewChangedOrTheBlockWasDestroyed) {
 
 TEST(Mechanism, TriggerOffInTheTopViewRevealsTheHiddenBlockAndRisesOneUnitEachTime) {
     PuzzleWorld w(Level(Piece("ground", 0, 0, 0) + ", " + Piece("mechanism", 0, 1, 0, R"("id": "m", "on": true)") +
-                        ", " + Piece("ground", 3, 0, 3), Cell(3, 1, 3)));
+                            ", " + Piece("ground", 3, 0, 3),
+                        Cell(3, 1, 3)));
     eng::GameObject& mechanismObject = *w.At(0, 1, 0);
     auto& mechanism = *mechanismObject.getComponent<sanshi::Mechanism>();
     eng::GameObject& below = *w.At(0, 0, 0);

@@ -17,7 +17,9 @@ std::string Islands(const std::string& more = "") {
 
 const std::vector<std::string> kPassage = {"Portaling:true", "Portaling:false"};
 
-sanshi::Portal& PortalAt(PuzzleWorld& w, int x) { return *w.At(x, 1, 0)->getComponent<sanshi::Portal>(); }
+sanshi::Portal& PortalAt(PuzzleWorld& w, int x) {
+    return *w.At(x, 1, 0)->getComponent<sanshi::Portal>();
+}
 
 TEST(Portal, APassageShrinksFliesAndGrowsTheCharacterOutOfTheLinkedPortal) {
     PuzzleWorld w(Level(Islands()));
@@ -64,8 +66,12 @@ TEST(Portal, EachEntryConditionRefusesThePassageUntilItHoldsAndTheCharacterEnter
         {"linked portal switched off", [](PuzzleWorld& w) { w.At(4, 1, 0)->setActive(false); },
          [](PuzzleWorld& w) { w.At(4, 1, 0)->setActive(true); }},
         {"character not at full size",
-         [](PuzzleWorld& w) { w.PlayerObject().transform().setLocalScale({0.99f, 0.99f, 0.99f}); },
-         [](PuzzleWorld& w) { w.PlayerObject().transform().setLocalScale({1, 1, 1}); }},
+         [](PuzzleWorld& w) {
+             w.PlayerObject().transform().setLocalScale({0.99f, 0.99f, 0.99f});
+         },
+         [](PuzzleWorld& w) {
+             w.PlayerObject().transform().setLocalScale({1, 1, 1});
+         }},
         {"camera turning", [](PuzzleWorld& w) { w.Registry().cameraMoving = true; },
          [](PuzzleWorld& w) { w.Registry().cameraMoving = false; }},
         {"character displaced", [](PuzzleWorld& w) { w.Riding().IsOverlap = true; },

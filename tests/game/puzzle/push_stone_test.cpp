@@ -92,7 +92,8 @@ TEST(StonePush, AnythingSolidInTheNextCellKeepsTheStoneWhereItIs) {
 
 TEST(StonePush, AStonePushedOverAnEdgeFallsOntoTheBlockBelowAndStays) {
     // An upper floor at height 1 ending above a lower tile.
-    PuzzleWorld w(Level(Row(-1, 0, 1) + ", " + Piece("ground", 1, 0, 0) + ", " + Piece("stone", 0, 2, 0), Cell(-1, 2, 0)));
+    PuzzleWorld w(
+        Level(Row(-1, 0, 1) + ", " + Piece("ground", 1, 0, 0) + ", " + Piece("stone", 0, 2, 0), Cell(-1, 2, 0)));
     eng::GameObject& stone = *w.At(0, 2, 0);
     w.Push(stone);
     bool seenFalling = false;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/puzzle_pieces.h"
 #include "engine/ui/ui.h"
 #include "game/player/push_stone.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/level_manager.h"
-#include "content/puzzle_pieces.h"
 #include "game/world/portal.h"
 #include "tests/game/world/level_world.h"
 
@@ -42,7 +42,8 @@ inline std::string Piece(const std::string& kind, int x, int y, int z, const std
 struct PuzzleSounds {
     PuzzleSounds() {
         for (const char* name : {"Push", "Sand"})
-            eng::Assets::registerClip(name, std::make_shared<eng::AudioClip>(name, 1000, std::vector<std::int16_t>(1000)));
+            eng::Assets::registerClip(name,
+                                      std::make_shared<eng::AudioClip>(name, 1000, std::vector<std::int16_t>(1000)));
     }
 };
 

@@ -1,9 +1,10 @@
 // Sand tiles through the real level: they crumble once the character has walked off them, leave
 // the walkable set, and in a side view reveal the block the projection hid behind them.
+#include "game/world/sand.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/nav/nav.h"
-#include "game/world/sand.h"
 #include "tests/game/puzzle/puzzle_world.h"
 
 namespace puzzletest {
