@@ -31,8 +31,6 @@ public:
     // Lets the stone fall and starts the fall check.
     void UseGravity();
 
-    bool IsChosen() const { return choose; }
-
 protected:
     void onCreate() override;
     void onUpdate() override;

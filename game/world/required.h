@@ -1,4 +1,4 @@
-// Content errors that the design lets fail: a piece whose scene object lacks a component it
+// Content errors the game lets fail: a piece whose scene object lacks a component it
 // needs (a garage without its mechanism, a sand tile without its crumbling). The step that needs
 // the missing piece raises, which ends only that hook or routine step; the engine logs it.
 #pragma once

@@ -2,7 +2,9 @@
 // obstacles, falls, refusals, and the long-frame and view-request guards.
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets.h"
 #include "engine/physics/physics.h"
+#include "engine/render/material.h"
 #include "tests/game/puzzle/puzzle_world.h"
 
 namespace puzzletest {
@@ -54,6 +56,25 @@ TEST(StonePush, MovesTheStoneOneBlockAwayFromTheSideTheCharacterTakes) {
         EXPECT_TRUE(w.ViewButtonsEnabled());
         EXPECT_EQ(w.Plays("Push"), 1);
     }
+}
+
+TEST(PushStone, WearsTheHighlightWhileChosenUnlessTheCameraTurns) {
+    PuzzleWorld w(Level(FloorWithStone(), Cell(-1, 1, 0)));
+    eng::GameObject& stone = *w.At(0, 1, 0);
+    auto* render = stone.transform().child(0)->gameObject().getComponent<eng::Renderer>();
+    const eng::MaterialPtr own = render->sharedMaterial();
+    const eng::MaterialPtr highlight = eng::Assets::loadMaterial("Choose_mat");
+    ASSERT_NE(own, highlight);
+    w.Input().movePointer(w.ScreenOf(stone.transform().position()));
+    w.Frames(2);
+    EXPECT_EQ(render->sharedMaterial(), highlight);
+    w.Registry().cameraMoving = true;
+    w.Frames(1);
+    EXPECT_EQ(render->sharedMaterial(), own);
+    w.Registry().cameraMoving = false;
+    w.Input().movePointer(w.ScreenOf(w.At(-2, 0, -2)->transform().position()));
+    w.Frames(2);
+    EXPECT_EQ(render->sharedMaterial(), own);
 }
 
 TEST(StonePush, GreysTheViewButtonsOnlyWhileTheStoneMoves) {
