@@ -252,14 +252,18 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
     return out;
 }
 
-void buildLevelScene(eng::World& world, int level) {
-    LevelLoad load = loadLevelFile(levelFilePath(level));
+void buildLevelScene(eng::World& world, int level) { buildLevelScene(world, levelFilePath(level)); }
+
+bool buildLevelScene(eng::World& world, const std::string& path) {
+    LevelLoad load = loadLevelFile(path);
     if (!load) {
-        eng::log::error(load.error + " (level " + std::to_string(level) + " not built; back to level select)");
-        world.loadScene(1);
-        return;
+        // A player is never left in an empty scene: the level-select screen comes back.
+        eng::log::error(load.error + " (level not built; back to level select)");
+        if (world.sceneCount() > 1) world.loadScene(1);
+        return false;
     }
     buildLevel(world, *load.level);
+    return true;
 }
 
 }  // namespace sanshi

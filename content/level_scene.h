@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "content/level_data.h"
@@ -38,6 +39,8 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
 // The scene of level n: read from its file and built; a bad file is logged in one line and the
 // game goes back to level select instead.
 void buildLevelScene(eng::World& world, int level);
+// The same from a given file; true when the level was built.
+bool buildLevelScene(eng::World& world, const std::string& path);
 
 // Placeholder looks and sounds the pieces use until the game's own are registered.
 void registerLevelAssets();

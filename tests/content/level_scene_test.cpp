@@ -1,0 +1,146 @@
+// The level scene builder: what a level scene holds, bad files at load time, reloads.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/ui/ui.h"
+#include "game/tween/material_animations.h"
+#include "game/ui/tutorial.h"
+#include "game/world/coin.h"
+#include "game/world/gate.h"
+#include "game/world/ground.h"
+#include "game/world/level_world.h"
+#include "game/world/tree_block.h"
+
+namespace {
+
+using leveltest::Level;
+using leveltest::LevelWorld;
+using leveltest::Vec3;
+
+const std::string kPieces = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "tree", "cell": [1, 1, 0] },
+                               { "kind": "ground", "cell": [1, 0, 0] }, { "kind": "coin", "cell": [0, 1, 1] },
+                               { "kind": "ground", "cell": [0, 0, 1] }, { "kind": "gate", "cell": [-1, 1, 0] })";
+
+TEST(LevelScene, PiecesGetTheirComponentsLayersCollidersAndTriggers) {
+    LevelWorld w(Level(kPieces));
+    EXPECT_NE(w.Piece(0).getComponent<sanshi::Ground>(), nullptr);
+    EXPECT_EQ(w.Piece(0).layer(), eng::Layers::nameToLayer("Block"));
+    EXPECT_EQ(w.Pos(0), (Vec3{0, 0, 0}));
+    EXPECT_FALSE(w.Piece(0).getComponent<eng::BoxCollider>()->isTrigger);
+    EXPECT_EQ(w.Piece(0).getComponent<eng::BoxCollider>()->size, (Vec3{3, 3, 3}));
+    EXPECT_NE(w.Piece(1).getComponent<sanshi::TreeBlock>(), nullptr);
+    EXPECT_EQ(w.Piece(1).layer(), eng::Layers::nameToLayer("Tree"));
+    EXPECT_NE(w.Piece(3).getComponent<sanshi::Coin>(), nullptr);
+    EXPECT_TRUE(w.Piece(3).getComponent<eng::Collider>()->isTrigger);
+    EXPECT_EQ(w.Pos(3), (Vec3{0, 3, 3}));
+    auto* gate = w.Piece(5).getComponent<sanshi::Gate>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(w.Piece(5).getComponent<eng::Collider>()->isTrigger);
+    EXPECT_NE(w.Piece(5).getComponent<eng::AudioSource>(), nullptr);
+    ASSERT_TRUE(gate->effect);
+    EXPECT_FALSE(gate->effect->activeSelf());
+}
+
+TEST(LevelScene, TheCharacterCarriesEverythingItsPartsExpect) {
+    LevelWorld w(Level(kPieces));
+    eng::GameObject& p = w.PlayerObject();
+    EXPECT_EQ(p.tag(), "Player");
+    EXPECT_EQ(w.PlayerPos(), (Vec3{0, 1.5f, 0}));
+    EXPECT_NE(p.getComponent<eng::NavAgent>(), nullptr);
+    EXPECT_FALSE(p.getComponent<eng::NavAgent>()->updateRotation);  // the walk turns it
+    EXPECT_NE(p.getComponent<eng::Animator>(), nullptr);
+    EXPECT_NE(p.getComponent<sanshi::CanMovePlayer>(), nullptr);
+    EXPECT_EQ(w.Player().canMoveBlock, p.getComponent<sanshi::CanMovePlayer>());
+    auto* fade = p.getComponent<sanshi::MaterialFloatAnimation>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->anims.size(), 3u);
+    EXPECT_TRUE(fade->anims[0].renderer);
+    EXPECT_NE(p.getComponent<eng::AudioSource>(), nullptr);
+    EXPECT_FALSE(p.getComponent<eng::BoxCollider>()->isTrigger);
+}
+
+TEST(LevelScene, TheRegistryCameraAndNavigationSurfaceAreSetUp) {
+    LevelWorld w(Level(kPieces));
+    auto* surface = w.level.registry->getComponent<eng::NavSurface>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->layerMask, eng::Layers::mask("Block"));
+    EXPECT_EQ(w.level.camera->transform().parent(), &w.level.pivot->transform());
+    EXPECT_TRUE(w.Camera().orthographic);
+    EXPECT_FLOAT_EQ(w.Camera().orthographicSize, 12);
+    EXPECT_EQ(w.level.pivot->transform().position(), (Vec3{3, 0, 3}));
+    EXPECT_EQ(eng::Camera::main(w.world), &w.Camera());
+    w.Frames(1);
+    // The tile under the tree is no floor; the other two are.
+    EXPECT_EQ(surface->mesh().polyAt({3, 1.5f, 0}, 0.01f), -1);
+    EXPECT_GE(surface->mesh().polyAt({0, 1.5f, 0}, 0.01f), 0);
+    EXPECT_GE(surface->mesh().polyAt({0, 1.5f, 3}, 0.01f), 0);
+}
+
+TEST(LevelScene, TutorialStepsShowTheFirstUntilTheGateOpensThenTheSecond) {
+    LevelWorld w(Level(kPieces, "[0, 1, 0]", R"("tutorial": ["走到金币", "走进门"],)"), {.hud = true});
+    eng::GameObject* first = w.world.find("TutorialStep1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(w.world.findObjectOfType<sanshi::Tutorial>(), nullptr);
+    EXPECT_EQ(first->getComponent<eng::Text>()->text, "走到金币");
+    EXPECT_EQ(w.world.find("TutorialStep2"), nullptr);  // switched off until the gate opens
+    sanshi::MessageManager::Run(sanshi::MsgKey::OpenGate);
+    EXPECT_FALSE(first->activeSelf());
+    ASSERT_NE(w.world.find("TutorialStep2"), nullptr);
+    EXPECT_EQ(w.world.find("TutorialStep2")->getComponent<eng::Text>()->text, "走进门");
+}
+
+TEST(LevelScene, ABadFileAtLoadTimeIsLoggedOnOneLineAndTheGameGoesBackToLevelSelect) {
+    leveltest::ResetLevelStatics();
+    const auto path = std::filesystem::temp_directory_path() / "sanshi_bad_level.json";
+    {
+        std::ofstream out(path);
+        out << Level(R"({ "kind": "portal", "cell": [1, 1, 0], "id": "a", "link": "b" }, { "kind": "ground", "cell": [0, 0, 0] })");
+    }
+    eng::World world;
+    world.makeCurrent();
+    bool levelSelect = false;
+    world.setBuildList({[](eng::World&) {}, [&](eng::World&) { levelSelect = true; },
+                        [&](eng::World& w) { sanshi::buildLevelScene(w, path.string()); }});
+    eng::log::Capture log;
+    world.loadSceneNow(2);
+    world.step(leveltest::kDt);
+    EXPECT_TRUE(levelSelect);
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_TRUE(log.contains(path.string() + ": pieces[0] (portal): link \"b\" names no portal", eng::log::Level::Error));
+    std::filesystem::remove(path);
+    leveltest::ResetLevelStatics();
+}
+
+TEST(LevelScene, AReloadStartsAFreshRegistryThatFillsAgain) {
+    leveltest::ResetLevelStatics();
+    sanshi::LevelLoad load = sanshi::parseLevel(Level(kPieces), "t.json");
+    ASSERT_TRUE(load);
+    eng::World world;
+    world.makeCurrent();
+    world.setBuildList({[&](eng::World& w) { sanshi::buildLevel(w, *load.level, {.hud = false}); }});
+    world.loadSceneNow(0);
+    world.step(leveltest::kDt);
+    sanshi::LevelManager* first = sanshi::LevelManager::instance.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->blocks.size(), 5u);
+    world.loadScene(0);
+    world.step(leveltest::kDt);
+    sanshi::LevelManager* second = sanshi::LevelManager::instance.get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->blocks.empty());  // registration comes on the first frame
+    EXPECT_EQ(second->CoinCount(), 0);
+    world.step(leveltest::kDt);
+    EXPECT_EQ(second->blocks.size(), 5u);
+    EXPECT_EQ(second->CoinCount(), 1);
+    leveltest::ResetLevelStatics();
+}
+
+TEST(LevelScene, KindsWithoutABuilderAreReportedAndLeftOut) {
+    eng::log::Capture log;
+    LevelWorld w(Level(kPieces + R"(, { "kind": "sand", "cell": [2, 0, 0] })"));
+    EXPECT_EQ(w.level.pieces.back(), nullptr);
+    EXPECT_TRUE(log.contains("pieces[6] (sand) has no builder yet", eng::log::Level::Warning));
+}
+
+}  // namespace
