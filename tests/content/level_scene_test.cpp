@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/puzzle_pieces.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
 #include "game/tween/material_animations.h"
@@ -136,7 +137,11 @@ TEST(LevelScene, AReloadStartsAFreshRegistryThatFillsAgain) {
     leveltest::ResetLevelStatics();
 }
 
-TEST(LevelScene, KindsWithoutABuilderAreReportedAndLeftOut) {
+TEST(LevelScene, AKindWithoutABuilderIsReportedAndLeftOut) {
+    struct Restore {
+        ~Restore() { sanshi::setPieceBuilder(sanshi::PieceKind::Sand, sanshi::buildSand); }
+    } restore;
+    sanshi::setPieceBuilder(sanshi::PieceKind::Sand, {});
     eng::log::Capture log;
     LevelWorld w(Level(kPieces + R"(, { "kind": "sand", "cell": [2, 0, 0] })"));
     EXPECT_EQ(w.level.pieces.back(), nullptr);
