@@ -71,6 +71,8 @@ private:
     eng::Routine PushStoneCor(eng::Vec3 pos, eng::Transform* stone);
     void StopPushStone();
     void AbandonWaitingPush();
+    void SetPushing(bool moving);  // the agent off and the walk animation on while the stone moves
+    void EndPush();
     bool pushEnded_ = false;   // the push routine has reached its end (even inside its first step)
     bool pushMoving_ = false;  // the push routine is moving its stone
 

@@ -30,12 +30,53 @@ float HorizontalDistance(eng::Vec3 a, eng::Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+// What one push moves: the direction away from the character, where the stone is to end, the
+// rotation that faces the push, and the speed.
+struct PushMove {
+    eng::Vec3 dir;
+    eng::Vec3 targetStonePos;
+    eng::Quat qua;
+    float speed = kPushSpeed;
+};
+
+// One frame of the move loop; false once the push is over (arrived, or blocked by a block,
+// stone or tree in the next cell).
+bool PushStep(eng::Transform& stone, eng::Transform& character, const PushMove& m, const eng::Physics& physics,
+              std::uint32_t obstacles, float dt) {
+    const float left = HorizontalDistance(m.targetStonePos, stone.position());
+    if (left <= kArrivalWindow) {
+        stone.setPosition(m.targetStonePos);
+        character.setPosition({m.targetStonePos.x - m.dir.x * kPushDistance, character.position().y,
+                               m.targetStonePos.z - m.dir.z * kPushDistance});
+        return false;
+    }
+    if (physics.raycast(stone.position(), m.dir, kObstacleRay, obstacles)) return false;
+    character.setRotation(eng::lerp(character.rotation(), m.qua, std::min(dt * 8, 1.0f)));
+    // Clamped to what is left, so that a long frame cannot carry the stone past its cell.
+    const eng::Vec3 step = m.dir * std::min(dt * m.speed, left);
+    stone.translate(step);
+    character.translate(step);
+    return true;
+}
+
+// With nothing right below, the stone falls; with nothing below at all, it is removed a second
+// after the push.
+void DropOrRemove(const eng::Ref<eng::GameObject>& stoneObj, PushStone* pushed, const eng::Physics& physics,
+                  std::uint32_t floors) {
+    const eng::Vec3 at = stoneObj->transform().position();
+    if (!physics.raycast(at, eng::Vec3::down(), kFallRay, floors) && pushed) pushed->UseGravity();
+    if (physics.raycast(at, eng::Vec3::down(), kVoidRay, floors)) return;
+    TimeAction::Delay(1, eng::Action<>([stoneObj] {
+                          if (stoneObj) stoneObj->world().destroy(stoneObj.get());
+                      }));
+}
+
 }  // namespace
 
 void PlayerController::PushStone(eng::Vec3 pos, eng::Transform* stone) {
     if (!stone) return;
     if (std::abs(stone->position().y - kStoneAboveFeet - transform().position().y) > kFloorTolerance) return;
-    if (canMoveBlock->IsOverlap || pushCoroutine.isSet()) return;
+    if ((canMoveBlock && canMoveBlock->IsOverlap) || pushCoroutine.isSet()) return;
     pushEnded_ = false;
     eng::RoutineHandle h = startRoutine(PushStoneCor(pos, stone));
     // A push blocked at once, by a character already at the side, ends inside its first step.
@@ -61,62 +102,50 @@ void PlayerController::AbandonWaitingPush() {
     if (!pushMoving_) StopPushStone();
 }
 
+void PlayerController::SetPushing(bool moving) {
+    pushMoving_ = moving;
+    if (eng::NavAgent* agent = nav.get()) agent->setEnabled(!moving);
+    if (eng::Animator* a = anim.get()) a->setBool("Move", moving);
+}
+
+void PlayerController::EndPush() {
+    pushCoroutine.reset();
+    pushEnded_ = true;
+    pushMoving_ = false;
+}
+
 eng::Routine PlayerController::PushStoneCor(eng::Vec3 pos, eng::Transform* stone) {
     eng::Ref<eng::GameObject> stoneObj = &stone->gameObject();
     CanMoveBlock* stoneBlock = stone->gameObject().getComponent<CanMoveBlock>();
     MoveTo(pos - eng::Vec3(0, kStoneAboveFeet, 0));
     while (moveCoroutine.running()) co_await eng::nextFrame();  // wherever the walk ended
+    if (!stoneObj) {  // removed during the walk (a stone tapped just before it fell away)
+        EndPush();
+        co_return;
+    }
 
     MessageManager::Run<bool>(MsgKey::PushStone, true);
-    pushMoving_ = true;
-    nav->setEnabled(false);
-    anim->setBool("Move", true);
-    const eng::Vec3 dir = (stone->position() - pos).normalized();
-    const eng::Vec3 targetStonePos = stone->position() + dir * kPushDistance;
-    const eng::Quat qua = eng::Quat::lookRotation(dir);
-    const float speed = kPushSpeed;
+    SetPushing(true);
+    PushMove move;
+    move.dir = (stone->position() - pos).normalized();
+    move.targetStonePos = stone->position() + move.dir * kPushDistance;
+    move.qua = eng::Quat::lookRotation(move.dir);
     auto* pushed = stone->gameObject().getComponent<sanshi::PushStone>();
     if (pushed) pushed->PlayAudio();
-
-    auto& physics = world().system<eng::Physics>();
+    const auto& physics = world().system<eng::Physics>();
     const std::uint32_t obstacles = layer | eng::Layers::mask("Tree");
-    while (stoneObj) {
-        const float left = HorizontalDistance(targetStonePos, stone->position());
-        if (left <= kArrivalWindow) {
-            stone->setPosition(targetStonePos);
-            transform().setPosition({targetStonePos.x - dir.x * kPushDistance, transform().position().y,
-                                     targetStonePos.z - dir.z * kPushDistance});
-            break;
-        }
-        if (physics.raycast(stone->position(), dir, kObstacleRay, obstacles)) break;
-        const float dt = world().time().deltaTime;
-        transform().setRotation(eng::lerp(transform().rotation(), qua, std::min(dt * 8, 1.0f)));
-        // Clamped to what is left, so that a long frame cannot carry the stone past its cell.
-        const eng::Vec3 step = dir * std::min(dt * speed, left);
-        stone->translate(step);
-        transform().translate(step);
+    while (stoneObj && PushStep(*stone, transform(), move, physics, obstacles, world().time().deltaTime))
         co_await eng::nextFrame();
-    }
 
     // Stones cover the tiles below them on the navigation surface: the moved stone has freed one
     // cell and taken another, so the surface is rebuilt before the agent is placed on it again.
     LevelManager::instance->BuildNavMesh();
-    nav->setEnabled(true);
-    anim->setBool("Move", false);
-    pushCoroutine.reset();
-    pushEnded_ = true;
-    pushMoving_ = false;
-    if (stoneObj) {
-        const eng::Vec3 at = stone->position();
-        if (!physics.raycast(at, eng::Vec3::down(), kFallRay, layer) && pushed) pushed->UseGravity();
-        if (!physics.raycast(at, eng::Vec3::down(), kVoidRay, layer))
-            TimeAction::Delay(1, eng::Action<>([stoneObj] {
-                                  if (stoneObj) stoneObj->world().destroy(stoneObj.get());
-                              }));
-    }
+    SetPushing(false);
+    EndPush();
+    if (stoneObj) DropOrRemove(stoneObj, pushed, physics, layer);
     MessageManager::Run<bool>(MsgKey::PushStone, false);
     if (stoneObj && stoneBlock) stoneBlock->FindStander();
-    canMoveBlock->FindStander();
+    if (canMoveBlock) canMoveBlock->FindStander();
 }
 
 }  // namespace sanshi

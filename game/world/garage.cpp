@@ -19,14 +19,14 @@ void GaragerTrgiger::onCreate() {
 
 void GaragerTrgiger::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Stone")) return;
-    if (!player->pushCoroutine.isSet() && !player->stoneFalling) return;
+    if (!player || (!player->pushCoroutine.isSet() && !player->stoneFalling)) return;
     Required(Required(garage, "garage above its trigger").mechanism, "garage mechanism").TriggerOn();
     Required(other.gameObject().getComponent<CanMoveBlock>(), "stone riding component").FindStander();
 }
 
 // A stone that leaves while merely falling, or while no push is recorded, switches nothing.
 void GaragerTrgiger::onTriggerExit(eng::Collider& other) {
-    if (!other.gameObject().compareTag("Stone") || !player->pushCoroutine.isSet()) return;
+    if (!other.gameObject().compareTag("Stone") || !player || !player->pushCoroutine.isSet()) return;
     Required(Required(garage, "garage above its trigger").mechanism, "garage mechanism").TriggerOff();
 }
 

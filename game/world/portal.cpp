@@ -46,7 +46,7 @@ void Portal::onCreate() {
 bool Portal::MayStartPassage(const eng::Collider& other) const {
     if (!canUse || !other.gameObject().compareTag("Player")) return false;
     if (!linkPortal || !linkPortal->gameObject().activeInHierarchy() || !linkPortal->canUse) return false;
-    if (!player || player->canMoveBlock->IsOverlap) return false;
+    if (!player || (player->canMoveBlock && player->canMoveBlock->IsOverlap)) return false;
     if (player->transform().localScale().x <= 0.99f) return false;
     if (LevelManager::instance->cameraMoving) return false;
     return !player->pushCoroutine.isSet();
@@ -98,7 +98,7 @@ eng::Routine Portal::PortalCoroutine() {
     }
     character.setLocalScale(eng::Vec3::one());
     player->SetNavEnable(true);
-    player->canMoveBlock->FindStander();
+    if (player->canMoveBlock) player->canMoveBlock->FindStander();
     MessageManager::Run<bool>(MsgKey::Portaling, false);
 }
 

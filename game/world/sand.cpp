@@ -22,7 +22,8 @@ void Sand::onCreate() {
 }
 
 void Sand::Disappear() {
-    if (player->canMoveBlock->IsOverlap || used || LevelManager::instance->cameraMoving) return;
+    const CanMoveBlock* riding = Required(player, "character").canMoveBlock;
+    if ((riding && riding->IsOverlap) || used || LevelManager::instance->cameraMoving) return;
     auto& crumble = Required(getComponent<MaterialFloatAnimation>(), "sand crumbling animation");
     eng::GameObject* self = &gameObject();
     crumble.BindEndAction(0, eng::Action<>([self] { self->world().destroy(self); }));
