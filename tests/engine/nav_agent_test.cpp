@@ -276,6 +276,29 @@ TEST_F(NavScene, AStoppedAgentKeepsItsPathButDoesNotMove) {
     EXPECT_TRUE(agent->corners().empty());
 }
 
+// A view change in miniature: two blocks apart in the oblique layout are flattened onto the
+// plane x = 50, where they touch in the picture; the surface is rebuilt in the same step and the
+// character, set onto the plane with its agent off, walks from one to the other.
+TEST_F(NavScene, AfterAProjectionTheCharacterWalksBetweenBlocksThatTouchInThePicture) {
+    GameObject* a = block({0, 0, 0});
+    GameObject* b = block({30, 0, 3});
+    NavAgent* agent = character({0, 1.5f, 0});
+    world.step(kDt);
+    ASSERT_TRUE(agent->setDestination({30, 1.5f, 3}));
+    EXPECT_EQ(agent->pathStatus(), eng::NavPathStatus::Partial);
+    agent->setEnabled(false);
+    a->transform().setPosition({50, 0, 0});
+    b->transform().setPosition({50, 0, 3});
+    agent->transform().setPosition({50, 1.5f, 0});
+    surface->Build();
+    agent->setEnabled(true);
+    ASSERT_TRUE(agent->setDestination({50, 1.5f, 3}));
+    EXPECT_EQ(agent->pathStatus(), eng::NavPathStatus::Complete);
+    EXPECT_EQ(agent->corners().size(), 2u);
+    frames(70);
+    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {50, 1.5f, 3}));
+}
+
 // Reads, in its every-frame hook, where the agent stands.
 class PositionProbe : public eng::Component {
 public:
