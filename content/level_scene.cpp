@@ -39,8 +39,8 @@ namespace {
 // pieces get their own.
 constexpr const char* kGateSound = "ChangeClipBack";
 constexpr const char* kWinSound = "GetScore";
-// The character's material value its three tween records drive: 0 normal, up to 1 gone.
-constexpr const char* kFadeProperty = "_Fade";
+// The character's look while displaced in a projection: see-through.
+constexpr float kDisplacedAlpha = 0.45f;
 
 std::map<PieceKind, PieceBuilder>& builders();
 
@@ -142,11 +142,12 @@ std::map<PieceKind, PieceBuilder>& builders() {
     return b;
 }
 
-MaterialFloatAnim fadeRecord(const char* name, float from, float to, float seconds, eng::GameObject* body) {
+MaterialFloatAnim fadeRecord(const char* name, const char* property, float from, float to, float seconds,
+                             eng::GameObject* body) {
     MaterialFloatAnim a;
     a.name = name;
     a.lifeTime = seconds;
-    a.materialProperty = kFadeProperty;
+    a.materialProperty = property;
     a.curve = eng::AnimationCurve::linear(0, from, 1, to);
     a.targetObject = body;
     return a;
@@ -162,8 +163,10 @@ eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& p
     p->addComponent<eng::Animator>()->setBobTarget(&body->transform());
     p->addComponent<CanMovePlayer>();
     auto* fade = p->addComponent<MaterialFloatAnimation>();
-    fade->anims = {fadeRecord("displaced", 0, 0.6f, 0.3f, body), fadeRecord("free", 0.6f, 0, 0.3f, body),
-                   fadeRecord("won", 0, 1, 1.5f, body)};
+    // 0: displaced in a projection, 1: free again, 2: won (it breaks up before it disappears).
+    fade->anims = {fadeRecord("displaced", eng::material::kAlpha, 1, kDisplacedAlpha, 0.3f, body),
+                   fadeRecord("free", eng::material::kAlpha, kDisplacedAlpha, 1, 0.3f, body),
+                   fadeRecord("won", eng::material::kDissolve, 0, 1, 1.5f, body)};
     p->addComponent<eng::AudioSource>()->clip = eng::Assets::hasClip(kWinSound) ? eng::Assets::loadClip(kWinSound) : nullptr;
     auto* box = p->addComponent<eng::BoxCollider>();
     box->center = {0, 1, 0};

@@ -19,9 +19,11 @@ const std::string kRow = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "
                             { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [2, 0, 1] })";
 
 bool Moving(LevelWorld& w) { return w.PlayerObject().getComponent<eng::Animator>()->getBool("Move"); }
-float Fade(LevelWorld& w) {
-    return w.PlayerObject().transform().find("Body")->gameObject().getComponent<eng::Renderer>()->material().getFloat("_Fade");
+float Look(LevelWorld& w, const char* property, float fallback) {
+    return w.PlayerObject().transform().find("Body")->gameObject().getComponent<eng::Renderer>()->material().getFloat(
+        property, fallback);
 }
+float Alpha(LevelWorld& w) { return Look(w, eng::material::kAlpha, 1); }
 
 TEST(TapToWalk, ATapOnABlockPlaysTheTouchSoundAndWalksTheCharacterOntoItsTop) {
     LevelWorld w(Level(kRow));
@@ -126,15 +128,16 @@ TEST(ViewReaction, DisplacementKeepsTheAgentOffAndPlaysTheTweenOnlyWhenTheFlagCh
     MessageManager::Run<bool>(MsgKey::NavmeshEnable, true);
     EXPECT_FALSE(w.Agent().enabled());
     w.Seconds(0.5f);
-    EXPECT_NEAR(Fade(w), 0.6f, 1e-4f);  // record 0 ran to its end
+    const float displaced = Alpha(w);  // record 0 ran to its end
+    EXPECT_LT(displaced, 0.9f);
     MessageManager::Run<bool>(MsgKey::NavmeshEnable, true);
-    EXPECT_NEAR(Fade(w), 0.6f, 1e-4f);  // unchanged flag: nothing replayed
+    EXPECT_FLOAT_EQ(Alpha(w), displaced);  // unchanged flag: nothing replayed
     w.Riding().IsOverlap = false;
     MessageManager::Run<bool>(MsgKey::NavmeshEnable, true);
     EXPECT_TRUE(w.Agent().enabled());
-    EXPECT_NEAR(Fade(w), 0.6f, 1e-4f);  // record 1 starts where record 0 ended
+    EXPECT_FLOAT_EQ(Alpha(w), displaced);  // record 1 starts where record 0 ended
     w.Seconds(0.5f);
-    EXPECT_NEAR(Fade(w), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(Alpha(w), 1.0f);
     MessageManager::Run<bool>(MsgKey::NavmeshEnable, false);
     EXPECT_FALSE(w.Agent().enabled());
 }
@@ -152,7 +155,7 @@ TEST(WinSequence, TheCharacterKeepsWalkingPlaysItsWinAndDisappearsAfterOneAndAHa
     for (const eng::PlayRecord& r : w.world.system<eng::AudioSystem>().plays()) winSounds += r.source == "Player";
     EXPECT_EQ(winSounds, 1);
     w.Seconds(0.5f);
-    EXPECT_GT(Fade(w), 0.2f);  // record 2: fading away
+    EXPECT_GT(Look(w, eng::material::kDissolve, 0), 0.2f);  // record 2: breaking up
     w.TapTop(w.Piece(0));
     EXPECT_EQ(w.Plays("Button1"), 1);  // later taps are ignored
     EXPECT_TRUE(w.PlayerObject().activeSelf());

@@ -116,6 +116,28 @@ TEST(RidingObjects, TheReturnFromASideViewDropsOntoTheStanderWhereNoBlockIsUnder
     EXPECT_TRUE(w.Agent().isOnNavMesh());
 }
 
+TEST(RidingObjects, TheReturnFromTheForwardViewRestoresZAndKeepsOrDropsAsBelow) {
+    struct Case {
+        const char* name;
+        Vec3 walkedTo;  // in the forward view's picture
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"a block under the restored place", {12, 1.5f, -50}, {12, 1.5f, 3}},
+        {"no block there: onto the stander", {6, 1.5f, -50}, {6, 1.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelWorld w(Level(kHome + R"(, { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [4, 0, 1] })", "[1, 1, 1]"));
+        w.Frames(2);
+        w.View(MsgKey::ClickForward);
+        ASSERT_EQ(w.PlayerPos(), (Vec3{3, 1.5f, -50}));
+        ASSERT_TRUE(w.Agent().warp(c.walkedTo));
+        w.View(MsgKey::ClickOrig);
+        EXPECT_EQ(w.PlayerPos(), c.expected);
+    }
+}
+
 TEST(RidingObjects, TheReturnFromTheTopViewAlwaysGoesOntoTheStander) {
     LevelWorld w(Level(kHome, "[1, 1, 1]"));
     w.Frames(2);
