@@ -12,6 +12,8 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "game/core/message_manager.h"
+#include "game/game/game_manager.h"
 
 namespace {
 
@@ -83,7 +85,12 @@ int main(int argc, char** argv) {
         world.setBuildList(sanshi::buildList());
         world.loadSceneNow(0);
         // Level n is build index n + 1; the first scene still ran, so its persistent manager exists.
-        if (args.level >= 0) world.loadSceneNow(args.level + 1);
+        // As a level load does, drop the first scene's bus bindings before it goes.
+        if (args.level >= 0) {
+            sanshi::MessageManager::Clear();
+            sanshi::GameManager::CurLevel = args.level;
+            world.loadSceneNow(args.level + 1);
+        }
     }
     while (platform.frame()) {
     }

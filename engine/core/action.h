@@ -16,11 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ref.h"
+
 namespace eng {
 
 class EmptyActionError : public std::runtime_error {
 public:
     EmptyActionError() : std::runtime_error("callback list is empty") {}
+};
+
+// Calling a member callback whose object (a scene object or component) has been destroyed.
+// The call is refused instead of touching freed memory; like any error it ends the chain.
+class DestroyedTargetError : public std::runtime_error {
+public:
+    DestroyedTargetError() : std::runtime_error("callback target was destroyed") {}
 };
 
 namespace detail {
@@ -49,11 +58,21 @@ public:
     Action() = default;
 
     // A member function of `obj`. Equal to any other binding of the same function to `obj`.
+    // When `obj` is a scene object or component, a call after its destruction raises
+    // DestroyedTargetError rather than reaching freed memory.
     template <class T, class M>
         requires std::is_member_function_pointer_v<M>
     Action(T* obj, M method) {
         Entry e;
-        e.fn = [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); };
+        if constexpr (std::is_base_of_v<Object, T>) {
+            std::shared_ptr<LifeToken> life = static_cast<const Object*>(obj)->lifeToken();
+            e.fn = [obj, method, life](Args... a) {
+                if (!life->target) throw DestroyedTargetError();
+                (obj->*method)(std::forward<Args>(a)...);
+            };
+        } else {
+            e.fn = [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); };
+        }
         e.id.target = obj;
         e.id.type = &typeid(M);
         static_assert(sizeof(M) <= sizeof(e.id.bytes));

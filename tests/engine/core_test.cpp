@@ -74,6 +74,21 @@ TEST(Action, AListCalledWhileItChangesCallsWhatItHeldAtTheStart) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(Action, ACallbackToADestroyedComponentIsRefusedNotCalled) {
+    struct Target : eng::Component {
+        int hits = 0;
+        void Hit() { ++hits; }
+    };
+    eng::World w;
+    auto* t = w.createObject("t")->addComponent<Target>();
+    Action<> cb(t, &Target::Hit);
+    cb();
+    EXPECT_EQ(t->hits, 1);
+    w.destroy(&t->gameObject());
+    w.step(0.1f);
+    EXPECT_THROW(cb(), eng::DestroyedTargetError);
+}
+
 TEST(Ref, ReadsEmptyOnceTheTargetIsDestroyed) {
     eng::World w;
     eng::GameObject* o = w.createObject("x");
