@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 
-bool eligible(const void* handler, Component* c) { return handler && c && c->isActiveAndEnabled(); }
+bool eligible(const void* handler, Component* c) {
+    return handler && c && c->isActiveAndEnabled();
+}
 
 // The object, from `start` up through its parents, that has an enabled handler of kind H.
 template <class H>
@@ -79,7 +81,8 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
         Mat4 above = t.parent() ? t.parent()->localToWorld() : Mat4::identity();
         if (c->gameObject().activeInHierarchy()) collectHits(t, above, walk);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     return hits;
 }
 
@@ -92,6 +95,7 @@ std::vector<Canvas*> EventSystem::canvases() const {
 }
 
 bool EventSystem::isPointerOverUI() const {
+    if (uiTookPointerFrame_ != 0 && uiTookPointerFrame_ == world_.time().frameCount) return true;
     Input* in = world_.findSystem<Input>();
     return in && isPointerOverUI(in->pointerPosition());
 }
@@ -104,6 +108,10 @@ void EventSystem::onInput(World& world) {
     pointer_.position = p;
     lastPosition_ = p;
     if (!sendEvents) return;
+    // Hit-tested before delivery: the element may hide itself in its handler, and the tap must
+    // still count as the UI's for the rest of the frame.
+    if ((in.buttonDown() || in.buttonReleased()) && !raycastAll(p).empty())
+        uiTookPointerFrame_ = world.time().frameCount;
     if (in.buttonDown()) press(p);
     if (held_) move(p);
     if (in.buttonReleased() && held_) release(p);
@@ -119,7 +127,8 @@ void EventSystem::press(Vec2 p) {
     clickTarget_ = handlerFor<IPointerClickHandler>(top);
     dragTarget_ = handlerFor<IDragHandler>(top);
     pointer_.pointerPress = downTarget_ ? downTarget_ : clickTarget_;
-    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down", [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down",
+                                [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
 }
 
 void EventSystem::move(Vec2 p) {
@@ -131,7 +140,8 @@ void EventSystem::move(Vec2 p) {
         sendTo<IBeginDragHandler>(drag, "begin drag", [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
         // A drag is not a tap: the pressed element is released now and gets no click.
         if (downTarget_.get() != drag) {
-            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up", [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up",
+                                      [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
             downTarget_.reset();
         }
         clickTarget_.reset();
@@ -148,7 +158,8 @@ void EventSystem::release(Vec2 p) {
         auto hits = raycastAll(p);
         GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
         if (handlerFor<IPointerClickHandler>(top) == pressed)
-            sendTo<IPointerClickHandler>(pressed, "click", [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+            sendTo<IPointerClickHandler>(pressed, "click",
+                                         [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
     }
     if (pointer_.dragging)
         sendTo<IEndDragHandler>(dragTarget_.get(), "end drag", [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });

@@ -35,7 +35,8 @@ public:
 
     // Every hit element under a screen point, topmost first.
     std::vector<RaycastResult> raycastAll(Vec2 screen) const;
-    // Whether the current pointer position is over any hit element.
+    // Whether the current pointer position is over any hit element, or this frame's press or
+    // release landed on one (which may have gone since: a button that hides itself on click).
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vec2 screen) const { return !raycastAll(screen).empty(); }
 
@@ -66,6 +67,7 @@ private:
     Ref<GameObject> dragTarget_;   // drag handler under the press
     bool held_ = false;
     Vec2 lastPosition_{};
+    std::uint64_t uiTookPointerFrame_ = 0;  // frame whose press or release hit an element
     mutable std::vector<Ref<Canvas>> canvases_;
 };
 

@@ -1,0 +1,83 @@
+// A shipped level through the real build list: the HUD on the level, its view buttons turning
+// the camera, the win raising the progress and the win dialog leading on.
+#include "content/scenes.h"
+#include "game/flow/flow_world.h"
+#include "game/ui/infor_panel.h"
+#include "game/ui/tutorial.h"
+#include "game/world/camera_controller.h"
+#include "game/world/level_manager.h"
+
+namespace {
+
+using flowtest::DataDir;
+using flowtest::FlowWorld;
+using flowtest::kBom;
+using sanshi::CameraController;
+using sanshi::CameraLook;
+using sanshi::GameManager;
+using sanshi::MessageManager;
+
+struct LevelFlow : ::testing::Test {
+    DataDir data;
+    FlowWorld f{data};
+    int levels = 0;
+
+    void SetUp() override {
+        sanshi::LevelManager::ResetStatics();
+        CameraController::cameralook = CameraLook::Orig;
+        flowtest::StartGame(f, sanshi::buildList());
+        levels = static_cast<int>(f.world.sceneCount()) - 3;
+        ASSERT_GE(levels, 1);
+        GameManager::LoadLevel(1);
+        f.settle();
+        ASSERT_EQ(f.world.activeSceneIndex(), 2);
+    }
+    void TearDown() override { sanshi::LevelManager::ResetStatics(); }
+    std::vector<sanshi::InforPanel*> dialogs() { return f.world.findObjectsOfType<sanshi::InforPanel>(); }
+};
+
+TEST_F(LevelFlow, TheLevelHasItsHudLabelAndCostOnePoint) {
+    EXPECT_EQ(f.find("LevelLabel")->getComponent<eng::Text>()->text, "-第1关-");
+    EXPECT_EQ(GameManager::Energy, 4);
+    EXPECT_NE(sanshi::LevelManager::instance.get(), nullptr);
+    EXPECT_NE(f.find("AxisGroup"), nullptr);
+    EXPECT_EQ(f.find("OrigGroup"), nullptr);
+}
+
+TEST_F(LevelFlow, TheViewButtonsTurnTheCameraAndBack) {
+    f.tap(*f.find("Top"));
+    f.seconds(1.2f);
+    EXPECT_EQ(CameraController::cameralook, CameraLook::Top);
+    ASSERT_NE(f.find("Orig"), nullptr);
+    f.tap(*f.find("Orig"));
+    f.seconds(1.2f);
+    EXPECT_EQ(CameraController::cameralook, CameraLook::Orig);
+    EXPECT_NE(f.find("AxisGroup"), nullptr);
+}
+
+TEST_F(LevelFlow, WinningRaisesTheProgressAndTheDialogLeadsOn) {
+    MessageManager::Run(sanshi::MsgKey::Win);
+    EXPECT_EQ(GameManager::LevelMax, 2);
+    EXPECT_EQ(data.read("data.da"), std::string(kBom) + "2");
+    f.seconds(1.6f);
+    f.settle();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->msgText->text, "胜利");
+    f.tap(dialogs()[0]->button1->gameObject());  // 下一关
+    f.settle();
+    EXPECT_EQ(f.world.activeSceneIndex(), 3) << "level 2's scene, or the end screen after the last level";
+    if (levels == 1) {
+        EXPECT_NE(f.find("EndButton"), nullptr);
+    }
+}
+
+TEST_F(LevelFlow, TheFirstLevelTeachesInTwoSteps) {
+    auto* tutorial = f.world.findObjectOfType<sanshi::Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->step1->activeSelf());
+    MessageManager::Run(sanshi::MsgKey::OpenGate);
+    EXPECT_FALSE(tutorial->step1->activeSelf());
+    EXPECT_TRUE(tutorial->step2->activeSelf());
+}
+
+}  // namespace
