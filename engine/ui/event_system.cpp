@@ -11,9 +11,7 @@ namespace eng {
 
 namespace {
 
-bool eligible(const void* handler, Component* c) {
-    return handler && c && c->isActiveAndEnabled();
-}
+bool eligible(const void* handler, Component* c) { return handler && c && c->isActiveAndEnabled(); }
 
 // The object, from `start` up through its parents, that has an enabled handler of kind H.
 template <class H>
@@ -81,8 +79,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
         Mat4 above = t.parent() ? t.parent()->localToWorld() : Mat4::identity();
         if (c->gameObject().activeInHierarchy()) collectHits(t, above, walk);
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     return hits;
 }
 
@@ -127,8 +124,7 @@ void EventSystem::press(Vec2 p) {
     clickTarget_ = handlerFor<IPointerClickHandler>(top);
     dragTarget_ = handlerFor<IDragHandler>(top);
     pointer_.pointerPress = downTarget_ ? downTarget_ : clickTarget_;
-    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down",
-                                [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down", [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
 }
 
 void EventSystem::move(Vec2 p) {
@@ -140,8 +136,7 @@ void EventSystem::move(Vec2 p) {
         sendTo<IBeginDragHandler>(drag, "begin drag", [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
         // A drag is not a tap: the pressed element is released now and gets no click.
         if (downTarget_.get() != drag) {
-            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up",
-                                      [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up", [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
             downTarget_.reset();
         }
         clickTarget_.reset();
@@ -158,8 +153,7 @@ void EventSystem::release(Vec2 p) {
         auto hits = raycastAll(p);
         GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
         if (handlerFor<IPointerClickHandler>(top) == pressed)
-            sendTo<IPointerClickHandler>(pressed, "click",
-                                         [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+            sendTo<IPointerClickHandler>(pressed, "click", [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
     }
     if (pointer_.dragging)
         sendTo<IEndDragHandler>(dragTarget_.get(), "end drag", [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
