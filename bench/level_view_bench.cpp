@@ -19,8 +19,8 @@ std::string BigLevel() {
     std::string pieces;
     auto add = [&](const char* kind, int x, int y, int z) {
         if (!pieces.empty()) pieces += ", ";
-        pieces += std::string(R"({ "kind": ")") + kind + R"(", "cell": [)" + std::to_string(x) + ", " + std::to_string(y) +
-                  ", " + std::to_string(z) + "] }";
+        pieces += std::string(R"({ "kind": ")") + kind + R"(", "cell": [)" + std::to_string(x) + ", " +
+                  std::to_string(y) + ", " + std::to_string(z) + "] }";
     };
     for (int x = 0; x < 6; ++x)
         for (int z = 0; z < 6; ++z) add("ground", x, 0, z);
@@ -30,7 +30,8 @@ std::string BigLevel() {
     for (int i = 0; i < 5; ++i) add("coin", 5, 1, i);
     add("gate", 0, 1, 4);
     return R"({ "format": 1, "title": "bench", "player": [0, 1, 0], "camera": { "pivot": [2.5, 1, 2.5], "size": 14 },
-                "pieces": [ )" + pieces + " ] }";
+                "pieces": [ )" +
+           pieces + " ] }";
 }
 
 struct BenchLevel {
@@ -58,7 +59,8 @@ void BM_ViewChangeAndReturn(benchmark::State& state) {
         sanshi::MessageManager::Run(sanshi::MsgKey::ClickOrig);
         for (int i = 0; i < 62; ++i) level.world.step(kDt);
     }
-    state.counters["frames"] = benchmark::Counter(124.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames"] =
+        benchmark::Counter(124.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ViewChangeAndReturn)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,9 @@
 
 namespace sanshi {
 
-inline constexpr int kBlockLayer = 8;  // "Block": every solid block
-inline constexpr int kTreeLayer = 9;   // "Tree"
-inline constexpr int kStoneLayer = 10; // "Stone": push stones
+inline constexpr int kBlockLayer = 8;   // "Block": every solid block
+inline constexpr int kTreeLayer = 9;    // "Tree"
+inline constexpr int kStoneLayer = 10;  // "Stone": push stones
 
 void defineLayers();
 

@@ -9,8 +9,10 @@ bool isSolid(PieceKind kind) {
         case PieceKind::Stone:
         case PieceKind::Sand:
         case PieceKind::Garage:
-        case PieceKind::Mechanism: return true;
-        default: return false;
+        case PieceKind::Mechanism:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -21,15 +23,24 @@ bool isWalkable(PieceKind kind) {
 
 const char* kindName(PieceKind kind) {
     switch (kind) {
-        case PieceKind::Ground: return "ground";
-        case PieceKind::Tree: return "tree";
-        case PieceKind::Coin: return "coin";
-        case PieceKind::Gate: return "gate";
-        case PieceKind::Stone: return "stone";
-        case PieceKind::Portal: return "portal";
-        case PieceKind::Sand: return "sand";
-        case PieceKind::Garage: return "garage";
-        case PieceKind::Mechanism: return "mechanism";
+        case PieceKind::Ground:
+            return "ground";
+        case PieceKind::Tree:
+            return "tree";
+        case PieceKind::Coin:
+            return "coin";
+        case PieceKind::Gate:
+            return "gate";
+        case PieceKind::Stone:
+            return "stone";
+        case PieceKind::Portal:
+            return "portal";
+        case PieceKind::Sand:
+            return "sand";
+        case PieceKind::Garage:
+            return "garage";
+        case PieceKind::Mechanism:
+            return "mechanism";
     }
     return "?";
 }

@@ -44,7 +44,7 @@ struct Piece {
 };
 
 struct CameraSetup {
-    eng::Vec3 pivot{};      // in grid units (fractions allowed)
+    eng::Vec3 pivot{};            // in grid units (fractions allowed)
     float orthographicSize = 12;  // half the visible height, world units
 };
 

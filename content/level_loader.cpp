@@ -20,7 +20,9 @@ struct LevelError {
     std::string what;
 };
 
-[[noreturn]] void fail(std::string entry, std::string what) { throw LevelError{std::move(entry), std::move(what)}; }
+[[noreturn]] void fail(std::string entry, std::string what) {
+    throw LevelError{std::move(entry), std::move(what)};
+}
 
 std::string cellText(Cell c) {
     return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
@@ -32,9 +34,9 @@ std::string pieceEntry(size_t i, const std::string& kind) {
 
 const std::map<std::string, PieceKind, std::less<>>& kinds() {
     static const std::map<std::string, PieceKind, std::less<>> k = {
-        {"ground", PieceKind::Ground}, {"tree", PieceKind::Tree},         {"coin", PieceKind::Coin},
-        {"gate", PieceKind::Gate},     {"stone", PieceKind::Stone},       {"portal", PieceKind::Portal},
-        {"sand", PieceKind::Sand},     {"garage", PieceKind::Garage},     {"mechanism", PieceKind::Mechanism},
+        {"ground", PieceKind::Ground}, {"tree", PieceKind::Tree},     {"coin", PieceKind::Coin},
+        {"gate", PieceKind::Gate},     {"stone", PieceKind::Stone},   {"portal", PieceKind::Portal},
+        {"sand", PieceKind::Sand},     {"garage", PieceKind::Garage}, {"mechanism", PieceKind::Mechanism},
     };
     return k;
 }
@@ -42,10 +44,14 @@ const std::map<std::string, PieceKind, std::less<>>& kinds() {
 // Fields a piece of each kind may carry besides "kind" and "cell".
 std::set<std::string> extraFields(PieceKind kind) {
     switch (kind) {
-        case PieceKind::Portal: return {"id", "link"};
-        case PieceKind::Garage: return {"mechanism"};
-        case PieceKind::Mechanism: return {"id", "variant", "on"};
-        default: return {};
+        case PieceKind::Portal:
+            return {"id", "link"};
+        case PieceKind::Garage:
+            return {"mechanism"};
+        case PieceKind::Mechanism:
+            return {"id", "variant", "on"};
+        default:
+            return {};
     }
 }
 
@@ -75,9 +81,8 @@ Cell readCell(const json& v, const std::string& entry) {
     auto inXZ = [](long long a) { return a >= kMinCellXZ && a <= kMaxCellXZ; };
     if (!inXZ(x) || !inXZ(z) || y < kMinCellY || y > kMaxCellY)
         fail(entry, "cell [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
-                        "] is out of range (x and z " + std::to_string(kMinCellXZ) + ".." +
-                        std::to_string(kMaxCellXZ) + ", y " + std::to_string(kMinCellY) + ".." +
-                        std::to_string(kMaxCellY) + ")");
+                        "] is out of range (x and z " + std::to_string(kMinCellXZ) + ".." + std::to_string(kMaxCellXZ) +
+                        ", y " + std::to_string(kMinCellY) + ".." + std::to_string(kMaxCellY) + ")");
     return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
 }
 
@@ -148,7 +153,9 @@ std::vector<std::string> readTutorial(const json& v) {
     return steps;
 }
 
-int cellKey(Cell c) { return ((c.x + 64) * 128 + c.y + 64) * 128 + c.z + 64; }
+int cellKey(Cell c) {
+    return ((c.x + 64) * 128 + c.y + 64) * 128 + c.z + 64;
+}
 
 // Checks between pieces: one piece per cell, links and mechanisms that exist, a character on
 // a block, a gate for the coins.
@@ -160,9 +167,9 @@ void checkLevel(const LevelData& level) {
         if (!fresh) {
             const Piece& other = level.pieces[it->second];
             const bool bothSolid = isSolid(p.kind) && isSolid(other.kind);
-            fail(pieceEntry(i, kindName(p.kind)), std::string(bothSolid ? "two solid pieces in cell " : "two pieces in cell ") +
-                                                     cellText(p.cell) + " (the other is " +
-                                                     pieceEntry(it->second, kindName(other.kind)) + ")");
+            fail(pieceEntry(i, kindName(p.kind)),
+                 std::string(bothSolid ? "two solid pieces in cell " : "two pieces in cell ") + cellText(p.cell) +
+                     " (the other is " + pieceEntry(it->second, kindName(other.kind)) + ")");
         }
     }
     std::map<std::string, size_t> ids;
@@ -171,8 +178,8 @@ void checkLevel(const LevelData& level) {
         if (p.id.empty()) continue;
         auto [it, fresh] = ids.emplace(p.id, i);
         if (!fresh)
-            fail(pieceEntry(i, kindName(p.kind)),
-                 "id \"" + p.id + "\" is already used by " + pieceEntry(it->second, kindName(level.pieces[it->second].kind)));
+            fail(pieceEntry(i, kindName(p.kind)), "id \"" + p.id + "\" is already used by " +
+                                                      pieceEntry(it->second, kindName(level.pieces[it->second].kind)));
     }
     auto kindOf = [&](const std::string& id) -> const Piece* {
         auto it = ids.find(id);
@@ -188,7 +195,8 @@ void checkLevel(const LevelData& level) {
         }
         if (p.kind == PieceKind::Garage) {
             const Piece* m = kindOf(p.mechanism);
-            if (!m || m->kind != PieceKind::Mechanism) fail(entry, "mechanism \"" + p.mechanism + "\" names no mechanism");
+            if (!m || m->kind != PieceKind::Mechanism)
+                fail(entry, "mechanism \"" + p.mechanism + "\" names no mechanism");
         }
     }
     if (auto it = byCell.find(cellKey(level.player)); it != byCell.end())
@@ -209,7 +217,8 @@ LevelData readLevel(const json& root) {
     LevelData level;
     const json& format = required(root, "format", "(file)");
     if (!format.is_number_integer() || format.get<long long>() != kLevelFormat)
-        fail("format", "unsupported format " + format.dump() + " (this game reads " + std::to_string(kLevelFormat) + ")");
+        fail("format",
+             "unsupported format " + format.dump() + " (this game reads " + std::to_string(kLevelFormat) + ")");
     level.title = readString(root, "title", "(file)");
     auto player = root.find("player");
     if (player == root.end()) fail("player", "no character: the level needs a \"player\" start cell");

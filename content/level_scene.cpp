@@ -10,7 +10,6 @@
 #include "content/puzzle_pieces.h"
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
-#include "engine/ui/ui.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -20,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/ui/ui.h"
 #include "game/player/player_controller.h"
 #include "game/tween/material_animations.h"
 #include "game/ui/tutorial.h"
@@ -54,10 +54,12 @@ eng::MaterialPtr lookOf(const std::string& name, eng::Color color) {
     return m;
 }
 
-eng::MeshPtr shared(eng::Mesh mesh) { return std::make_shared<const eng::Mesh>(std::move(mesh)); }
+eng::MeshPtr shared(eng::Mesh mesh) {
+    return std::make_shared<const eng::Mesh>(std::move(mesh));
+}
 
-eng::GameObject* visual(eng::GameObject& owner, const char* name, const eng::MeshPtr& mesh, const eng::MaterialPtr& look,
-                        eng::Vec3 localOffset = {}) {
+eng::GameObject* visual(eng::GameObject& owner, const char* name, const eng::MeshPtr& mesh,
+                        const eng::MaterialPtr& look, eng::Vec3 localOffset = {}) {
     eng::GameObject* v = owner.world().createObject(name, &owner.transform());
     v->transform().setLocalPosition(localOffset);
     v->setLayer(owner.layer());
@@ -80,7 +82,9 @@ eng::GameObject* pieceObject(eng::World& world, const Piece& p, eng::Transform& 
     return o;
 }
 
-void solidBox(eng::GameObject& o) { o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize}; }
+void solidBox(eng::GameObject& o) {
+    o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize};
+}
 
 eng::GameObject* buildGround(eng::World& world, const Piece& p, eng::Transform& parent) {
     static const eng::MeshPtr mesh = shared(eng::meshes::groundBlock());
@@ -120,7 +124,8 @@ eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& pa
     trigger->isTrigger = true;
     trigger->size = {1.6f, 2.4f, 1.6f};
     visual(*o, "Mesh", arch, lookOf("Gate", eng::Color::hex(0x8A6A4F)), {0, -1.5f, 0});
-    eng::GameObject* effect = visual(*o, "Effect", ring, lookOf("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0});
+    eng::GameObject* effect =
+        visual(*o, "Effect", ring, lookOf("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0});
     auto* sound = o->addComponent<eng::AudioSource>();
     sound->clip = eng::Assets::hasClip(kGateSound) ? eng::Assets::loadClip(kGateSound) : nullptr;
     o->addComponent<Gate>()->effect = effect;
@@ -129,15 +134,9 @@ eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& pa
 
 std::map<PieceKind, PieceBuilder>& builders() {
     static std::map<PieceKind, PieceBuilder> b = {
-        {PieceKind::Ground, buildGround},
-        {PieceKind::Tree, buildTree},
-        {PieceKind::Coin, buildCoin},
-        {PieceKind::Gate, buildGate},
-        {PieceKind::Stone, buildStone},
-        {PieceKind::Portal, buildPortal},
-        {PieceKind::Sand, buildSand},
-        {PieceKind::Garage, buildGarage},
-        {PieceKind::Mechanism, buildMechanism},
+        {PieceKind::Ground, buildGround}, {PieceKind::Tree, buildTree},     {PieceKind::Coin, buildCoin},
+        {PieceKind::Gate, buildGate},     {PieceKind::Stone, buildStone},   {PieceKind::Portal, buildPortal},
+        {PieceKind::Sand, buildSand},     {PieceKind::Garage, buildGarage}, {PieceKind::Mechanism, buildMechanism},
     };
     return b;
 }
@@ -167,7 +166,8 @@ eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& p
     fade->anims = {fadeRecord("displaced", eng::material::kAlpha, 1, kDisplacedAlpha, 0.3f, body),
                    fadeRecord("free", eng::material::kAlpha, kDisplacedAlpha, 1, 0.3f, body),
                    fadeRecord("won", eng::material::kDissolve, 0, 1, 1.5f, body)};
-    p->addComponent<eng::AudioSource>()->clip = eng::Assets::hasClip(kWinSound) ? eng::Assets::loadClip(kWinSound) : nullptr;
+    p->addComponent<eng::AudioSource>()->clip =
+        eng::Assets::hasClip(kWinSound) ? eng::Assets::loadClip(kWinSound) : nullptr;
     auto* box = p->addComponent<eng::BoxCollider>();
     box->center = {0, 1, 0};
     box->size = {1, 2, 1};
@@ -206,9 +206,12 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
     eng::GameObject* holder = world.createObject("Tutorial", &canvas->transform());
     auto* tut = holder->addComponent<Tutorial>();
     const eng::Color ink{0.15f, 0.15f, 0.2f, 1};
-    tut->step1 = &screens::Label(*canvas, "TutorialStep1", steps[0], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)->gameObject();
+    tut->step1 =
+        &screens::Label(*canvas, "TutorialStep1", steps[0], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)->gameObject();
     if (steps.size() > 1) {
-        eng::GameObject* second = &screens::Label(*canvas, "TutorialStep2", steps[1], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)->gameObject();
+        eng::GameObject* second =
+            &screens::Label(*canvas, "TutorialStep2", steps[1], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)
+                 ->gameObject();
         second->setActive(false);
         tut->step2 = second;
     }
@@ -216,7 +219,9 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
 
 }  // namespace
 
-void setPieceBuilder(PieceKind kind, PieceBuilder builder) { builders()[kind] = std::move(builder); }
+void setPieceBuilder(PieceKind kind, PieceBuilder builder) {
+    builders()[kind] = std::move(builder);
+}
 
 void registerLevelAssets() {
     registerPuzzleTemplates();
@@ -238,8 +243,8 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
             const Piece& p = level.pieces[i];
             auto b = builders().find(p.kind);
             if (b == builders().end() || !b->second) {
-                eng::log::warning("level \"" + level.title + "\": pieces[" + std::to_string(i) + "] (" + kindName(p.kind) +
-                                  ") has no builder yet and is left out");
+                eng::log::warning("level \"" + level.title + "\": pieces[" + std::to_string(i) + "] (" +
+                                  kindName(p.kind) + ") has no builder yet and is left out");
                 out.pieces.push_back(nullptr);
                 continue;
             }
@@ -255,7 +260,9 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
     return out;
 }
 
-void buildLevelScene(eng::World& world, int level) { buildLevelScene(world, levelFilePath(level)); }
+void buildLevelScene(eng::World& world, int level) {
+    buildLevelScene(world, levelFilePath(level));
+}
 
 bool buildLevelScene(eng::World& world, const std::string& path) {
     LevelLoad load = loadLevelFile(path);

@@ -17,8 +17,8 @@ namespace sanshi {
 
 namespace {
 constexpr float kRayLength = 200;
-constexpr float kArrive = 0.5f;        // horizontal distance that counts as arrived
-constexpr float kTurnRate = 12;        // turning factor per second
+constexpr float kArrive = 0.5f;                // horizontal distance that counts as arrived
+constexpr float kTurnRate = 12;                // turning factor per second
 constexpr eng::Vec3 kStandOffset{0, 1.5f, 0};  // the top face of a block, from its centre
 
 bool MouseMode() {
@@ -63,7 +63,7 @@ void PlayerController::Tap() {
     if (FunLib::IsClickUI()) return;
     if (GameManager* gm = GameManager::instance.get()) gm->PlayerTouchAudio();
     if (chosen->compareTag("Stone")) return;  // the stone handles its own tap
-    StopPushStone();  // a tap on a block abandons a push still walking toward its stone
+    StopPushStone();                          // a tap on a block abandons a push still walking toward its stone
     MoveTo(chosen->transform().position() + kStandOffset);
 }
 
@@ -152,8 +152,8 @@ void PlayerController::GameWin() {
     if (MaterialFloatAnimation* f = floatAnimation.get()) f->Play(2);
     eng::Ref<eng::GameObject> self(&gameObject());
     TimeAction::Delay(1.5f, eng::Action<>([self] {
-        if (eng::GameObject* o = self.get()) o->setActive(false);
-    }));
+                          if (eng::GameObject* o = self.get()) o->setActive(false);
+                      }));
     if (eng::AudioSource* s = audioSource.get()) s->play();
 }
 

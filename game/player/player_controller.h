@@ -22,7 +22,7 @@ class MaterialFloatAnimation;
 class PlayerController : public eng::Component {
 private:
     eng::Ref<eng::Camera> camera_main;
-    std::uint32_t layer = 0;  // "Block" and "Stone": what the pointer ray can pick
+    std::uint32_t layer = 0;           // "Block" and "Stone": what the pointer ray can pick
     eng::RoutineHandle moveCoroutine;  // the running walk; empty when none runs
     eng::Ref<eng::NavAgent> nav;
     eng::Ref<eng::Animator> anim;
@@ -33,7 +33,7 @@ public:
 private:
     bool lastOverlapState = false;
     eng::Ref<MaterialFloatAnimation> floatAnimation;  // records: 0 displaced, 1 free again, 2 won
-    eng::RoutineHandle pushCoroutine;  // the running push; empty when no push runs
+    eng::RoutineHandle pushCoroutine;                 // the running push; empty when no push runs
 
 public:
     bool stoneFalling = false;  // a stone pushed over an edge is seen falling

@@ -41,7 +41,9 @@ std::optional<eng::RaycastHit> BlockBase::Cast(eng::Vec3 origin, eng::Vec3 dir, 
     return world().system<eng::Physics>().raycast(origin, dir, distance, mask);
 }
 
-void BlockBase::RecordOriPos() { OrigPos = transform().position(); }
+void BlockBase::RecordOriPos() {
+    OrigPos = transform().position();
+}
 
 void BlockBase::MoveToRight() {
     const eng::Vec3 p = transform().position();

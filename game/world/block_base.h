@@ -14,8 +14,8 @@ namespace sanshi {
 
 class BlockBase : public eng::Component {
 public:
-    float maxXZ = 50;  // the right and forward planes' distance from the origin
-    float maxY = 50;   // the top plane's height
+    float maxXZ = 50;     // the right and forward planes' distance from the origin
+    float maxY = 50;      // the top plane's height
     eng::Vec3 OrigPos{};  // where the block stood at the last view request
 
     virtual void MoveToRight();

@@ -11,10 +11,14 @@ namespace sanshi {
 
 eng::Vec3 CameraController::ViewAngles(CameraLook look) {
     switch (look) {
-        case CameraLook::Right: return {0, -90, 0};
-        case CameraLook::Top: return {90, 0, 0};
-        case CameraLook::Forward: return {0, 0, 0};
-        case CameraLook::Orig: return {50, -55, 0};
+        case CameraLook::Right:
+            return {0, -90, 0};
+        case CameraLook::Top:
+            return {90, 0, 0};
+        case CameraLook::Forward:
+            return {0, 0, 0};
+        case CameraLook::Orig:
+            return {50, -55, 0};
     }
     return {};
 }
@@ -30,10 +34,18 @@ void CameraController::onCreate() {
     MessageManager::BindAction(MsgKey::ClickOrig, eng::Action<>(this, &CameraController::CameraMoveToOrig));
 }
 
-void CameraController::CameraMoveToRight() { StartTurn(CameraLook::Right); }
-void CameraController::CameraMoveToTop() { StartTurn(CameraLook::Top); }
-void CameraController::CameraMoveToForward() { StartTurn(CameraLook::Forward); }
-void CameraController::CameraMoveToOrig() { StartTurn(CameraLook::Orig); }
+void CameraController::CameraMoveToRight() {
+    StartTurn(CameraLook::Right);
+}
+void CameraController::CameraMoveToTop() {
+    StartTurn(CameraLook::Top);
+}
+void CameraController::CameraMoveToForward() {
+    StartTurn(CameraLook::Forward);
+}
+void CameraController::CameraMoveToOrig() {
+    StartTurn(CameraLook::Orig);
+}
 
 void CameraController::StartTurn(CameraLook look) {
     StopCameraMove();

@@ -29,8 +29,8 @@ protected:
     void onCreate() override;
 
 private:
-    eng::RoutineHandle cameraMove;   // the turn routine
-    eng::RoutineHandle cameraDelay;  // the completion routine of the same turn
+    eng::RoutineHandle cameraMove;     // the turn routine
+    eng::RoutineHandle cameraDelay;    // the completion routine of the same turn
     eng::Transform* spring = nullptr;  // the pivot: the camera's parent
     eng::Ref<PlayerController> player;
 

@@ -39,9 +39,13 @@ std::optional<eng::RaycastHit> CanMoveBlock::Cast(eng::Vec3 origin, eng::Vec3 di
     return world().system<eng::Physics>().raycast(origin, dir, distance, mask);
 }
 
-void CanMoveBlock::RecordOriPos() { OrigPos = transform().position(); }
+void CanMoveBlock::RecordOriPos() {
+    OrigPos = transform().position();
+}
 
-void CanMoveBlock::SetPosition(eng::Vec3 pos) { transform().setPosition(pos); }
+void CanMoveBlock::SetPosition(eng::Vec3 pos) {
+    transform().setPosition(pos);
+}
 
 void CanMoveBlock::FindStander() {
     if (auto hit = Cast(transform().position() + eng::Vec3::up(), eng::Vec3::down(), 4, layer))
@@ -68,9 +72,13 @@ void CanMoveBlock::PlaceOnSidePlane(eng::Vec3 viewer, float plane, float offset,
     SetPosition(at(plane));
 }
 
-void CanMoveBlock::MoveToRight() { PlaceOnSidePlane(eng::Vec3::right(), maxXZ, 3, layer | treeLayer); }
+void CanMoveBlock::MoveToRight() {
+    PlaceOnSidePlane(eng::Vec3::right(), maxXZ, 3, layer | treeLayer);
+}
 
-void CanMoveBlock::MoveToForward() { PlaceOnSidePlane(eng::Vec3::back(), -maxXZ, 3, layer | treeLayer); }
+void CanMoveBlock::MoveToForward() {
+    PlaceOnSidePlane(eng::Vec3::back(), -maxXZ, 3, layer | treeLayer);
+}
 
 void CanMoveBlock::MoveToTop() {
     gameObject().setActive(!Cast(transform().position(), eng::Vec3::up(), 100, layer));
@@ -96,7 +104,8 @@ void CanMoveBlock::MoveToOrig() {
             else
                 SetPosition(OrigPos);
             break;
-        case CameraLook::Orig: break;  // nothing to return from
+        case CameraLook::Orig:
+            break;  // nothing to return from
     }
 }
 

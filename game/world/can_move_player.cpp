@@ -15,8 +15,12 @@ void CanMovePlayer::SetPosition(eng::Vec3 pos) {
         transform().setPosition(pos);
 }
 
-void CanMovePlayer::MoveToRight() { PlaceOnSidePlane(eng::Vec3::right(), maxXZ, 6, StoneLayer | layer | treeLayer); }
+void CanMovePlayer::MoveToRight() {
+    PlaceOnSidePlane(eng::Vec3::right(), maxXZ, 6, StoneLayer | layer | treeLayer);
+}
 
-void CanMovePlayer::MoveToForward() { PlaceOnSidePlane(eng::Vec3::back(), -maxXZ, 6, StoneLayer | layer | treeLayer); }
+void CanMovePlayer::MoveToForward() {
+    PlaceOnSidePlane(eng::Vec3::back(), -maxXZ, 6, StoneLayer | layer | treeLayer);
+}
 
 }  // namespace sanshi

@@ -15,7 +15,8 @@ void Coin::onStart() {
 }
 
 void Coin::onUpdate() {
-    transform().setRotation(transform().rotation() * eng::Quat::angleAxis(360 * world().time().deltaTime, eng::Vec3::up()));
+    transform().setRotation(transform().rotation() *
+                            eng::Quat::angleAxis(360 * world().time().deltaTime, eng::Vec3::up()));
 }
 
 void Coin::onTriggerEnter(eng::Collider& other) {

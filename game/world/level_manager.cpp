@@ -50,19 +50,24 @@ BlockBase* LevelManager::FindLastBlock(eng::Vec3 pos, const BlockBase* self) con
             case CameraLook::Forward:
                 if (o.z < bestValue) bestValue = o.z, best = i;
                 break;
-            case CameraLook::Orig: return nullptr;
+            case CameraLook::Orig:
+                return nullptr;
         }
     }
     return candidates[best];
 }
 
-void LevelManager::AddCoinNum() { ++coinNum; }
+void LevelManager::AddCoinNum() {
+    ++coinNum;
+}
 
 void LevelManager::SubCoinNum() {
     --coinNum;
     if (coinNum <= 0) MessageManager::Run(MsgKey::OpenGate);
 }
 
-void LevelManager::WinGame() { GameManager::RefreshMaxLevel(GameManager::CurLevel + 1); }
+void LevelManager::WinGame() {
+    GameManager::RefreshMaxLevel(GameManager::CurLevel + 1);
+}
 
 }  // namespace sanshi

@@ -26,7 +26,7 @@ private:
     std::int32_t coinNum = 0;  // coins not yet collected
 
 public:
-    bool cameraMoving = false;  // a camera turn is in progress
+    bool cameraMoving = false;                // a camera turn is in progress
     std::vector<eng::Ref<BlockBase>> blocks;  // in registration order; destroyed ones read empty
 
     void BuildNavMesh();

@@ -16,11 +16,16 @@ void Prop::PlaceOnSidePlane(eng::Vec3 viewer, float plane) {
         depth = plane - toViewer * 6;
     else if (Cast(p, -viewer, 100, m))
         depth = plane + toViewer * 6;
-    transform().setPosition(viewer.x != 0 ? eng::Vec3{depth, OrigPos.y, OrigPos.z} : eng::Vec3{OrigPos.x, OrigPos.y, depth});
+    transform().setPosition(viewer.x != 0 ? eng::Vec3{depth, OrigPos.y, OrigPos.z}
+                                          : eng::Vec3{OrigPos.x, OrigPos.y, depth});
 }
 
-void Prop::MoveToRight() { PlaceOnSidePlane(eng::Vec3::right(), maxXZ); }
+void Prop::MoveToRight() {
+    PlaceOnSidePlane(eng::Vec3::right(), maxXZ);
+}
 
-void Prop::MoveToForward() { PlaceOnSidePlane(eng::Vec3::back(), -maxXZ); }
+void Prop::MoveToForward() {
+    PlaceOnSidePlane(eng::Vec3::back(), -maxXZ);
+}
 
 }  // namespace sanshi

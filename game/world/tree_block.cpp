@@ -2,8 +2,12 @@
 
 namespace sanshi {
 
-void TreeBlock::MoveToRight() { transform().setPosition({maxXZ, OrigPos.y, OrigPos.z}); }
+void TreeBlock::MoveToRight() {
+    transform().setPosition({maxXZ, OrigPos.y, OrigPos.z});
+}
 
-void TreeBlock::MoveToForward() { transform().setPosition({OrigPos.x, OrigPos.y, -maxXZ}); }
+void TreeBlock::MoveToForward() {
+    transform().setPosition({OrigPos.x, OrigPos.y, -maxXZ});
+}
 
 }  // namespace sanshi

@@ -1,11 +1,11 @@
 // Level files: what a good file gives, and one-line refusals of bad ones.
+#include "content/level_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "content/level_loader.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ std::string fullLevel(const std::string& pieces = "", const std::string& tutoria
         { "kind": "mechanism", "cell": [2, 0, 2], "id": "m", "variant": 2 },
         { "kind": "mechanism", "cell": [3, 0, 2], "id": "n", "on": true })" +
            pieces + R"(
-    ], "tutorial": )" + tutorial + " }";
+    ], "tutorial": )" +
+           tutorial + " }";
 }
 
 TEST(LevelFile, AGoodFileGivesEveryPieceWithItsFields) {
@@ -48,9 +49,9 @@ TEST(LevelFile, AGoodFileGivesEveryPieceWithItsFields) {
     EXPECT_EQ(l.pieces[7].link, "b");
     EXPECT_EQ(l.pieces[10].mechanism, "m");
     EXPECT_EQ(l.pieces[11].variant, 2);
-    EXPECT_TRUE(l.pieces[11].on);   // a wall starts present
+    EXPECT_TRUE(l.pieces[11].on);  // a wall starts present
     EXPECT_EQ(l.pieces[12].variant, 1);
-    EXPECT_TRUE(l.pieces[12].on);   // said so in the file
+    EXPECT_TRUE(l.pieces[12].on);  // said so in the file
     ASSERT_EQ(l.tutorial.size(), 1u);
     EXPECT_EQ(l.piecesOf(PieceKind::Ground).size(), 3u);
 }

@@ -96,7 +96,8 @@ TEST(LevelScene, ABadFileAtLoadTimeIsLoggedOnOneLineAndTheGameGoesBackToLevelSel
     const auto path = std::filesystem::temp_directory_path() / "sanshi_bad_level.json";
     {
         std::ofstream out(path);
-        out << Level(R"({ "kind": "portal", "cell": [1, 1, 0], "id": "a", "link": "b" }, { "kind": "ground", "cell": [0, 0, 0] })");
+        out << Level(
+            R"({ "kind": "portal", "cell": [1, 1, 0], "id": "a", "link": "b" }, { "kind": "ground", "cell": [0, 0, 0] })");
     }
     eng::World world;
     world.makeCurrent();
@@ -108,7 +109,8 @@ TEST(LevelScene, ABadFileAtLoadTimeIsLoggedOnOneLineAndTheGameGoesBackToLevelSel
     world.step(leveltest::kDt);
     EXPECT_TRUE(levelSelect);
     EXPECT_EQ(world.activeSceneIndex(), 1);
-    EXPECT_TRUE(log.contains(path.string() + ": pieces[0] (portal): link \"b\" names no portal", eng::log::Level::Error));
+    EXPECT_TRUE(
+        log.contains(path.string() + ": pieces[0] (portal): link \"b\" names no portal", eng::log::Level::Error));
     std::filesystem::remove(path);
     leveltest::ResetLevelStatics();
 }

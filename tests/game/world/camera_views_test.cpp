@@ -15,7 +15,8 @@ using sanshi::MsgKey;
 const std::string kRow = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] })";
 
 void WatchTurnKeys(LevelWorld& w) {
-    for (auto k : {MsgKey::MoveToRight, MsgKey::MoveToForward, MsgKey::MoveToUp, MsgKey::MoveToOrig, MsgKey::MoveableMoveToOrig})
+    for (auto k :
+         {MsgKey::MoveToRight, MsgKey::MoveToForward, MsgKey::MoveToUp, MsgKey::MoveToOrig, MsgKey::MoveableMoveToOrig})
         w.bus.Watch(k);
     w.bus.WatchBool(MsgKey::NavmeshEnable);
 }
@@ -69,8 +70,8 @@ TEST(CameraTurn, ASecondRequestWithinTheSecondCancelsEverythingOfTheFirstTurn) {
     EXPECT_EQ(CameraController::cameralook, CameraLook::Orig);
     EXPECT_TRUE(w.Registry().cameraMoving);
     w.Seconds(0.4f);
-    EXPECT_EQ(w.bus.Keys(),
-              (std::vector<std::string>{"NavmeshEnable:false", "NavmeshEnable:false", "MoveToForward", "NavmeshEnable:true"}));
+    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "NavmeshEnable:false", "MoveToForward",
+                                                      "NavmeshEnable:true"}));
     EXPECT_EQ(CameraController::cameralook, CameraLook::Forward);
     EXPECT_FALSE(w.Registry().cameraMoving);
     EXPECT_EQ(w.Pos(0).z, -50);
@@ -83,8 +84,8 @@ TEST(CameraTurn, TwoRequestsInOneFrameRunTheStopTwiceAndCompleteOnlyTheSecond) {
     MessageManager::Run(MsgKey::ClickUp);
     MessageManager::Run(MsgKey::ClickRight);
     w.Seconds(1.1f);
-    EXPECT_EQ(w.bus.Keys(),
-              (std::vector<std::string>{"NavmeshEnable:false", "NavmeshEnable:false", "MoveToRight", "NavmeshEnable:true"}));
+    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "NavmeshEnable:false", "MoveToRight",
+                                                      "NavmeshEnable:true"}));
     EXPECT_EQ(CameraController::cameralook, CameraLook::Right);
 }
 
@@ -98,8 +99,8 @@ TEST(CameraTurn, TheReturnRestoresBlocksAtOnceAndRidingObjectsATenthOfASecondLat
     const double t0 = w.world.time().time;
     MessageManager::Run(MsgKey::ClickOrig);
     EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "MoveToOrig"}));
-    EXPECT_EQ(w.Pos(0), (Vec3{0, 0, 0}));   // blocks are back...
-    EXPECT_EQ(w.PlayerPos().x, 50);          // ...the character still where the projection put it
+    EXPECT_EQ(w.Pos(0), (Vec3{0, 0, 0}));  // blocks are back...
+    EXPECT_EQ(w.PlayerPos().x, 50);        // ...the character still where the projection put it
     w.Seconds(0.05f);
     EXPECT_EQ(w.level.pivot->transform().rotation(), atRequest);  // the pivot holds still
     EXPECT_EQ(w.PlayerPos().x, 50);
@@ -111,7 +112,8 @@ TEST(CameraTurn, TheReturnRestoresBlocksAtOnceAndRidingObjectsATenthOfASecondLat
     EXPECT_NE(w.level.pivot->transform().rotation(), atRequest);
     EXPECT_EQ(CameraController::cameralook, CameraLook::Right);  // the view being left
     w.Seconds(1);
-    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "MoveToOrig", "MoveableMoveToOrig", "NavmeshEnable:true"}));
+    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "MoveToOrig", "MoveableMoveToOrig",
+                                                      "NavmeshEnable:true"}));
     EXPECT_EQ(CameraController::cameralook, CameraLook::Orig);
     EXPECT_EQ(w.level.pivot->transform().rotation(), eng::Quat::euler({50, -55, 0}));
 }
@@ -121,7 +123,8 @@ TEST(CameraTurn, AnObliqueRequestInTheObliqueViewRunsTheWholeSequence) {
     w.Frames(2);
     WatchTurnKeys(w);
     w.View(MsgKey::ClickOrig);
-    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "MoveToOrig", "MoveableMoveToOrig", "NavmeshEnable:true"}));
+    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"NavmeshEnable:false", "MoveToOrig", "MoveableMoveToOrig",
+                                                      "NavmeshEnable:true"}));
     EXPECT_EQ(w.PlayerPos(), (Vec3{0, 1.5f, 0}));
     EXPECT_FALSE(w.Riding().IsOverlap);
 }

@@ -17,7 +17,9 @@ const std::string kRow = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "
                             { "kind": "coin", "cell": [1, 1, 0] }, { "kind": "coin", "cell": [2, 1, 0] },
                             { "kind": "gate", "cell": [3, 1, 0] })";
 
-sanshi::Gate& GateOf(LevelWorld& w) { return *w.Piece(6).getComponent<sanshi::Gate>(); }
+sanshi::Gate& GateOf(LevelWorld& w) {
+    return *w.Piece(6).getComponent<sanshi::Gate>();
+}
 
 TEST(Coins, ACoinSpinsOnceASecondAboutItsUpAxis) {
     LevelWorld w(Level(kRow));

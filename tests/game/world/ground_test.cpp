@@ -1,7 +1,8 @@
 // Ground tiles show the highlight material while the pointer is over them.
+#include "game/world/ground.h"
+
 #include "engine/assets/assets.h"
 #include "engine/render/material.h"
-#include "game/world/ground.h"
 #include "game/world/level_world.h"
 
 namespace {
@@ -12,7 +13,9 @@ using leveltest::Vec3;
 
 const std::string kTwo = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] })";
 
-eng::Renderer& RendererOf(LevelWorld& w, size_t i) { return *w.Piece(i).getComponentInChildren<eng::Renderer>(); }
+eng::Renderer& RendererOf(LevelWorld& w, size_t i) {
+    return *w.Piece(i).getComponentInChildren<eng::Renderer>();
+}
 
 TEST(GroundHighlight, TheTileUnderTheMouseWearsTheHighlightAndGetsItsOwnLookBack) {
     LevelWorld w(Level(kTwo));

@@ -19,7 +19,9 @@ const std::string kFour = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": 
                              { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [3, 0, 0] },
                              { "kind": "coin", "cell": [3, 1, 0] }, { "kind": "gate", "cell": [2, 1, 0] })";
 
-BlockBase* Block(LevelWorld& w, size_t i) { return w.Piece(i).getComponent<BlockBase>(); }
+BlockBase* Block(LevelWorld& w, size_t i) {
+    return w.Piece(i).getComponent<BlockBase>();
+}
 
 struct FindCase {
     const char* name;

@@ -15,13 +15,13 @@
 #include "engine/nav/nav.h"
 #include "engine/render/camera.h"
 #include "game/core/message_manager.h"
+#include "game/flow/flow_world.h"
 #include "game/game/game_manager.h"
 #include "game/player/player_controller.h"
 #include "game/ui/ui_manager_base.h"
 #include "game/world/camera_controller.h"
 #include "game/world/can_move_player.h"
 #include "game/world/level_manager.h"
-#include "game/flow/flow_world.h"
 
 namespace leveltest {
 
@@ -148,6 +148,8 @@ public:
 };
 
 // Horizontal distance.
-inline float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+inline float Flat(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace leveltest

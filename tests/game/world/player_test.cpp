@@ -18,12 +18,16 @@ using sanshi::MsgKey;
 const std::string kRow = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] },
                             { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [2, 0, 1] })";
 
-bool Moving(LevelWorld& w) { return w.PlayerObject().getComponent<eng::Animator>()->getBool("Move"); }
+bool Moving(LevelWorld& w) {
+    return w.PlayerObject().getComponent<eng::Animator>()->getBool("Move");
+}
 float Look(LevelWorld& w, const char* property, float fallback) {
     return w.PlayerObject().transform().find("Body")->gameObject().getComponent<eng::Renderer>()->material().getFloat(
         property, fallback);
 }
-float Alpha(LevelWorld& w) { return Look(w, eng::material::kAlpha, 1); }
+float Alpha(LevelWorld& w) {
+    return Look(w, eng::material::kAlpha, 1);
+}
 
 TEST(TapToWalk, ATapOnABlockPlaysTheTouchSoundAndWalksTheCharacterOntoItsTop) {
     LevelWorld w(Level(kRow));

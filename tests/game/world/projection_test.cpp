@@ -1,7 +1,7 @@
 // Blocks, trees and props flattening onto the plane of each axis view and coming back, driven
 // through the bus keys the HUD runs and the camera's real turn.
-#include "game/world/level_world.h"
 #include "game/world/block_base.h"
+#include "game/world/level_world.h"
 
 namespace {
 
@@ -117,20 +117,38 @@ struct PropCase {
 TEST(PropProjection, PropsGoSixUnitsBehindOrInFrontOfThePlaneAndStayOn) {
     const PropCase cases[] = {
         {"right, clear", MsgKey::ClickRight, "", {50, 3, 3}},
-        {"right, block on the viewer's side", MsgKey::ClickRight, R"(, { "kind": "ground", "cell": [3, 1, 1] })", {44, 3, 3}},
-        {"right, tree on the viewer's side", MsgKey::ClickRight, R"(, { "kind": "tree", "cell": [2, 1, 1] })", {44, 3, 3}},
-        {"right, block on the far side", MsgKey::ClickRight, R"(, { "kind": "ground", "cell": [-2, 1, 1] })", {56, 3, 3}},
-        {"right, both sides: the viewer's side first", MsgKey::ClickRight,
-         R"(, { "kind": "ground", "cell": [3, 1, 1] }, { "kind": "ground", "cell": [-2, 1, 1] })", {44, 3, 3}},
+        {"right, block on the viewer's side",
+         MsgKey::ClickRight,
+         R"(, { "kind": "ground", "cell": [3, 1, 1] })",
+         {44, 3, 3}},
+        {"right, tree on the viewer's side",
+         MsgKey::ClickRight,
+         R"(, { "kind": "tree", "cell": [2, 1, 1] })",
+         {44, 3, 3}},
+        {"right, block on the far side",
+         MsgKey::ClickRight,
+         R"(, { "kind": "ground", "cell": [-2, 1, 1] })",
+         {56, 3, 3}},
+        {"right, both sides: the viewer's side first",
+         MsgKey::ClickRight,
+         R"(, { "kind": "ground", "cell": [3, 1, 1] }, { "kind": "ground", "cell": [-2, 1, 1] })",
+         {44, 3, 3}},
         {"forward, clear", MsgKey::ClickForward, "", {3, 3, -50}},
-        {"forward, block on the viewer's side", MsgKey::ClickForward, R"(, { "kind": "ground", "cell": [1, 1, -1] })", {3, 3, -44}},
-        {"forward, block on the far side", MsgKey::ClickForward, R"(, { "kind": "ground", "cell": [1, 1, 3] })", {3, 3, -56}},
+        {"forward, block on the viewer's side",
+         MsgKey::ClickForward,
+         R"(, { "kind": "ground", "cell": [1, 1, -1] })",
+         {3, 3, -44}},
+        {"forward, block on the far side",
+         MsgKey::ClickForward,
+         R"(, { "kind": "ground", "cell": [1, 1, 3] })",
+         {3, 3, -56}},
     };
     for (const PropCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelWorld w(Level(std::string(R"({ "kind": "coin", "cell": [1, 1, 1] }, { "kind": "ground", "cell": [1, 0, 1] },
+        LevelWorld w(
+            Level(std::string(R"({ "kind": "coin", "cell": [1, 1, 1] }, { "kind": "ground", "cell": [1, 0, 1] },
                                           { "kind": "ground", "cell": [0, 0, 0] }, { "kind": "gate", "cell": [-3, 1, -3] })") +
-                           c.neighbours));
+                  c.neighbours));
         w.Frames(2);
         w.View(c.view);
         EXPECT_EQ(w.Pos(0), c.expected);

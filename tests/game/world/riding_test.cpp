@@ -38,17 +38,45 @@ struct RideCase {
 TEST(RidingObjects, TheCharacterIsFlattenedOrDisplacedTwoCells) {
     const RideCase cases[] = {
         {"right, clear row", MsgKey::ClickRight, "", {50, 1.5f, 3}, false},
-        {"right, block on the viewer's side", MsgKey::ClickRight, R"(, { "kind": "ground", "cell": [3, 1, 1] })", {44, 1.5f, 3}, true},
-        {"right, tree on the viewer's side", MsgKey::ClickRight, R"(, { "kind": "tree", "cell": [3, 1, 1] })", {44, 1.5f, 3}, true},
-        {"right, block on the far side only", MsgKey::ClickRight, R"(, { "kind": "ground", "cell": [-2, 1, 1] })", {56, 1.5f, 3}, true},
-        {"right, block at another height", MsgKey::ClickRight, R"(, { "kind": "ground", "cell": [3, 2, 1] })", {50, 1.5f, 3}, false},
+        {"right, block on the viewer's side",
+         MsgKey::ClickRight,
+         R"(, { "kind": "ground", "cell": [3, 1, 1] })",
+         {44, 1.5f, 3},
+         true},
+        {"right, tree on the viewer's side",
+         MsgKey::ClickRight,
+         R"(, { "kind": "tree", "cell": [3, 1, 1] })",
+         {44, 1.5f, 3},
+         true},
+        {"right, block on the far side only",
+         MsgKey::ClickRight,
+         R"(, { "kind": "ground", "cell": [-2, 1, 1] })",
+         {56, 1.5f, 3},
+         true},
+        {"right, block at another height",
+         MsgKey::ClickRight,
+         R"(, { "kind": "ground", "cell": [3, 2, 1] })",
+         {50, 1.5f, 3},
+         false},
         {"forward, clear row", MsgKey::ClickForward, "", {3, 1.5f, -50}, false},
-        {"forward, block on the viewer's side", MsgKey::ClickForward, R"(, { "kind": "ground", "cell": [1, 1, -1] })", {3, 1.5f, -44}, true},
-        {"forward, block on the far side only", MsgKey::ClickForward, R"(, { "kind": "ground", "cell": [1, 1, 4] })", {3, 1.5f, -56}, true},
+        {"forward, block on the viewer's side",
+         MsgKey::ClickForward,
+         R"(, { "kind": "ground", "cell": [1, 1, -1] })",
+         {3, 1.5f, -44},
+         true},
+        {"forward, block on the far side only",
+         MsgKey::ClickForward,
+         R"(, { "kind": "ground", "cell": [1, 1, 4] })",
+         {3, 1.5f, -56},
+         true},
         // Placed at maxY; the path agent, switched on right after, stands it on the flattened tops.
         {"top, clear above", MsgKey::ClickUp, "", {3, 51.5f, 3}, false},
         {"top, block above", MsgKey::ClickUp, R"(, { "kind": "ground", "cell": [1, 2, 1] })", {3, 50, 3}, false, false},
-        {"top, block beside is no offset", MsgKey::ClickUp, R"(, { "kind": "ground", "cell": [3, 1, 1] })", {3, 51.5f, 3}, false},
+        {"top, block beside is no offset",
+         MsgKey::ClickUp,
+         R"(, { "kind": "ground", "cell": [3, 1, 1] })",
+         {3, 51.5f, 3},
+         false},
     };
     for (const RideCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,10 +91,11 @@ TEST(RidingObjects, TheCharacterIsFlattenedOrDisplacedTwoCells) {
 }
 
 TEST(RidingObjects, AStoneIsDisplacedOneCellAndIgnoresOtherStonesWhileTheCharacterCountsThem) {
-    LevelWorld w(Level(kHome + R"(, { "kind": "ground", "cell": [3, 1, 3] }, { "kind": "ground", "cell": [-3, 0, 1] })", "[1, 1, 1]"));
-    eng::GameObject* stone = AddStone(w, {3, 3, 9});      // on the tile at (3, 0, 9), a block on its +x side
-    eng::GameObject* lone = AddStone(w, {-9, 3, 3});      // in the character's row, on its -x side
-    eng::GameObject* beside = AddStone(w, {-15, 3, 3});   // a stone beside the lone one only
+    LevelWorld w(Level(kHome + R"(, { "kind": "ground", "cell": [3, 1, 3] }, { "kind": "ground", "cell": [-3, 0, 1] })",
+                       "[1, 1, 1]"));
+    eng::GameObject* stone = AddStone(w, {3, 3, 9});     // on the tile at (3, 0, 9), a block on its +x side
+    eng::GameObject* lone = AddStone(w, {-9, 3, 3});     // in the character's row, on its -x side
+    eng::GameObject* beside = AddStone(w, {-15, 3, 3});  // a stone beside the lone one only
     w.Frames(2);
     w.View(MsgKey::ClickRight);
     EXPECT_EQ(stone->transform().position(), (Vec3{47, 3, 9}));
@@ -128,7 +157,9 @@ TEST(RidingObjects, TheReturnFromTheForwardViewRestoresZAndKeepsOrDropsAsBelow) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelWorld w(Level(kHome + R"(, { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [4, 0, 1] })", "[1, 1, 1]"));
+        LevelWorld w(
+            Level(kHome + R"(, { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [4, 0, 1] })",
+                  "[1, 1, 1]"));
         w.Frames(2);
         w.View(MsgKey::ClickForward);
         ASSERT_EQ(w.PlayerPos(), (Vec3{3, 1.5f, -50}));
