@@ -127,6 +127,7 @@ TEST(LevelScene, AReloadStartsAFreshRegistryThatFillsAgain) {
     sanshi::LevelManager* first = sanshi::LevelManager::instance.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->blocks.size(), 5u);
+    sanshi::MessageManager::Clear();  // as every level load does first
     world.loadScene(0);
     world.step(leveltest::kDt);
     sanshi::LevelManager* second = sanshi::LevelManager::instance.get();
