@@ -1,12 +1,20 @@
 // sanshi-headless: builds the game's scenes without a window and steps them at a fixed step.
 //   sanshi-headless run [--scene N] [--frames F] [--dt S] [--data-dir DIR]
-// The base of integration tests, level checks and soak runs.
+//   sanshi-headless verify [--level N]
+// The base of integration tests, level checks and soak runs. `verify` replays every shipped
+// level's recorded solution through the real game and prints one line per level, then
+// "N passed, N failed"; it exits non-zero on any failure.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/build_content.h"
+#include "content/level_loader.h"
+#include "content/replay.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -15,7 +23,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: sanshi-headless run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n");
+                 "usage: sanshi-headless run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
+                 "       sanshi-headless verify [--level N]\n");
     return 2;
 }
 
@@ -47,11 +56,47 @@ int run(int argc, char** argv) {
     return 0;
 }
 
+int verify(int argc, char** argv) {
+    int only = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--level" && i + 1 < argc)
+            only = std::atoi(argv[++i]);
+        else
+            return usage();
+    }
+    eng::log::setEcho(false);  // the game's own log lines would drown the report
+    sanshi::loadBuiltSounds();
+    sanshi::loadBuiltFont();
+    int passed = 0, failed = 0;
+    for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
+        if (only > 0 && level != only) continue;
+        std::string error;
+        std::optional<sanshi::Solution> solution = sanshi::loadSolution(sanshi::solutionFilePath(level), error);
+        sanshi::ReplayResult r;
+        if (solution) {
+            auto dir = std::filesystem::temp_directory_path() /
+                       ("sanshi-verify-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+            std::filesystem::remove_all(dir);
+            r = sanshi::replayLevel(level, *solution, dir.string());
+            std::filesystem::remove_all(dir);
+        } else {
+            r.message = error;
+        }
+        (r.won ? passed : failed)++;
+        std::printf("level %2d %s: %s (%.1f s of play)\n", level, r.won ? "ok    " : "FAILED", r.message.c_str(),
+                    r.seconds);
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string_view cmd = argv[1];
     if (cmd == "run") return run(argc, argv);
+    if (cmd == "verify") return verify(argc, argv);
     return usage();
 }

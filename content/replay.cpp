@@ -1,0 +1,276 @@
+#include "content/replay.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/level_loader.h"
+#include "content/scenes.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui.h"
+#include "game/core/message_manager.h"
+#include "game/game/game_manager.h"
+#include "game/player/player_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/block_base.h"
+#include "game/world/camera_controller.h"
+#include "game/world/can_move_block.h"
+#include "game/world/level_manager.h"
+
+namespace sanshi {
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::string cellText(Cell c) {
+    return "[" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + "]";
+}
+
+std::optional<CameraLook> viewByName(const std::string& name) {
+    if (name == "right") return CameraLook::Right;
+    if (name == "top") return CameraLook::Top;
+    if (name == "forward") return CameraLook::Forward;
+    if (name == "orig") return CameraLook::Orig;
+    return std::nullopt;
+}
+
+const char* viewName(CameraLook v) {
+    switch (v) {
+        case CameraLook::Right: return "right";
+        case CameraLook::Top: return "top";
+        case CameraLook::Forward: return "forward";
+        case CameraLook::Orig: return "orig";
+    }
+    return "?";
+}
+
+// The piece the level file put in `cell`, found where it stands now. Blocks remember their
+// place at the last view request; in the oblique view they stand there anyway. Stones are
+// riding objects: in an axis view only their two picture coordinates are still theirs.
+eng::GameObject* pieceAt(eng::World& world, Cell cell) {
+    const eng::Vec3 home = cellCenter(cell);
+    const CameraLook look = CameraController::cameralook;
+    for (BlockBase* b : world.findObjectsOfType<BlockBase>(true)) {
+        const eng::Vec3 at = look == CameraLook::Orig ? b->transform().position() : b->OrigPos;
+        if (eng::approxEqual(at, home) && b->gameObject().activeInHierarchy()) return &b->gameObject();
+    }
+    for (CanMoveBlock* s : world.findObjectsOfType<CanMoveBlock>()) {
+        if (s->gameObject().compareTag("Player")) continue;
+        const eng::Vec3 p = s->transform().position();
+        auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+        bool match = false;
+        switch (look) {
+            case CameraLook::Orig: match = eng::approxEqual(p, home); break;
+            case CameraLook::Right: match = near(p.y, home.y) && near(p.z, home.z); break;
+            case CameraLook::Forward: match = near(p.x, home.x) && near(p.y, home.y); break;
+            case CameraLook::Top: match = near(p.x, home.x) && near(p.z, home.z); break;
+        }
+        if (match) return &s->gameObject();
+    }
+    return nullptr;
+}
+
+class Replayer {
+public:
+    explicit Replayer(const std::string& dataDir) {
+        world_.makeCurrent();
+        world_.app().setDataPath(dataDir);
+        world_.setBuildList(buildList());
+    }
+
+    // Start screen, then the level through the manager's load (energy gate and fade included).
+    bool enterLevel(int level, std::string& error) {
+        world_.loadSceneNow(0);
+        frames(2);
+        if (!GameManager::instance) return fail(error, "the start screen made no game manager");
+        GameManager::LoadLevel(level);
+        for (int i = 0; i < 600 && world_.activeSceneIndex() != level + 1; ++i) frames(1);
+        if (world_.activeSceneIndex() != level + 1) return fail(error, "the level did not load");
+        frames(2);
+        player_ = world_.findObjectOfType<PlayerController>();
+        if (!player_) return fail(error, "the level has no character");
+        // Watch the level's events beside the game's own listeners.
+        MessageManager::BindAction(MsgKey::Win, eng::Action<>([this] { won_ = true; }));
+        MessageManager::BindAction<bool>(MsgKey::PushStone, eng::Action<bool>([this](bool b) { pushing_ = b; }));
+        MessageManager::BindAction<bool>(MsgKey::Portaling, eng::Action<bool>([this](bool b) { portaling_ = b; }));
+        start_ = world_.time().time;
+        return true;
+    }
+
+    bool run(const SolutionStep& step, std::string& error) {
+        switch (step.kind) {
+            case SolutionStep::Kind::Tap: return tap(step.cell, error);
+            case SolutionStep::Kind::View: return view(step.view, error);
+            case SolutionStep::Kind::Wait: seconds(step.seconds); return true;
+        }
+        return true;
+    }
+
+    bool won() const { return won_; }
+    double elapsed() const { return world_.time().time - start_; }
+    void seconds(float s) { frames(static_cast<int>(std::lround(s / kDt))); }
+
+private:
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world_.step(kDt);
+    }
+    static bool fail(std::string& error, std::string text) {
+        error = std::move(text);
+        return false;
+    }
+    bool busy() const {
+        LevelManager* reg = LevelManager::instance.get();
+        return (player_ && (player_->IsWalking() || player_->IsPushing())) || pushing_ || portaling_ ||
+               (reg && reg->cameraMoving);
+    }
+    void settle(float maxSeconds) {
+        frames(3);
+        for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && busy(); ++i) frames(1);
+        frames(6);
+    }
+
+    bool tap(Cell cell, std::string& error) {
+        eng::GameObject* piece = pieceAt(world_, cell);
+        if (!piece) return fail(error, "no block or stone of cell " + cellText(cell) + " is to be seen");
+        eng::Camera* cam = eng::Camera::main(world_);
+        if (!cam) return fail(error, "the level has no main camera");
+        // Aim at the face the camera sees: the top in the oblique view, the middle in an axis view.
+        const bool oblique = CameraController::cameralook == CameraLook::Orig;
+        const eng::Vec3 aim = piece->transform().position() + (oblique ? eng::Vec3{0, 1.5f, 0} : eng::Vec3{});
+        const eng::Vec3 s = cam->worldToScreenPoint(aim);
+        const eng::Vec2 screen{s.x, s.y};
+        auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
+                                                          eng::Layers::mask({"Block", "Stone"}));
+        if (!hit || &hit->collider->gameObject() != piece)
+            return fail(error, "cell " + cellText(cell) + " is hidden behind " +
+                                   (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
+                                   " at the tap point");
+        world_.system<eng::Input>().tap(screen, !GameManager::instance || !GameManager::instance->PC);
+        settle(20);
+        return true;
+    }
+
+    bool view(CameraLook look, std::string& error) {
+        UImanager* hud = world_.findObjectOfType<UImanager>();
+        if (!hud) return fail(error, "the level has no HUD");
+        eng::Button* button = nullptr;
+        switch (look) {
+            case CameraLook::Right: button = hud->button_right.get(); break;
+            case CameraLook::Top: button = hud->button_top.get(); break;
+            case CameraLook::Forward: button = hud->button_forward.get(); break;
+            case CameraLook::Orig: button = hud->button_ori.get(); break;
+        }
+        if (!button || !button->gameObject().activeInHierarchy() || !button->interactable())
+            return fail(error, std::string("the ") + viewName(look) + " view button is not offered now");
+        eng::Canvas::layoutAll(world_);
+        auto* rect = button->getComponent<eng::RectTransform>();
+        const auto r = rect->screenRect();
+        world_.system<eng::Input>().tap(r.min + r.size * 0.5f);
+        settle(5);
+        if (CameraController::cameralook != look)
+            return fail(error, std::string("the camera did not reach the ") + viewName(look) + " view");
+        return true;
+    }
+
+    eng::World world_;
+    PlayerController* player_ = nullptr;
+    bool won_ = false, pushing_ = false, portaling_ = false;
+    double start_ = 0;
+};
+
+}  // namespace
+
+std::string SolutionStep::describe() const {
+    std::ostringstream s;
+    switch (kind) {
+        case Kind::Tap: s << "tap " << cellText(cell); break;
+        case Kind::View: s << "view " << viewName(view); break;
+        case Kind::Wait: s << "wait " << seconds; break;
+    }
+    return s.str();
+}
+
+std::optional<Solution> parseSolution(const std::string& text, const std::string& file, std::string& error) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        error = file + ": not a solution (an object with a list \"steps\")";
+        return std::nullopt;
+    }
+    Solution out;
+    for (size_t i = 0; i < doc["steps"].size(); ++i) {
+        const nlohmann::json& j = doc["steps"][i];
+        const std::string where = file + ": steps[" + std::to_string(i) + "]";
+        SolutionStep step;
+        if (j.is_object() && j.size() == 1 && j.contains("tap") && j["tap"].is_array() && j["tap"].size() == 3 &&
+            j["tap"][0].is_number_integer() && j["tap"][1].is_number_integer() && j["tap"][2].is_number_integer()) {
+            step.kind = SolutionStep::Kind::Tap;
+            step.cell = {j["tap"][0].get<int>(), j["tap"][1].get<int>(), j["tap"][2].get<int>()};
+        } else if (j.is_object() && j.size() == 1 && j.contains("view") && j["view"].is_string() &&
+                   viewByName(j["view"].get<std::string>())) {
+            step.kind = SolutionStep::Kind::View;
+            step.view = *viewByName(j["view"].get<std::string>());
+        } else if (j.is_object() && j.size() == 1 && j.contains("wait") && j["wait"].is_number() &&
+                   j["wait"].get<double>() >= 0 && j["wait"].get<double>() <= 60) {
+            step.kind = SolutionStep::Kind::Wait;
+            step.seconds = j["wait"].get<float>();
+        } else {
+            error = where + ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
+                            "{\"wait\": seconds up to 60}";
+            return std::nullopt;
+        }
+        out.steps.push_back(step);
+    }
+    return out;
+}
+
+std::optional<Solution> loadSolution(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": no such solution file";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseSolution(ss.str(), path, error);
+}
+
+std::string solutionFilePath(int level) {
+    std::string p = levelFilePath(level);
+    const std::string ext = ".json";
+    if (p.size() > ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
+        p.replace(p.size() - ext.size(), ext.size(), ".solution.json");
+    return p;
+}
+
+ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {
+    ReplayResult result;
+    Replayer r(dataDir);
+    std::string error;
+    if (!r.enterLevel(level, error)) {
+        result.message = error;
+        return result;
+    }
+    for (const SolutionStep& step : solution.steps) {
+        if (r.won()) break;
+        if (!r.run(step, error)) {
+            result.message = "step " + std::to_string(result.stepsDone + 1) + " (" + step.describe() + "): " + error;
+            result.seconds = r.elapsed();
+            return result;
+        }
+        ++result.stepsDone;
+    }
+    for (int i = 0; i < 30 && !r.won(); ++i) r.seconds(0.1f);
+    result.won = r.won();
+    result.seconds = r.elapsed();
+    result.message = result.won ? "won after " + std::to_string(result.stepsDone) + " steps"
+                                : "all " + std::to_string(result.stepsDone) + " steps played, but no win";
+    return result;
+}
+
+}  // namespace sanshi

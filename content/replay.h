@@ -1,0 +1,50 @@
+// Recorded solutions and their replay through the real game, headless.
+//
+// A solution lives beside its level as NN.solution.json:
+//   { "steps": [ { "tap": [2, 0, 1] }, { "view": "right" }, { "wait": 0.5 } ] }
+// "tap" names the cell of a block or stone as the level file places it; the replay taps the
+// screen where that piece is seen now (its top face in the oblique view, its face toward the
+// camera in an axis view) and waits until the character is idle again. "view" presses the HUD's
+// button for "right", "top", "forward" or "orig" and waits for the turn to finish. "wait" lets
+// the given seconds of game time pass.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/level_data.h"
+#include "game/world/camera_look.h"
+
+namespace sanshi {
+
+struct SolutionStep {
+    enum class Kind { Tap, View, Wait } kind = Kind::Wait;
+    Cell cell{};                          // Tap
+    CameraLook view = CameraLook::Orig;   // View
+    float seconds = 0;                    // Wait
+    std::string describe() const;
+};
+
+struct Solution {
+    std::vector<SolutionStep> steps;
+};
+
+// Reads a solution; on failure returns nullopt and sets `error` to one line naming the file,
+// the step and what is wrong.
+std::optional<Solution> parseSolution(const std::string& text, const std::string& file, std::string& error);
+std::optional<Solution> loadSolution(const std::string& path, std::string& error);
+std::string solutionFilePath(int level);
+
+struct ReplayResult {
+    bool won = false;
+    int stepsDone = 0;
+    double seconds = 0;   // game time from the level's first frame
+    std::string message;  // why it failed, or a short summary
+};
+
+// Starts the game as a player would (start screen, then the level through the game manager's
+// level load) in a fresh data folder, plays the steps and reports whether "Win" ran.
+ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir);
+
+}  // namespace sanshi

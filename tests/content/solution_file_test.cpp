@@ -1,0 +1,41 @@
+// Recorded solutions: what a file may say, and the one line that refuses a bad one.
+#include <gtest/gtest.h>
+
+#include "content/replay.h"
+
+namespace {
+
+TEST(SolutionFile, StepsAreReadInOrder) {
+    std::string error;
+    auto s = sanshi::parseSolution(R"({"steps": [{"tap": [1, 0, -2]}, {"view": "top"}, {"wait": 0.5}]})", "s.json", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->steps.size(), 3u);
+    EXPECT_EQ(s->steps[0].describe(), "tap [1, 0, -2]");
+    EXPECT_EQ(s->steps[1].view, sanshi::CameraLook::Top);
+    EXPECT_FLOAT_EQ(s->steps[2].seconds, 0.5f);
+}
+
+TEST(SolutionFile, BadFilesAreRefusedWithTheFileAndTheStep) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"not json", "s.json: not a solution"},
+        {R"({"moves": []})", "s.json: not a solution"},
+        {R"({"steps": [{"tap": [1, 0]}]})", "s.json: steps[0]"},
+        {R"({"steps": [{"view": "left"}]})", "s.json: steps[0]"},
+        {R"({"steps": [{"wait": 1}, {"wait": -1}]})", "s.json: steps[1]"},
+        {R"({"steps": [{"tap": [1, 0, 0], "view": "top"}]})", "s.json: steps[0]"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(sanshi::parseSolution(c.text, "s.json", error)) << c.text;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+}
+
+TEST(SolutionFile, SitsBesideItsLevel) {
+    EXPECT_EQ(sanshi::solutionFilePath(3).substr(sanshi::solutionFilePath(3).size() - 17), "/03.solution.json");
+}
+
+}  // namespace
