@@ -7,7 +7,9 @@
 namespace eng {
 
 namespace {
-Vec2 xz(Vec3 v) { return {v.x, v.z}; }
+Vec2 xz(Vec3 v) {
+    return {v.x, v.z};
+}
 constexpr float kArrived = 1e-4f;  // closer than this to the last corner is there
 }  // namespace
 
@@ -41,7 +43,9 @@ const NavMesh* NavAgent::mesh() const {
     return s ? &s->ensureBuilt() : nullptr;
 }
 
-bool NavAgent::usable() const { return nav_ && isActiveAndEnabled(); }
+bool NavAgent::usable() const {
+    return nav_ && isActiveAndEnabled();
+}
 
 void NavAgent::place() const {
     placed_ = true;
@@ -89,7 +93,8 @@ void NavAgent::replan() {
         return;
     }
     const Vec3 p = transform().position();
-    const NavPoint from{poly_, {std::clamp(p.x, here->minX, here->maxX), here->y, std::clamp(p.z, here->minZ, here->maxZ)}};
+    const NavPoint from{poly_,
+                        {std::clamp(p.x, here->minX, here->maxX), here->y, std::clamp(p.z, here->minZ, here->maxZ)}};
     path_ = m->findPath(from, *to);
     hasPath_ = path_.status != NavPathStatus::Invalid && path_.corners.size() >= 2;
     nextCorner_ = 1;
@@ -106,7 +111,8 @@ void NavAgent::resetPath() {
 float NavAgent::remainingDistance() const {
     if (!usable() || !hasPath_) return 0;
     float d = distance(transform().position(), path_.corners[nextCorner_]);
-    for (size_t i = nextCorner_; i + 1 < path_.corners.size(); ++i) d += distance(path_.corners[i], path_.corners[i + 1]);
+    for (size_t i = nextCorner_; i + 1 < path_.corners.size(); ++i)
+        d += distance(path_.corners[i], path_.corners[i + 1]);
     return d;
 }
 

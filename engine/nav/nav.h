@@ -177,7 +177,7 @@ private:
 // error in the log, as a real engine refuses them.
 class NavAgent : public Component {
 public:
-    float speed = 3.5f;        // units per second
+    float speed = 3.5f;          // units per second
     bool updateRotation = true;  // face the way it walks
     bool isStopped = false;      // keeps the path but does not move
     // How far from the surface (horizontally, vertically) the agent may be and still be placed

@@ -33,8 +33,12 @@ void subtract(std::vector<Rect>& pieces, const Rect& cut, std::vector<Rect>& scr
     pieces.swap(scratch);
 }
 
-Rect rectOf(const NavPoly& p) { return {p.minX, p.minZ, p.maxX, p.maxZ}; }
-float dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Rect rectOf(const NavPoly& p) {
+    return {p.minX, p.minZ, p.maxX, p.maxZ};
+}
+float dot2(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 }  // namespace
 
 void NavMesh::clear() {
@@ -167,7 +171,8 @@ void NavMesh::computeComponents() {
     std::vector<int> parent(polys_.size());
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int x) {
-        while (parent[static_cast<size_t>(x)] != x) x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+        while (parent[static_cast<size_t>(x)] != x)
+            x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
         return x;
     };
     for (size_t i = 0; i < polys_.size(); ++i)
@@ -189,7 +194,9 @@ const NavLink* NavMesh::linkBetween(int a, int b) const {
     return nullptr;
 }
 
-bool NavMesh::linked(int a, int b) const { return linkBetween(a, b) != nullptr; }
+bool NavMesh::linked(int a, int b) const {
+    return linkBetween(a, b) != nullptr;
+}
 
 std::optional<NavPoint> NavMesh::nearest(Vec3 p, Vec3 he) const {
     std::optional<NavPoint> best;

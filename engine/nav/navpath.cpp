@@ -1,7 +1,7 @@
 // Paths: A* over the rectangles through their portals, then the funnel that pulls the path
 // straight through the shared edges.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <queue>
 
@@ -10,7 +10,9 @@
 namespace eng {
 
 namespace {
-Vec2 xz(Vec3 v) { return {v.x, v.z}; }
+Vec2 xz(Vec3 v) {
+    return {v.x, v.z};
+}
 
 // Twice the signed area of a, b, c in the x-z plane: positive when c lies to the right of a->b
 // seen from above (x to the right, z up the page).
@@ -19,9 +21,13 @@ float triArea2(Vec2 a, Vec2 b, Vec2 c) {
     return ac.x * ab.y - ab.x * ac.y;
 }
 
-bool same(Vec2 a, Vec2 b) { return (a - b).length() < 1e-5f; }
+bool same(Vec2 a, Vec2 b) {
+    return (a - b).length() < 1e-5f;
+}
 
-Vec2 mid(const NavLink& l) { return (l.pa + l.pb) * 0.5f; }
+Vec2 mid(const NavLink& l) {
+    return (l.pa + l.pb) * 0.5f;
+}
 }  // namespace
 
 std::vector<int> NavMesh::corridor(int from, int to, Vec3 fromP, Vec3 toP) const {

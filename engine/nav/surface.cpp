@@ -8,7 +8,9 @@ namespace eng {
 
 // ---- surface ----
 
-void NavSurface::onCreate() { world().system<Navigation>().add(*this); }
+void NavSurface::onCreate() {
+    world().system<Navigation>().add(*this);
+}
 
 void NavSurface::onDestroy() {
     if (auto* nav = world().findSystem<Navigation>()) nav->remove(*this);
@@ -52,11 +54,15 @@ Navigation::Navigation(World& world) : world_(world) {
 void Navigation::add(NavSurface& s) {
     if (std::find(surfaces_.begin(), surfaces_.end(), &s) == surfaces_.end()) surfaces_.push_back(&s);
 }
-void Navigation::remove(NavSurface& s) { std::erase(surfaces_, &s); }
+void Navigation::remove(NavSurface& s) {
+    std::erase(surfaces_, &s);
+}
 void Navigation::add(NavAgent& a) {
     if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
 }
-void Navigation::remove(NavAgent& a) { std::erase(agents_, &a); }
+void Navigation::remove(NavAgent& a) {
+    std::erase(agents_, &a);
+}
 
 NavSurface* Navigation::surface() const {
     for (NavSurface* s : surfaces_)

@@ -6,7 +6,9 @@
 namespace eng {
 
 namespace {
-Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 absVec(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 Bounds boxBounds(Vec3 c, Quat q, Vec3 h) {
     const Vec3 ax = q * Vec3::right(), ay = q * Vec3::up(), az = q * Vec3::forward();
@@ -50,7 +52,9 @@ void Collider::onCreate() {
     syncPose();
 }
 
-void Collider::onEnable() { syncPose(); }
+void Collider::onEnable() {
+    syncPose();
+}
 
 void Collider::onDisable() {
     if (physics_) physics_->dropPairs(*this);

@@ -139,8 +139,8 @@ std::vector<Physics::Pair> Physics::overlappingPairs() const {
     for (Collider* c : colliders_)
         if (c->takesPart()) live.push_back({c, c->pose()});
     auto apart = [](const Bounds& a, const Bounds& b) {
-        return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y ||
-               a.max.z < b.min.z || b.max.z < a.min.z;
+        return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y || a.max.z < b.min.z ||
+               b.max.z < a.min.z;
     };
     std::vector<Pair> out;
     for (const Live& t : live) {

@@ -62,8 +62,8 @@ public:
     struct Pose {
         Vec3 center;
         Quat rotation;
-        Vec3 halfExtents;   // boxes
-        float radius = 0;   // spheres
+        Vec3 halfExtents;  // boxes
+        float radius = 0;  // spheres
         Bounds bounds;
     };
     const Pose& pose() const;
@@ -209,8 +209,7 @@ private:
 namespace shapes {
 // Distance along a unit ray to where it enters the pose, or nothing; `inside` tells whether the
 // origin lies inside (the caller skips such colliders).
-std::optional<float> rayEnter(const Collider::Pose& p, bool box, Vec3 origin, Vec3 dir, bool& inside,
-                              Vec3& normal);
+std::optional<float> rayEnter(const Collider::Pose& p, bool box, Vec3 origin, Vec3 dir, bool& inside, Vec3& normal);
 // Quick test: whether a unit ray can meet the box within maxDistance (closed, so that touching
 // and contained origins pass on to the exact test).
 bool rayMeetsBounds(const Bounds& b, Vec3 origin, Vec3 dir, float maxDistance);

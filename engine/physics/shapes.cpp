@@ -14,8 +14,8 @@ std::optional<float> rayEnterBox(const Collider::Pose& p, Vec3 origin, Vec3 dir,
     const Vec3 o = inv * (origin - p.center);
     const Vec3 d = inv * dir;
     const Vec3 h = p.halfExtents;
-    inside = std::fabs(o.x) < h.x - kInsideEps && std::fabs(o.y) < h.y - kInsideEps &&
-             std::fabs(o.z) < h.z - kInsideEps;
+    inside =
+        std::fabs(o.x) < h.x - kInsideEps && std::fabs(o.y) < h.y - kInsideEps && std::fabs(o.z) < h.z - kInsideEps;
     if (inside) return std::nullopt;
     float t0 = -std::numeric_limits<float>::infinity();
     float t1 = std::numeric_limits<float>::infinity();
@@ -83,7 +83,8 @@ bool boxBox(const Collider::Pose& a, const Collider::Pose& b) {
         const float len = l.magnitude();
         if (len < 1e-4f) return false;  // parallel edges give no axis
         l = l / len;
-        return std::fabs(dot(t, l)) >= projectedRadius(aa, a.halfExtents, l) + projectedRadius(ba, b.halfExtents, l) - kTouchEps;
+        return std::fabs(dot(t, l)) >=
+               projectedRadius(aa, a.halfExtents, l) + projectedRadius(ba, b.halfExtents, l) - kTouchEps;
     };
     for (int i = 0; i < 3; ++i)
         if (separated(aa[i]) || separated(ba[i])) return false;

@@ -23,7 +23,9 @@ NavMesh build(const std::vector<NavBox>& boxes) {
 }
 
 // The polygon whose rectangle holds (x, z) at height y, or -1.
-int polyOn(const NavMesh& m, float x, float y, float z) { return m.polyAt({x, y, z}, 0.01f); }
+int polyOn(const NavMesh& m, float x, float y, float z) {
+    return m.polyAt({x, y, z}, 0.01f);
+}
 
 float pathLength(const std::vector<Vec3>& c) {
     float d = 0;

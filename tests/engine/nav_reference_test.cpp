@@ -28,7 +28,9 @@ struct BoxSet {
     std::vector<NavBox> boxes;
 };
 
-Vec3 centre(const NavPoly& p) { return {(p.minX + p.maxX) / 2, p.y, (p.minZ + p.maxZ) / 2}; }
+Vec3 centre(const NavPoly& p) {
+    return {(p.minX + p.maxX) / 2, p.y, (p.minZ + p.maxZ) / 2};
+}
 
 bool touchInPlan(const NavPoly& a, const NavPoly& b) {
     constexpr float e = 1e-4f;

@@ -1,13 +1,13 @@
 #include "engine/platform/recast/recast_reference.h"
 
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 
 namespace eng::reference {
 
@@ -67,7 +67,9 @@ struct VoxelNav::Impl {
 
 VoxelNav::VoxelNav() : impl_(std::make_unique<Impl>()) {}
 VoxelNav::~VoxelNav() = default;
-int VoxelNav::polyCount() const { return impl_->polys; }
+int VoxelNav::polyCount() const {
+    return impl_->polys;
+}
 
 bool VoxelNav::build(std::span<const NavBox> boxes, const NavConfig& agent, VoxelSettings vs) {
     Impl& m = *impl_;
@@ -107,7 +109,8 @@ bool VoxelNav::build(std::span<const NavBox> boxes, const NavConfig& agent, Voxe
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     Heightfield hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&m.ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return false;
+    if (!hf || !rcCreateHeightfield(&m.ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
     if (!rcRasterizeTriangles(&m.ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
                               static_cast<int>(areas.size()), *hf, cfg.walkableClimb))
         return false;

@@ -12,7 +12,7 @@
 namespace eng::reference {
 
 struct VoxelSettings {
-    float cellSize = 0.25f;    // the game's edges (multiples of 0.5) fall on cell edges
+    float cellSize = 0.25f;  // the game's edges (multiples of 0.5) fall on cell edges
     float cellHeight = 0.1f;
 };
 
