@@ -1,7 +1,9 @@
 // A shipped level through the real build list: the HUD on the level, its view buttons turning
 // the camera, the win raising the progress and the win dialog leading on.
 #include "content/scenes.h"
+#include "engine/ads/stand_in_ads.h"
 #include "game/flow/flow_world.h"
+#include "game/ui/answer_panel.h"
 #include "game/ui/infor_panel.h"
 #include "game/ui/tutorial.h"
 #include "game/world/camera_controller.h"
@@ -78,6 +80,36 @@ TEST_F(LevelFlow, TheFirstLevelTeachesInTwoSteps) {
     MessageManager::Run(sanshi::MsgKey::OpenGate);
     EXPECT_FALSE(tutorial->step1->activeSelf());
     EXPECT_TRUE(tutorial->step2->activeSelf());
+}
+
+// The shipped advertising stand-in instead of the scripted fake: a short video, watched or
+// skipped through its own panel.
+TEST_F(LevelFlow, AHintThroughTheShippedVideoStandInOpensTheAnswerPanelOnlyWhenWatched) {
+    eng::AdsSettings settings;
+    settings.gameId = "1234567";
+    settings.videoSeconds = 1;
+    auto& ads = f.world.system<eng::Ads>();
+    ads.configure(settings);
+    ads.setService(std::make_unique<eng::StandInAds>(f.world, settings));
+    GameManager::LoadLevel(1);  // again, so that the HUD's service is the stand-in
+    f.settle();
+    auto ask = [&] {
+        f.tap(*f.find("Hint"));
+        f.settle();
+        ASSERT_EQ(dialogs().size(), 1u);
+        f.tap(dialogs()[0]->button1->gameObject());  // 好的
+        f.frames(2);
+        ASSERT_NE(f.find("AdsVideo"), nullptr) << "the stand-in video is up";
+    };
+    ask();
+    f.tap(*f.find("Skip"));
+    f.settle();
+    EXPECT_EQ(f.find("AdsVideo"), nullptr);
+    EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr) << "skipped: no hint";
+    ask();
+    f.seconds(1.5f);
+    EXPECT_EQ(f.find("AdsVideo"), nullptr);
+    EXPECT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr) << "watched: the hint opens";
 }
 
 }  // namespace
