@@ -5,7 +5,6 @@
 #include "engine/ui/ui.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/my_button.h"
-#include "game/ui/tutorial.h"
 #include "game/ui/ui_manager.h"
 
 namespace sanshi::screens {
@@ -70,32 +69,9 @@ void AddLevelHud(eng::World& world) {
     ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, {200, 120}, kTool);
     ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, {200, 120}, kTool);
     ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, {0.85f, 0.6f, 0.25f, 1});
-    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, eng::Color::white());
+    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, {0.15f, 0.15f, 0.2f, 1});
     ui->answerPanel = AnswerPanelObject(*canvas);
     FadePanel(world);
-}
-
-}  // namespace sanshi::screens
-
-namespace sanshi::screens {
-
-namespace {
-eng::GameObject* TutorialStep(eng::GameObject& canvas, const char* name, const std::string& text) {
-    eng::Image* plate = Panel(canvas, name, {0.5f, 1}, {0, -420}, {900, 220}, {0, 0, 0, 0.55f});
-    plate->raycastTarget = false;  // taps reach the level below
-    Label(plate->gameObject(), "Text", text, 52);
-    return &plate->gameObject();
-}
-}  // namespace
-
-void AddTutorial(eng::World& world, const std::string& step1, const std::string& step2) {
-    eng::GameObject* canvas = world.findWithTag("MainUI");
-    if (!canvas) canvas = MainCanvas(world);
-    auto* tutorial = world.createObject("Tutorial", &canvas->transform())->addComponent<Tutorial>();
-    tutorial->step1 = TutorialStep(*canvas, "Step1", step1);
-    eng::GameObject* second = TutorialStep(*canvas, "Step2", step2);
-    second->setActive(false);
-    tutorial->step2 = second;
 }
 
 }  // namespace sanshi::screens

@@ -4,8 +4,6 @@
 //   one past the last level the end screen
 #pragma once
 
-#include <string>
-
 #include "engine/scene/world.h"
 
 namespace sanshi::screens {
@@ -21,8 +19,5 @@ void BuildLevelSelect(eng::World& world, int levelCount);
 void BuildEndScreen(eng::World& world);
 // The in-level HUD on its own "MainUI" canvas, the fade panel and the host of delayed actions.
 void AddLevelHud(eng::World& world);
-// The tutorial's two instructions on the HUD canvas (call after AddLevelHud): the first shows
-// until the gate opens, then the second; both go when an axis view is asked for.
-void AddTutorial(eng::World& world, const std::string& step1, const std::string& step2);
 
 }  // namespace sanshi::screens

@@ -115,25 +115,21 @@ TEST_F(Hints, ALevelWithoutPicturesOpensAnEmptyPanel) {
     EXPECT_TRUE(shown().empty());
 }
 
-// The tutorial level's HUD with its two instructions, as the content builds it.
+// Two instruction objects, the second authored off, as a tutorial level holds them.
 struct TutorialSteps : ::testing::Test {
     DataDir data;
     FlowWorld f{data};
     eng::GameObject* step1 = nullptr;
     eng::GameObject* step2 = nullptr;
     void SetUp() override {
-        StartGame(f, {[](eng::World& w) {
-                      sanshi::screens::AddLevelHud(w);
-                      sanshi::screens::AddTutorial(w, "点击方块移动", "走进大门");
+        StartGame(f, {[this](eng::World& w) {
+                      step1 = w.createObject("Step1");
+                      step2 = w.createObject("Step2");
+                      step2->setActive(false);
+                      auto* t = w.createObject("Tutorial")->addComponent<sanshi::Tutorial>();
+                      t->step1 = step1;
+                      t->step2 = step2;
                   }});
-        auto* t = f.world.findObjectOfType<sanshi::Tutorial>();
-        ASSERT_NE(t, nullptr);
-        step1 = t->step1.get();
-        step2 = t->step2.get();
-        ASSERT_TRUE(step1 && step2);
-        EXPECT_TRUE(step1->activeSelf()) << "the first step shows from the start";
-        EXPECT_FALSE(step2->activeSelf());
-        EXPECT_EQ(step2->getComponentInChildren<eng::Text>(true)->text, "走进大门");
     }
 };
 
