@@ -138,7 +138,9 @@ bool NavAgent::warp(Vec3 pos) {
         return false;
     }
     const NavMesh* m = mesh();
-    auto hit = m ? m->nearest(pos, placementExtents) : std::nullopt;
+    // Onto where a body may stand, so that steps of a warp never slip between faces that only
+    // touch at a corner.
+    auto hit = m ? m->nearestInner(pos, placementExtents) : std::nullopt;
     if (!hit) return false;
     transform().setPosition(hit->point);
     poly_ = hit->poly;

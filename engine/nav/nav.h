@@ -42,6 +42,10 @@ struct NavPoly {
     int firstLink = 0;
     int linkCount = 0;
     int component = 0;  // polygons with the same number reach each other
+    // The part an agent's centre may stand on: kept its radius away from sides with no
+    // neighbour, as a body of that radius would be. Faces that only meet at a corner therefore
+    // share no point of it.
+    float innerMinX = 0, innerMinZ = 0, innerMaxX = 0, innerMaxZ = 0;
     bool containsXZ(float x, float z, float eps = 1e-4f) const {
         return x >= minX - eps && x <= maxX + eps && z >= minZ - eps && z <= maxZ + eps;
     }
@@ -85,6 +89,8 @@ public:
     // Nearest point of the surface to p within the box p ± halfExtents (any distance when
     // halfExtents is infinite); ties go to the lower polygon index.
     std::optional<NavPoint> nearest(Vec3 p, Vec3 halfExtents) const;
+    // The same over the polygons' inner parts (see NavPoly): where a body may stand.
+    std::optional<NavPoint> nearestInner(Vec3 p, Vec3 halfExtents) const;
     // The polygon under (x, z) nearest to height y, or -1.
     int polyAt(Vec3 p, float maxDy) const;
     // A funnelled path from `from` (on poly fromPoly) toward `to`. When `to` lies in another
@@ -97,6 +103,8 @@ private:
     struct Contact;
     void makePolys(std::span<const NavBox> boxes, std::span<const NavBox> obstacles);
     void makeLinks();
+    void computeInnerBounds();
+    std::optional<NavPoint> nearestIn(Vec3 p, Vec3 halfExtents, bool inner) const;
     bool walkableAt(float x, float z, float y) const;
     void shrinkPortal(NavLink& l, int side) const;
     void computeComponents();
@@ -198,8 +206,9 @@ public:
     std::vector<Vec3> corners() const;
     // Toward the next corner at `speed`; zero when arrived, stopped or without a path.
     Vec3 desiredVelocity() const;
-    // Moves the agent to the nearest point of the surface within placementExtents of `pos`
-    // and drops its path; false, without moving, when `pos` is off the surface.
+    // Moves the agent to the nearest point within placementExtents of `pos` where a body of its
+    // radius may stand (a radius away from open edges) and drops its path; false, without
+    // moving, when `pos` is off the surface.
     bool warp(Vec3 pos);
     void resetPath();
 

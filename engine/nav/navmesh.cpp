@@ -56,7 +56,30 @@ void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config, std:
     for (const NavPoly& p : polys_) rects.push_back(rectOf(p));
     grid_.build(rects, kCell);
     makeLinks();
+    computeInnerBounds();
     computeComponents();
+}
+
+void NavMesh::computeInnerBounds() {
+    const float r = config_.agentRadius;
+    for (size_t i = 0; i < polys_.size(); ++i) {
+        NavPoly& q = polys_[i];
+        bool openMinX = true, openMaxX = true, openMinZ = true, openMaxZ = true;
+        for (const NavLink& l : links(static_cast<int>(i))) {
+            auto along = [&](float ax, float bx, float v) { return std::fabs(ax - v) <= kEps && std::fabs(bx - v) <= kEps; };
+            if (along(l.a.x, l.b.x, q.minX)) openMinX = false;
+            if (along(l.a.x, l.b.x, q.maxX)) openMaxX = false;
+            if (along(l.a.y, l.b.y, q.minZ)) openMinZ = false;
+            if (along(l.a.y, l.b.y, q.maxZ)) openMaxZ = false;
+        }
+        q.innerMinX = q.minX + (openMinX ? r : 0);
+        q.innerMaxX = q.maxX - (openMaxX ? r : 0);
+        q.innerMinZ = q.minZ + (openMinZ ? r : 0);
+        q.innerMaxZ = q.maxZ - (openMaxZ ? r : 0);
+        // A face narrower than the body keeps only its middle line.
+        if (q.innerMinX > q.innerMaxX) q.innerMinX = q.innerMaxX = (q.minX + q.maxX) / 2;
+        if (q.innerMinZ > q.innerMaxZ) q.innerMinZ = q.innerMaxZ = (q.minZ + q.maxZ) / 2;
+    }
 }
 
 // Top faces less what lies within the agent's height above them. Boxes with the same top that
@@ -198,12 +221,16 @@ bool NavMesh::linked(int a, int b) const {
     return linkBetween(a, b) != nullptr;
 }
 
-std::optional<NavPoint> NavMesh::nearest(Vec3 p, Vec3 he) const {
+std::optional<NavPoint> NavMesh::nearest(Vec3 p, Vec3 he) const { return nearestIn(p, he, false); }
+std::optional<NavPoint> NavMesh::nearestInner(Vec3 p, Vec3 he) const { return nearestIn(p, he, true); }
+
+std::optional<NavPoint> NavMesh::nearestIn(Vec3 p, Vec3 he, bool inner) const {
     std::optional<NavPoint> best;
     float bestD = 0;
     auto consider = [&](int i) {
         const NavPoly& q = polys_[static_cast<size_t>(i)];
-        const Vec3 c{std::clamp(p.x, q.minX, q.maxX), q.y, std::clamp(p.z, q.minZ, q.maxZ)};
+        const Vec3 c = inner ? Vec3{std::clamp(p.x, q.innerMinX, q.innerMaxX), q.y, std::clamp(p.z, q.innerMinZ, q.innerMaxZ)}
+                             : Vec3{std::clamp(p.x, q.minX, q.maxX), q.y, std::clamp(p.z, q.minZ, q.maxZ)};
         if (std::fabs(c.x - p.x) > he.x || std::fabs(c.y - p.y) > he.y || std::fabs(c.z - p.z) > he.z) return;
         const float d = (c - p).sqrMagnitude();
         if (!best || d < bestD || (d == bestD && i < best->poly)) {

@@ -189,10 +189,28 @@ TEST_F(NavScene, WarpGoesToTheNearestPointOfTheSurfaceAndIsRefusedOffIt) {
     EXPECT_TRUE(agent->warp({3.5f, 1.9f, 0.5f}));
     EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {3.5f, 1.5f, 0.5f}));
     EXPECT_FALSE(agent->hasPath()) << "a warp drops the path";
-    EXPECT_TRUE(agent->warp({5.0f, 1.5f, 0}));  // just past the edge: onto the edge
-    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {4.5f, 1.5f, 0}));
+    EXPECT_TRUE(agent->warp({5.0f, 1.5f, 0}));  // just past the edge: a body's radius inside it
+    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {4.0f, 1.5f, 0}));
     EXPECT_FALSE(agent->warp({20, 1.5f, 0}));
-    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {4.5f, 1.5f, 0})) << "not moved";
+    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), {4.0f, 1.5f, 0})) << "not moved";
+}
+
+TEST_F(NavScene, SmallWarpStepsNeverSlipBetweenFacesThatOnlyMeetAtACorner) {
+    block({0, 0, 0});
+    block({3, 0, 3});  // touches the first only at the corner (1.5, 1.5)
+    NavAgent* agent = character({0, 1.5f, 0});
+    frames(1);
+    const Vec3 target{3, 1.5f, 3};
+    for (int i = 0; i < 200; ++i) {  // the character's approach: short steps straight at the target
+        Vec3 p = agent->transform().position();
+        Vec3 d = Vec3{target.x - p.x, 0, target.z - p.z}.normalized();
+        agent->warp(p + d * 0.08f);
+    }
+    const Vec3 p = agent->transform().position();
+    EXPECT_LE(p.x, 1.0f + 1e-4f);
+    EXPECT_LE(p.z, 1.0f + 1e-4f);
+    EXPECT_TRUE(agent->warp(target)) << "a warp straight onto the other face still goes";
+    EXPECT_TRUE(eng::approxEqual(agent->transform().position(), target));
 }
 
 TEST_F(NavScene, ADisabledAgentRefusesRequestsWithALogLine) {
