@@ -14,6 +14,8 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "game/core/message_manager.h"
 #include "game/game/game_manager.h"
+#include "game/ui/ui_manager.h"
+#include "engine/ui/button.h"
 
 namespace {
 
@@ -21,13 +23,15 @@ struct Args {
     eng::PlatformOptions platform;
     std::string dataDir;
     int level = -1;
+    std::string view;  // with --level: press this view's button once the level is up
     bool demo = false;
 };
 
 int usage() {
     std::fprintf(
         stderr,
-        "usage: sanshi [--data-dir DIR] [--level N] [--touch] [--mute] [--demo] [--screenshot FILE --frames N]\n");
+        "usage: sanshi [--data-dir DIR] [--level N [--view right|top|forward]] [--touch] [--mute] [--demo]\n"
+        "              [--screenshot FILE --frames N]\n");
     return 2;
 }
 
@@ -46,6 +50,9 @@ bool parse(int argc, char** argv, Args& a) {
             a.dataDir = v;
         else if (s == "--level" && (v = value()))
             a.level = std::atoi(v);
+        else if (s == "--view" && (v = value()) && (std::string_view(v) == "right" || std::string_view(v) == "top" ||
+                                                    std::string_view(v) == "forward"))
+            a.view = v;
         else if (s == "--screenshot" && (v = value()))
             a.platform.screenshotPath = v;
         else if (s == "--frames" && (v = value()))
@@ -55,6 +62,14 @@ bool parse(int argc, char** argv, Args& a) {
     }
     if (!a.platform.screenshotPath.empty() && a.platform.screenshotFrames <= 0) a.platform.screenshotFrames = 1;
     return true;
+}
+
+// Presses the HUD's button of a view, as a player's tap on it would.
+void pressViewButton(eng::World& world, const std::string& view) {
+    auto* hud = world.findObjectOfType<sanshi::UImanager>();
+    if (!hud) return;
+    eng::Ref<eng::Button>& b = view == "right" ? hud->button_right : view == "top" ? hud->button_top : hud->button_forward;
+    if (b && b->acceptsClicks()) b->onClick.invoke();
 }
 
 }  // namespace
@@ -92,8 +107,8 @@ int main(int argc, char** argv) {
             world.loadSceneNow(args.level + 1);
         }
     }
-    while (platform.frame()) {
-    }
+    for (int frame = 0; platform.frame(); ++frame)
+        if (frame == 10 && args.level >= 0 && !args.view.empty()) pressViewButton(world, args.view);
     if (!args.platform.screenshotPath.empty() && !platform.screenshotWritten()) return 1;
     return 0;
 }
