@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ads/ads.h"
+#include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui.h"
 #include "game/core/message_manager.h"
@@ -62,6 +63,15 @@ void UImanager::onStart() {
 
 // Each view button: the request first (the camera and the level react), then the groups, then
 // the sound.
+// Escape on the desktop and Back on a phone ask what the quit button asks, unless a dialog is
+// already up (the player answers that one first).
+void UImanager::onUpdate() {
+    eng::Input* input = world().findSystem<eng::Input>();
+    if (!input || !input->escapePressed()) return;
+    if (world().findObjectOfType<InforPanel>()) return;
+    ShowQuitPanel();
+}
+
 void UImanager::OnClickRight() {
     ChangeView(MsgKey::ClickRight, true);
 }

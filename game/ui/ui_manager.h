@@ -39,6 +39,7 @@ public:
 protected:
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
 
 private:
     void OnClickRight();

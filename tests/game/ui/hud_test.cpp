@@ -157,6 +157,18 @@ TEST_F(Hud, QuitDialogQuitsOnYesAndOnlyClosesOnNo) {
     EXPECT_TRUE(f.world.app().quitRequested());
 }
 
+TEST_F(Hud, EscapeOrBackAsksToQuitOnceWhileNoDialogIsUp) {
+    enter(1);
+    f.input().pressEscape();
+    f.frames(1);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->msgText->text, "退出游戏？");
+    f.input().pressEscape();
+    f.settle();
+    EXPECT_EQ(dialogs().size(), 1u) << "no second dialog over the first";
+    EXPECT_FALSE(f.world.app().quitRequested());
+}
+
 TEST_F(Hud, AManagerWithoutButtonsOnlyAnswersTheBus) {
     StartGame(f, flowtest::MarkerScenes(2));
     auto* ui = f.world.findObjectOfType<sanshi::UImanager>();
