@@ -3,19 +3,23 @@
 //          [--screenshot FILE --frames N]
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/build_content.h"
 #include "app/demo_scene.h"
+#include "content/level_loader.h"
+#include "content/replay.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/image_io.h"
+#include "engine/ui/button.h"
 #include "game/core/message_manager.h"
 #include "game/game/game_manager.h"
 #include "game/ui/ui_manager.h"
-#include "engine/ui/button.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ struct Args {
     std::string dataDir;
     int level = -1;
     std::string view;  // with --level: press this view's button once the level is up
+    std::string picturesDir;  // --solution-pictures: draw each level's solution pictures there
     bool demo = false;
 };
 
@@ -53,6 +58,8 @@ bool parse(int argc, char** argv, Args& a) {
         else if (s == "--view" && (v = value()) && (std::string_view(v) == "right" || std::string_view(v) == "top" ||
                                                     std::string_view(v) == "forward"))
             a.view = v;
+        else if (s == "--solution-pictures" && (v = value()))
+            a.picturesDir = v;
         else if (s == "--screenshot" && (v = value()))
             a.platform.screenshotPath = v;
         else if (s == "--frames" && (v = value()))
@@ -62,6 +69,48 @@ bool parse(int argc, char** argv, Args& a) {
     }
     if (!a.platform.screenshotPath.empty() && a.platform.screenshotFrames <= 0) a.platform.screenshotFrames = 1;
     return true;
+}
+
+// The hint pictures of every level: its recorded solution replayed in a window, drawn after
+// each turn to an axis view (the picture to walk in) and at the end, as "Level n/k.png".
+int drawSolutionPictures(const std::string& dir, const eng::PlatformOptions& options) {
+    int drawn = 0;
+    for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
+        std::string error;
+        auto solution = sanshi::loadSolution(sanshi::solutionFilePath(level), error);
+        if (!solution) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        eng::World world;
+        eng::SdlPlatform platform(world);
+        if (!platform.open(options)) return 1;
+        platform.setFont(sanshi::loadBuiltFont());
+        const std::string folder = dir + "/Level " + std::to_string(level);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        int k = 0;
+        auto draw = [&] {
+            if (k >= 4) return;
+            // The level alone: the HUD would only show buttons the player already sees.
+            eng::GameObject* hud = world.findWithTag("MainUI");
+            if (hud) hud->setActive(false);
+            eng::Texture picture = platform.capture(360, 640);
+            if (hud) hud->setActive(true);
+            if (eng::writePng(folder + "/" + std::to_string(++k) + ".png", picture)) ++drawn;
+        };
+        auto dataDir = std::filesystem::temp_directory_path() / ("sanshi-pictures-" + std::to_string(level));
+        auto r = sanshi::replayLevel(world, level, *solution, dataDir.string(),
+                                     [&](const sanshi::SolutionStep& step, size_t i) {
+                                         const bool axisView = step.kind == sanshi::SolutionStep::Kind::View &&
+                                                               step.view != sanshi::CameraLook::Orig;
+                                         if (axisView || i + 1 == solution->steps.size()) draw();
+                                     });
+        std::filesystem::remove_all(dataDir);
+        std::printf("level %d: %s, %d pictures\n", level, r.message.c_str(), k);
+        if (!r.won) return 1;
+    }
+    return drawn > 0 ? 0 : 1;
 }
 
 // Presses the HUD's button of a view, as a player's tap on it would.
@@ -77,7 +126,7 @@ void pressViewButton(eng::World& world, const std::string& view) {
 int main(int argc, char** argv) {
     Args args;
     if (!parse(argc, argv, args)) return usage();
-    if (!args.platform.screenshotPath.empty() && !eng::SdlPlatform::displayAvailable()) {
+    if ((!args.platform.screenshotPath.empty() || !args.picturesDir.empty()) && !eng::SdlPlatform::displayAvailable()) {
         // A screenshot needs no screen: draw into an offscreen GL ES surface.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
@@ -87,9 +136,13 @@ int main(int argc, char** argv) {
     }
     // Touch play: the game manager of the start screen reads this to leave mouse play off.
     if (args.platform.touch) setenv("SANSHI_TOUCH", "1", 1);
+    sanshi::loadBuiltSounds();
+    if (!args.picturesDir.empty()) {
+        args.platform.mute = true;
+        return drawSolutionPictures(args.picturesDir, args.platform);
+    }
     eng::World world;
     if (!args.dataDir.empty()) world.app().setDataPath(args.dataDir);
-    sanshi::loadBuiltSounds();
     eng::SdlPlatform platform(world);
     if (!platform.open(args.platform)) return 1;
     platform.setFont(sanshi::loadBuiltFont());

@@ -78,7 +78,7 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    explicit Replayer(const std::string& dataDir) {
+    Replayer(eng::World& world, const std::string& dataDir) : world_(world) {
         world_.makeCurrent();
         world_.app().setDataPath(dataDir);
         world_.setBuildList(buildList());
@@ -178,7 +178,7 @@ private:
         return true;
     }
 
-    eng::World world_;
+    eng::World& world_;
     PlayerController* player_ = nullptr;
     bool won_ = false, pushing_ = false, portaling_ = false;
     double start_ = 0;
@@ -249,14 +249,21 @@ std::string solutionFilePath(int level) {
 }
 
 ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {
+    eng::World world;
+    return replayLevel(world, level, solution, dataDir, {});
+}
+
+ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
+                         const StepObserver& afterStep) {
     ReplayResult result;
-    Replayer r(dataDir);
+    Replayer r(world, dataDir);
     std::string error;
     if (!r.enterLevel(level, error)) {
         result.message = error;
         return result;
     }
-    for (const SolutionStep& step : solution.steps) {
+    for (size_t i = 0; i < solution.steps.size(); ++i) {
+        const SolutionStep& step = solution.steps[i];
         if (r.won()) break;
         if (!r.run(step, error)) {
             result.message = "step " + std::to_string(result.stepsDone + 1) + " (" + step.describe() + "): " + error;
@@ -264,6 +271,7 @@ ReplayResult replayLevel(int level, const Solution& solution, const std::string&
             return result;
         }
         ++result.stepsDone;
+        if (afterStep) afterStep(step, i);
     }
     for (int i = 0; i < 30 && !r.won(); ++i) r.seconds(0.1f);
     result.won = r.won();

@@ -9,11 +9,13 @@
 // the given seconds of game time pass.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "content/level_data.h"
+#include "engine/scene/world.h"
 #include "game/world/camera_look.h"
 
 namespace sanshi {
@@ -46,5 +48,11 @@ struct ReplayResult {
 // Starts the game as a player would (start screen, then the level through the game manager's
 // level load) in a fresh data folder, plays the steps and reports whether "Win" ran.
 ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir);
+
+// The same in a world the caller owns (a windowed one, to draw it); `afterStep` is called after
+// each step has played out, with the step and its index.
+using StepObserver = std::function<void(const SolutionStep&, size_t index)>;
+ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
+                         const StepObserver& afterStep);
 
 }  // namespace sanshi

@@ -6,6 +6,7 @@
 #include "content/level_scene.h"
 #include "content/screens/screens.h"
 #include "content/screens/templates.h"
+#include "engine/assets/assets.h"
 
 namespace sanshi {
 
@@ -21,6 +22,13 @@ int shippedLevelCount() {
 std::vector<eng::SceneBuilder> buildList() {
     screens::RegisterUiTemplates();
     registerLevelAssets();
+    // The hint pictures of each level ("Level n/k"), drawn from its recorded solution by
+    // `sanshi --solution-pictures content/pictures`.
+    static const bool pictures = [] {
+        eng::Assets::addPictureFolder(std::string(SANSHI_CONTENT_DIR) + "/pictures");
+        return true;
+    }();
+    (void)pictures;
     const int levelCount = shippedLevelCount();
     std::vector<eng::SceneBuilder> list{
         [levelCount](eng::World& w) { screens::BuildStartScreen(w, levelCount); },

@@ -1,7 +1,12 @@
 // Recorded solutions: what a file may say, and the one line that refuses a bad one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "content/level_loader.h"
 #include "content/replay.h"
+#include "content/scenes.h"
+#include "engine/assets/assets.h"
 
 namespace {
 
@@ -36,6 +41,20 @@ TEST(SolutionFile, BadFilesAreRefusedWithTheFileAndTheStep) {
 
 TEST(SolutionFile, SitsBesideItsLevel) {
     EXPECT_EQ(sanshi::solutionFilePath(3).substr(sanshi::solutionFilePath(3).size() - 17), "/03.solution.json");
+}
+
+}  // namespace
+
+namespace {
+
+// The hint button shows these; they are drawn from the solutions, so a new level needs them.
+TEST(SolutionPictures, EveryShippedLevelHasItsFirstHintPicture) {
+    sanshi::buildList();  // registers the picture folder
+    int levels = 0;
+    for (int n = 1; std::filesystem::exists(sanshi::levelFilePath(n)); ++n, ++levels)
+        EXPECT_TRUE(eng::Assets::loadTexture("Level " + std::to_string(n) + "/1"))
+            << "level " << n << ": run `sanshi --solution-pictures content/pictures`";
+    EXPECT_GT(levels, 0);
 }
 
 }  // namespace
