@@ -3,6 +3,8 @@
 // pieces in file order, the character, then the HUD.
 #include "content/level_scene.h"
 
+#include "content/piece_parts.h"
+
 #include <map>
 
 #include "content/layers.h"
@@ -44,88 +46,51 @@ constexpr float kDisplacedAlpha = 0.45f;
 
 std::map<PieceKind, PieceBuilder>& builders();
 
-eng::MaterialPtr lookOf(const std::string& name, eng::Color color) {
-    static std::map<std::string, eng::MaterialPtr> looks;
-    eng::MaterialPtr& m = looks[name];
-    if (!m) {
-        m = std::make_shared<eng::Material>(name);
-        m->setColor(color);
-    }
-    return m;
-}
-
-eng::MeshPtr shared(eng::Mesh mesh) {
-    return std::make_shared<const eng::Mesh>(std::move(mesh));
-}
-
-eng::GameObject* visual(eng::GameObject& owner, const char* name, const eng::MeshPtr& mesh,
-                        const eng::MaterialPtr& look, eng::Vec3 localOffset = {}) {
-    eng::GameObject* v = owner.world().createObject(name, &owner.transform());
-    v->transform().setLocalPosition(localOffset);
-    v->setLayer(owner.layer());
-    auto* r = v->addComponent<eng::MeshRenderer>();
-    r->mesh = mesh;
-    r->setSharedMaterial(look);
-    return v;
-}
-
-std::string pieceName(const Piece& p) {
-    const Cell c = p.cell;
-    return std::string(kindName(p.kind)) + " " + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
-           std::to_string(c.z);
-}
-
-eng::GameObject* pieceObject(eng::World& world, const Piece& p, eng::Transform& parent, int layer) {
-    eng::GameObject* o = world.createObject(pieceName(p), &parent);
-    o->setLayer(layer);
-    o->transform().setPosition(cellCenter(p.cell));
-    return o;
-}
-
 void solidBox(eng::GameObject& o) {
     o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize};
 }
 
 eng::GameObject* buildGround(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::groundBlock());
-    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::groundBlock());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
-    visual(*o, "Mesh", mesh, lookOf("Ground", eng::Color::hex(0x9BC47A)));
+    parts::addVisual(*o, "Mesh", mesh, parts::look("Ground", eng::Color::hex(0x9BC47A)));
     o->addComponent<Ground>();
     return o;
 }
 
 eng::GameObject* buildTree(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::tree());
-    eng::GameObject* o = pieceObject(world, p, parent, kTreeLayer);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::tree());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, kTreeLayer);
     solidBox(*o);
-    visual(*o, "Mesh", mesh, lookOf("Tree", eng::Color::hex(0x4F8A4B)));
+    parts::addVisual(*o, "Mesh", mesh, parts::look("Tree", eng::Color::hex(0x4F8A4B)));
     o->addComponent<TreeBlock>();
     return o;
 }
 
 // Coins and the gate stand in the cell above a block, centred at the character's chest height.
 eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::coin());
-    eng::GameObject* o = pieceObject(world, p, parent, 0);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::coin());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, 0);
     auto* trigger = o->addComponent<eng::SphereCollider>();
     trigger->isTrigger = true;
     trigger->radius = 0.9f;
-    visual(*o, "Mesh", mesh, lookOf("Coin", eng::Color::hex(0xF2C443)));
+    parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)));
     o->addComponent<Coin>();
     return o;
 }
 
 eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr arch = shared(eng::meshes::gateArch());
-    static const eng::MeshPtr ring = shared(eng::meshes::portalRing());
-    eng::GameObject* o = pieceObject(world, p, parent, 0);
+    static const eng::MeshPtr arch = parts::shared(eng::meshes::gateArch());
+    static const eng::MeshPtr ring = parts::shared(eng::meshes::portalRing());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, 0);
     auto* trigger = o->addComponent<eng::BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {1.6f, 2.4f, 1.6f};
-    visual(*o, "Mesh", arch, lookOf("Gate", eng::Color::hex(0x8A6A4F)), {0, -1.5f, 0});
+    parts::addVisual(*o, "Mesh", arch, parts::look("Gate", eng::Color::hex(0x8A6A4F)), {0, -1.5f, 0});
     eng::GameObject* effect =
-        visual(*o, "Effect", ring, lookOf("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0});
+        &parts::addVisual(*o, "Effect", ring, parts::look("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0})
+             ->gameObject();
     auto* sound = o->addComponent<eng::AudioSource>();
     sound->clip = eng::Assets::hasClip(kGateSound) ? eng::Assets::loadClip(kGateSound) : nullptr;
     o->addComponent<Gate>()->effect = effect;
@@ -153,12 +118,12 @@ MaterialFloatAnim fadeRecord(const char* name, const char* property, float from,
 }
 
 eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::character());
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::character());
     eng::GameObject* p = world.createObject("Player", &parent);
     p->setTag("Player");
     p->transform().setPosition(cellCenter(start) - eng::Vec3{0, kCellSize / 2, 0});
     p->addComponent<eng::NavAgent>()->speed = 6;
-    eng::GameObject* body = visual(*p, "Body", mesh, lookOf("Character", eng::Color::hex(0xE8E4DA)));
+    eng::GameObject* body = &parts::addVisual(*p, "Body", mesh, parts::look("Character", eng::Color::hex(0xE8E4DA)))->gameObject();
     p->addComponent<eng::Animator>()->setBobTarget(&body->transform());
     p->addComponent<CanMovePlayer>();
     auto* fade = p->addComponent<MaterialFloatAnimation>();

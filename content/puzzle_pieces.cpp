@@ -1,5 +1,7 @@
 #include "content/puzzle_pieces.h"
 
+#include "content/piece_parts.h"
+
 #include <map>
 
 #include "content/layers.h"
@@ -25,40 +27,6 @@ constexpr const char* kSandSound = "Sand";
 // The material value the crumbling and the mechanisms drive: 0 whole, 1 gone.
 constexpr const char* kDissolve = eng::material::kDissolve;
 
-eng::MaterialPtr look(const std::string& name, eng::Color color) {
-    static std::map<std::string, eng::MaterialPtr> looks;
-    eng::MaterialPtr& m = looks[name];
-    if (!m) {
-        m = std::make_shared<eng::Material>(name);
-        m->setColor(color);
-    }
-    return m;
-}
-
-eng::MeshPtr shared(eng::Mesh mesh) {
-    return std::make_shared<const eng::Mesh>(std::move(mesh));
-}
-
-eng::MeshRenderer* addVisual(eng::GameObject& owner, const eng::MeshPtr& mesh, const eng::MaterialPtr& m,
-                             eng::Vec3 offset = {}) {
-    eng::GameObject* v = owner.world().createObject("Mesh", &owner.transform());
-    v->transform().setLocalPosition(offset);
-    v->setLayer(owner.layer());
-    auto* r = v->addComponent<eng::MeshRenderer>();
-    r->mesh = mesh;
-    r->setSharedMaterial(m);
-    return r;
-}
-
-eng::GameObject* pieceObject(eng::World& world, const Piece& p, eng::Transform& parent, int layer) {
-    const Cell c = p.cell;
-    eng::GameObject* o = world.createObject(std::string(kindName(p.kind)) + " " + std::to_string(c.x) + "," +
-                                                std::to_string(c.y) + "," + std::to_string(c.z),
-                                            &parent);
-    o->setLayer(layer);
-    o->transform().setPosition(cellCenter(c));
-    return o;
-}
 
 void solidBox(eng::GameObject& o) {
     o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize};
@@ -99,7 +67,7 @@ eng::GameObject* findPiece(const LevelData& level, const std::vector<eng::GameOb
 // The portal's light sphere: a small glowing ball without rotation (its flight moves it along
 // its own axes, which are then the world's).
 void BuildSphere(eng::GameObject& root) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::sphere(0.5f, 10, 16, eng::Color::white()));
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::sphere(0.5f, 10, 16, eng::Color::white()));
     static const eng::MaterialPtr glow = [] {
         auto m = std::make_shared<eng::Material>("PortalSphere", "Unlit");
         m->setColor(eng::Color::hex(0xCFF4FF));
@@ -115,10 +83,10 @@ void BuildSphere(eng::GameObject& root) {
 // A stone rests with gravity off; the push switches it on only for a fall. Its collider fills
 // the cell, so the 1.6-unit obstacle ray of a push meets the next cell's block face at 1.5.
 eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::stone());
-    eng::GameObject* o = pieceObject(world, p, parent, kStoneLayer);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::stone());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, kStoneLayer);
     o->setTag("Stone");
-    addVisual(*o, mesh, look("Stone", eng::Color::hex(0x8C8C94)));  // the first child: the one highlighted
+    parts::addVisual(*o, "Mesh", mesh, parts::look("Stone", eng::Color::hex(0x8C8C94)));  // the first child: the one highlighted
     solidBox(*o);
     o->addComponent<eng::Rigidbody>()->useGravity = false;
     o->addComponent<CanMoveBlock>();
@@ -131,12 +99,12 @@ eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& p
 // A portal stands in the cell above a block, on the default layer with only a trigger volume,
 // so that no block ray, tap or in-line test of another portal meets it.
 eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr ring = shared(eng::meshes::portalRing());
-    eng::GameObject* o = pieceObject(world, p, parent, 0);
+    static const eng::MeshPtr ring = parts::shared(eng::meshes::portalRing());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, 0);
     auto* trigger = o->addComponent<eng::BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {1.6f, 2.4f, 1.6f};
-    addVisual(*o, ring, look("Portal", eng::Color::hex(0x7FD3F5)), {0, -1.4f, 0});
+    parts::addVisual(*o, "Mesh", ring, parts::look("Portal", eng::Color::hex(0x7FD3F5)), {0, -1.4f, 0});
     o->addComponent<Portal>();
     return o;
 }
@@ -144,10 +112,10 @@ eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& 
 // The trigger covers the space the character stands in on the tile, so it reports the
 // character walking off.
 eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::sandTile());
-    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::sandTile());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
-    eng::MeshRenderer* r = addVisual(*o, mesh, look("Sand", eng::Color::hex(0xE3C98A)));
+    eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", mesh, parts::look("Sand", eng::Color::hex(0xE3C98A)));
     o->addComponent<eng::AudioSource>()->clip = clip(kSandSound);
     o->addComponent<MaterialFloatAnimation>()->anims = {dissolve("crumble", 0, 1, kCrumbleSeconds, r->gameObject())};
     o->addComponent<Sand>();
@@ -157,10 +125,10 @@ eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& pa
 
 // The bay over the tile catches a stone pushed in or falling in.
 eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::garage());
-    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::garage());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
-    addVisual(*o, mesh, look("Garage", eng::Color::hex(0xB0B4BA)));
+    parts::addVisual(*o, "Mesh", mesh, parts::look("Garage", eng::Color::hex(0xB0B4BA)));
     o->addComponent<Garage>();
     triggerChild<GaragerTrgiger>(*o, "Bay", {0, kCellSize, 0}, {2, 2, 2});
     return o;
@@ -169,11 +137,11 @@ eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& 
 // Variant 1 plays record 0 to appear and record 1 to vanish; variant 2 the reverse. The
 // starting state sets the collider and the look.
 eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = shared(eng::meshes::mechanismBlock());
-    eng::GameObject* o = pieceObject(world, p, parent, kBlockLayer);
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::mechanismBlock());
+    eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
     o->getComponent<eng::BoxCollider>()->setEnabled(p.on);
-    eng::MeshRenderer* r = addVisual(*o, mesh, look("Mechanism", eng::Color::hex(0xC97B4A)));
+    eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", mesh, parts::look("Mechanism", eng::Color::hex(0xC97B4A)));
     r->material().setFloat(kDissolve, p.on ? 0.0f : 1.0f);
     const MaterialFloatAnim appear = dissolve("appear", 1, 0, kMechanismSeconds, r->gameObject());
     const MaterialFloatAnim vanish = dissolve("vanish", 0, 1, kMechanismSeconds, r->gameObject());
