@@ -1,5 +1,5 @@
 // Assets by path: templates (registered builders), materials, sounds, sprites. Content registers
-// what it provides at start-up; the game loads by the design's asset paths ("InforPanel",
+// what it provides at start-up; the game loads by its own asset paths ("InforPanel",
 // "Sphere", "Choose_mat", "ChangeClip", "Level 3/1", ...). A missing asset returns empty and is
 // reported in the log with its path.
 #pragma once
