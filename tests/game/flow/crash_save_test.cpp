@@ -62,11 +62,17 @@ TEST(CrashSafeSave, AKilledSaveLeavesTheOldOrTheNewLevel) {
             SaveForever(data, fds[1]);
         }
         ::close(fds[1]);
+        // Start the clock once the child is saving: its start-up takes longer than the pauses
+        // on a loaded machine or under the sanitizers.
+        std::int32_t first = 0;
+        ASSERT_EQ(::read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first))
+            << "round " << round << ": the child never began to save";
         ::usleep(static_cast<useconds_t>(pause(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const Report r = ReadAll(fds[0]);
+        Report r = ReadAll(fds[0]);
+        if (r.announced == 0) r.announced = first;
         ::close(fds[0]);
 
         auto text = data.read("data.da");
