@@ -36,7 +36,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: sanshi [--data-dir DIR] [--level N [--view right|top|forward]] [--touch] [--mute] [--demo]\n"
-        "              [--screenshot FILE --frames N]\n");
+        "              [--screenshot FILE --frames N] [--solution-pictures DIR]\n");
     return 2;
 }
 
