@@ -1,6 +1,7 @@
 // sanshi-headless: builds the game's scenes without a window and steps them at a fixed step.
 //   sanshi-headless run [--scene N] [--frames F] [--dt S] [--data-dir DIR]
 //   sanshi-headless verify [--level N]
+//   sanshi-headless soak [--seconds S] [--seed N]
 // The base of integration tests, level checks and soak runs. `verify` replays every shipped
 // level's recorded solution through the real game and prints one line per level, then
 // "N passed, N failed"; it exits non-zero on any failure.
@@ -24,7 +25,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: sanshi-headless run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
-                 "       sanshi-headless verify [--level N]\n");
+                 "       sanshi-headless verify [--level N]\n"
+                 "       sanshi-headless soak [--seconds S] [--seed N]\n");
     return 2;
 }
 
@@ -91,6 +93,40 @@ int verify(int argc, char** argv) {
     return failed == 0 && passed > 0 ? 0 : 1;
 }
 
+// Random taps on every level; a level fails when the game logged an error meanwhile.
+int soak(int argc, char** argv) {
+    float seconds = 60;
+    std::uint32_t seed = 1;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::strtof(argv[++i], nullptr);
+        else if (a == "--seed" && i + 1 < argc)
+            seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else
+            return usage();
+    }
+    eng::log::setEcho(false);
+    sanshi::loadBuiltSounds();
+    sanshi::loadBuiltFont();
+    int passed = 0, failed = 0;
+    for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("sanshi-soak-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+        std::filesystem::remove_all(dir);
+        sanshi::SoakResult r = sanshi::soakLevel(level, seed + static_cast<std::uint32_t>(level), seconds, dir.string());
+        std::filesystem::remove_all(dir);
+        (r.errors.empty() ? passed : failed)++;
+        std::printf("level %2d %s: %d taps in %.0f s of play, %d scene loads, %d view changes, %zu errors"
+                    " (%d expected during level loads)\n",
+                    level, r.errors.empty() ? "ok    " : "FAILED", r.taps, r.seconds, r.sceneLoads, r.viewChanges,
+                    r.errors.size(), r.loadWindowErrors);
+        for (size_t i = 0; i < r.errors.size() && i < 5; ++i) std::printf("    %s\n", r.errors[i].c_str());
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,5 +134,6 @@ int main(int argc, char** argv) {
     std::string_view cmd = argv[1];
     if (cmd == "run") return run(argc, argv);
     if (cmd == "verify") return verify(argc, argv);
+    if (cmd == "soak") return soak(argc, argv);
     return usage();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -113,6 +114,7 @@ public:
     }
 
     bool won() const { return won_; }
+    eng::World& world() { return world_; }
     double elapsed() const { return world_.time().time - start_; }
     void seconds(float s) { frames(static_cast<int>(std::lround(s / kDt))); }
 
@@ -246,6 +248,58 @@ std::string solutionFilePath(int level) {
     if (p.size() > ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
         p.replace(p.size() - ext.size(), ext.size(), ".solution.json");
     return p;
+}
+
+SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir) {
+    SoakResult result;
+    eng::log::Capture logs;
+    eng::World world;
+    Replayer r(world, dataDir);
+    std::string error;
+    if (!r.enterLevel(level, error)) {
+        result.errors.push_back(error);
+        return result;
+    }
+    logs.entries.clear();
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto& input = world.system<eng::Input>();
+    // Every scene binds "Win" (the UI manager does); an unbound "Win" means a level load has
+    // cleared the bus and the scene is about to be replaced.
+    auto frame = [&] {
+        const bool loadWindow = !MessageManager::Contains(MsgKey::Win);
+        const size_t before = logs.entries.size();
+        const int scene = world.activeSceneIndex();
+        const CameraLook look = CameraController::cameralook;
+        world.step(kDt);
+        result.sceneLoads += world.activeSceneIndex() != scene;
+        result.viewChanges += CameraController::cameralook != look;
+        for (size_t i = before; i < logs.entries.size(); ++i) {
+            const eng::log::Entry& e = logs.entries[i];
+            if (e.level != eng::log::Level::Error) continue;
+            if (loadWindow && e.text.find("不存在键为") != std::string::npos)
+                ++result.loadWindowErrors;
+            else
+                result.errors.push_back(e.text);
+        }
+    };
+    const double end = world.time().time + seconds;
+    while (world.time().time < end) {
+        const float roll = unit(rng);
+        const eng::Vec2 at{unit(rng) * static_cast<float>(world.app().screenWidth()),
+                           unit(rng) * static_cast<float>(world.app().screenHeight())};
+        if (roll < 0.75f) {
+            input.tap(at, unit(rng) < 0.5f);
+            ++result.taps;
+        } else if (roll < 0.8f) {
+            input.pressEscape();
+        }
+        const int n = 3 + static_cast<int>(unit(rng) * 36);
+        for (int i = 0; i < n; ++i) frame();
+    }
+    for (int i = 0; i < 180; ++i) frame();  // let a load or a turn in progress finish
+    result.seconds = seconds;
+    return result;
 }
 
 ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {

@@ -9,6 +9,7 @@
 // the given seconds of game time pass.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,5 +55,20 @@ ReplayResult replayLevel(int level, const Solution& solution, const std::string&
 using StepObserver = std::function<void(const SolutionStep&, size_t index)>;
 ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
                          const StepObserver& afterStep);
+
+// Random play: taps anywhere on the screen (blocks, HUD, dialogs), Escape now and then, pauses,
+// for `seconds` of game time from level `level`, wherever the taps lead, then a few quiet
+// seconds. Returns every other error the game logged; a sound game logs none.
+struct SoakResult {
+    int taps = 0;
+    int sceneLoads = 0;   // how often the taps led to another scene (restart, level select...)
+    int viewChanges = 0;  // completed turns to another view
+    // Bus errors of the moment between a level load's clearing of the bus and the new scene
+    // (a turn completing during the fade): the game expects these, they end only that step.
+    int loadWindowErrors = 0;
+    double seconds = 0;
+    std::vector<std::string> errors;
+};
+SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir);
 
 }  // namespace sanshi
