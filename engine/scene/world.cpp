@@ -355,7 +355,7 @@ void World::forEachSystem(const char* phase, void (WorldSystem::*hook)(World&)) 
 void World::step(float dt) {
     makeCurrent();
     if (!(dt >= 0)) dt = 0;  // also catches NaN
-    time_.deltaTime = std::min(dt, Time::kMaxDelta);
+    time_.deltaTime = std::min(dt, time_.maximumDeltaTime);
     time_.time += static_cast<double>(time_.deltaTime);
     ++time_.frameCount;
     stepping_ = true;

@@ -23,6 +23,7 @@ class App;
 // Game time as the frame step sees it.
 struct Time {
     static constexpr float kMaxDelta = 1.0f / 3.0f;  // a frame's delta is capped at a third of a second
+    float maximumDeltaTime = kMaxDelta;              // the cap in force (a setting, like the target rate)
     float deltaTime = 0;       // this frame's delta, seconds (capped)
     double time = 0;           // game time at this frame, seconds (sum of deltas)
     std::uint64_t frameCount = 0;
@@ -101,7 +102,7 @@ public:
     void dontDestroyOnLoad(GameObject* obj);
 
     // ---- frame ----
-    // One frame with the given delta (capped at Time::kMaxDelta).
+    // One frame with the given delta (capped at time().maximumDeltaTime, a third of a second).
     void step(float deltaSeconds);
     const Time& time() const { return time_; }
     Time& time() { return time_; }

@@ -203,10 +203,13 @@ TEST_F(Lifecycle, FindersSkipInactiveObjectsUnlessAsked) {
     EXPECT_EQ(world.findWithTag("Player"), a);
 }
 
-TEST_F(Lifecycle, DeltaTimeIsCappedAtAThirdOfASecond) {
+TEST_F(Lifecycle, DeltaTimeIsCappedAtAThirdOfASecondUnlessTheCapIsChanged) {
     world.step(2.0f);
     EXPECT_FLOAT_EQ(world.time().deltaTime, 1.0f / 3.0f);
     EXPECT_NEAR(world.time().time, 1.0 / 3.0, 1e-6);
+    world.time().maximumDeltaTime = 1;
+    world.step(2.0f);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 1.0f);
 }
 
 TEST(Layers, UnknownNamesGiveAnEmptyMask) {

@@ -74,6 +74,16 @@ TEST_F(Tween, ARunAppliesZeroInsidePlayThenOneStepPerFrameAndEndsWithTheCallback
     EXPECT_FALSE(anim->animCoroutine.isSet());
 }
 
+TEST_F(Tween, ADeltaOfPointFourAgainstALifeOfOneAppliesZeroPointFourPointEightThenEndsAtOne) {
+    world.time().maximumDeltaTime = 1;  // let a 0.4 s frame through uncapped
+    auto* anim = make({record("a", 1)});
+    world.step(0.4f);
+    anim->Play(0);
+    steps(3, 0.4f);
+    EXPECT_EQ(events, (Events{"a 0.00", "a 0.40", "a 0.80", "end a", "a 1.00"}));
+    EXPECT_FALSE(anim->isPlaying());
+}
+
 TEST_F(Tween, AnAccumulatedTimeEqualToTheLifeTimeDoesNotEndTheRun) {
     auto* anim = make({record("a", 1)});
     world.step(0.25f);
