@@ -58,6 +58,31 @@ int run(int argc, char** argv) {
     return 0;
 }
 
+// A fresh data folder for one level's run, gone again when the run is over, so every level
+// starts as on a new install and nothing touches a real profile.
+class ScratchData {
+public:
+    ScratchData(const char* what, int level)
+        : dir_(std::filesystem::temp_directory_path() /
+               ("sanshi-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(level))) {
+        std::filesystem::remove_all(dir_);
+    }
+    ~ScratchData() { std::filesystem::remove_all(dir_); }
+    ScratchData(const ScratchData&) = delete;
+    ScratchData& operator=(const ScratchData&) = delete;
+    std::string path() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The checks print their own report; the game's log lines would drown it.
+void quietGameStart() {
+    eng::log::setEcho(false);
+    sanshi::loadBuiltSounds();
+    sanshi::loadBuiltFont();
+}
+
 int verify(int argc, char** argv) {
     int only = 0;
     for (int i = 2; i < argc; ++i) {
@@ -67,9 +92,7 @@ int verify(int argc, char** argv) {
         else
             return usage();
     }
-    eng::log::setEcho(false);  // the game's own log lines would drown the report
-    sanshi::loadBuiltSounds();
-    sanshi::loadBuiltFont();
+    quietGameStart();
     int passed = 0, failed = 0;
     for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
         if (only > 0 && level != only) continue;
@@ -77,11 +100,8 @@ int verify(int argc, char** argv) {
         std::optional<sanshi::Solution> solution = sanshi::loadSolution(sanshi::solutionFilePath(level), error);
         sanshi::ReplayResult r;
         if (solution) {
-            auto dir = std::filesystem::temp_directory_path() /
-                       ("sanshi-verify-" + std::to_string(::getpid()) + "-" + std::to_string(level));
-            std::filesystem::remove_all(dir);
-            r = sanshi::replayLevel(level, *solution, dir.string());
-            std::filesystem::remove_all(dir);
+            ScratchData data("verify", level);
+            r = sanshi::replayLevel(level, *solution, data.path());
         } else {
             r.message = error;
         }
@@ -106,16 +126,11 @@ int soak(int argc, char** argv) {
         else
             return usage();
     }
-    eng::log::setEcho(false);
-    sanshi::loadBuiltSounds();
-    sanshi::loadBuiltFont();
+    quietGameStart();
     int passed = 0, failed = 0;
     for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("sanshi-soak-" + std::to_string(::getpid()) + "-" + std::to_string(level));
-        std::filesystem::remove_all(dir);
-        sanshi::SoakResult r = sanshi::soakLevel(level, seed + static_cast<std::uint32_t>(level), seconds, dir.string());
-        std::filesystem::remove_all(dir);
+        ScratchData data("soak", level);
+        sanshi::SoakResult r = sanshi::soakLevel(level, seed + static_cast<std::uint32_t>(level), seconds, data.path());
         (r.errors.empty() ? passed : failed)++;
         std::printf("level %2d %s: %d taps in %.0f s of play, %d scene loads, %d view changes, %zu errors"
                     " (%d expected during level loads)\n",
