@@ -1,13 +1,15 @@
 // The level file reader. Every check names its entry; the first failure refuses the file.
 #include "content/level_loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <stdexcept>
+
+#include "content/level_text.h"
 
 namespace sanshi {
 namespace {
@@ -22,6 +24,31 @@ struct LevelError {
 
 [[noreturn]] void fail(std::string entry, std::string what) {
     throw LevelError{std::move(entry), std::move(what)};
+}
+
+constexpr size_t kMaxTitleChars = 32;
+constexpr size_t kMaxStepChars = 100;
+constexpr size_t kGridCells =
+    size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellY - kMinCellY + 1);
+
+// Whether `v` is a whole number in lo..hi, decided before any conversion: a value past the
+// largest signed 64-bit number must not wrap into range.
+bool wholeIn(const json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) return hi >= 0 && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+    if (!v.is_number_integer()) return false;
+    const std::int64_t n = v.get<std::int64_t>();
+    return n >= lo && n <= hi;
+}
+
+bool numberIn(const json& v, double lo, double hi) {
+    return v.is_number() && v.get<double>() >= lo && v.get<double>() <= hi;
+}
+
+// A value named in a message: numbers as written, texts cut short, anything else by its type.
+std::string describe(const json& v) {
+    if (v.is_number()) return v.dump();
+    if (v.is_string()) return quotedText(v.get_ref<const std::string&>());
+    return std::string("(") + v.type_name() + ")";
 }
 
 std::string cellText(Cell c) {
@@ -57,7 +84,7 @@ std::set<std::string> extraFields(PieceKind kind) {
 
 void checkFields(const json& obj, const std::set<std::string>& allowed, const std::string& entry) {
     for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (!allowed.count(it.key())) fail(entry, "unknown field \"" + it.key() + "\"");
+        if (!allowed.count(it.key())) fail(entry, "unknown field " + quotedText(it.key()));
 }
 
 const json& required(const json& obj, const char* field, const std::string& entry) {
@@ -77,21 +104,20 @@ Cell readCell(const json& v, const std::string& entry) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
         !v[2].is_number_integer())
         fail(entry, "a cell must be three whole numbers [x, y, z]");
-    const long long x = v[0].get<long long>(), y = v[1].get<long long>(), z = v[2].get<long long>();
-    auto inXZ = [](long long a) { return a >= kMinCellXZ && a <= kMaxCellXZ; };
-    if (!inXZ(x) || !inXZ(z) || y < kMinCellY || y > kMaxCellY)
-        fail(entry, "cell [" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
-                        "] is out of range (x and z " + std::to_string(kMinCellXZ) + ".." + std::to_string(kMaxCellXZ) +
-                        ", y " + std::to_string(kMinCellY) + ".." + std::to_string(kMaxCellY) + ")");
-    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
+    if (!wholeIn(v[0], kMinCellXZ, kMaxCellXZ) || !wholeIn(v[1], kMinCellY, kMaxCellY) ||
+        !wholeIn(v[2], kMinCellXZ, kMaxCellXZ))
+        fail(entry, "cell [" + v[0].dump() + ", " + v[1].dump() + ", " + v[2].dump() + "] is out of range (x and z " +
+                        std::to_string(kMinCellXZ) + ".." + std::to_string(kMaxCellXZ) + ", y " +
+                        std::to_string(kMinCellY) + ".." + std::to_string(kMaxCellY) + ")");
+    return {v[0].get<int>(), v[1].get<int>(), v[2].get<int>()};
 }
 
 void readMechanism(const json& obj, Piece& p, const std::string& entry) {
     p.id = readString(obj, "id", entry);
     if (auto it = obj.find("variant"); it != obj.end()) {
-        if (!it->is_number_integer() || (it->get<long long>() != 1 && it->get<long long>() != 2))
+        if (!wholeIn(*it, 1, 2))
             fail(entry, "\"variant\" must be 1 (appears when triggered) or 2 (goes when triggered)");
-        p.variant = static_cast<int>(it->get<long long>());
+        p.variant = it->get<int>();
     }
     // A bridge (variant 1) starts absent and a wall (variant 2) starts present, unless the file
     // says otherwise.
@@ -107,7 +133,7 @@ Piece readPiece(const json& obj, size_t index) {
     if (!obj.is_object()) fail(entry, "a piece must be an object with \"kind\" and \"cell\"");
     const std::string kind = readString(obj, "kind", entry);
     auto k = kinds().find(kind);
-    if (k == kinds().end()) fail(entry, "unknown kind \"" + kind + "\"");
+    if (k == kinds().end()) fail(entry, "unknown kind " + quotedText(kind));
     entry = pieceEntry(index, kind);
     Piece p;
     p.kind = k->second;
@@ -130,12 +156,15 @@ CameraSetup readCamera(const json& v) {
     if (!v.is_object()) fail("camera", "must be an object with \"pivot\" and \"size\"");
     checkFields(v, {"pivot", "size"}, "camera");
     const json& pivot = required(v, "pivot", "camera");
-    if (!pivot.is_array() || pivot.size() != 3 || !pivot[0].is_number() || !pivot[1].is_number() ||
-        !pivot[2].is_number())
-        fail("camera.pivot", "must be three numbers [x, y, z] in cells");
+    // The camera turns about a point of the grid; one far outside it shows an empty screen.
+    if (!pivot.is_array() || pivot.size() != 3 || !numberIn(pivot[0], kMinCellXZ, kMaxCellXZ) ||
+        !numberIn(pivot[1], kMinCellY, kMaxCellY) || !numberIn(pivot[2], kMinCellXZ, kMaxCellXZ))
+        fail("camera.pivot", "must be three numbers [x, y, z] in cells, x and z " + std::to_string(kMinCellXZ) + ".." +
+                                 std::to_string(kMaxCellXZ) + ", y " + std::to_string(kMinCellY) + ".." +
+                                 std::to_string(kMaxCellY));
     const json& size = required(v, "size", "camera");
-    if (!size.is_number() || size.get<double>() <= 0 || size.get<double>() > 100)
-        fail("camera.size", "must be a number above 0 and at most 100");
+    // Below one world unit a level shows a fraction of one block; 1e-300 is 0 as a float.
+    if (!numberIn(size, 1, 100)) fail("camera.size", "must be a number from 1 to 100 (world units)");
     CameraSetup c;
     c.pivot = {pivot[0].get<float>(), pivot[1].get<float>(), pivot[2].get<float>()};
     c.orthographicSize = size.get<float>();
@@ -146,8 +175,10 @@ std::vector<std::string> readTutorial(const json& v) {
     if (!v.is_array()) fail("tutorial", "must be a list of texts");
     std::vector<std::string> steps;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_string() || v[i].get_ref<const std::string&>().empty())
-            fail("tutorial[" + std::to_string(i) + "]", "must be a non-empty text");
+        const std::string entry = "tutorial[" + std::to_string(i) + "]";
+        if (!v[i].is_string() || v[i].get_ref<const std::string&>().empty()) fail(entry, "must be a non-empty text");
+        if (utf8Length(v[i].get_ref<const std::string&>()) > kMaxStepChars)
+            fail(entry, "longer than " + std::to_string(kMaxStepChars) + " characters");
         steps.push_back(v[i].get<std::string>());
     }
     return steps;
@@ -178,7 +209,7 @@ void checkLevel(const LevelData& level) {
         if (p.id.empty()) continue;
         auto [it, fresh] = ids.emplace(p.id, i);
         if (!fresh)
-            fail(pieceEntry(i, kindName(p.kind)), "id \"" + p.id + "\" is already used by " +
+            fail(pieceEntry(i, kindName(p.kind)), "id " + quotedText(p.id) + " is already used by " +
                                                       pieceEntry(it->second, kindName(level.pieces[it->second].kind)));
     }
     auto kindOf = [&](const std::string& id) -> const Piece* {
@@ -190,13 +221,13 @@ void checkLevel(const LevelData& level) {
         const std::string entry = pieceEntry(i, kindName(p.kind));
         if (p.kind == PieceKind::Portal) {
             const Piece* to = kindOf(p.link);
-            if (!to || to->kind != PieceKind::Portal) fail(entry, "link \"" + p.link + "\" names no portal");
-            if (to == &p) fail(entry, "link \"" + p.link + "\" names the portal itself");
+            if (!to || to->kind != PieceKind::Portal) fail(entry, "link " + quotedText(p.link) + " names no portal");
+            if (to == &p) fail(entry, "link " + quotedText(p.link) + " names the portal itself");
         }
         if (p.kind == PieceKind::Garage) {
             const Piece* m = kindOf(p.mechanism);
             if (!m || m->kind != PieceKind::Mechanism)
-                fail(entry, "mechanism \"" + p.mechanism + "\" names no mechanism");
+                fail(entry, "mechanism " + quotedText(p.mechanism) + " names no mechanism");
         }
     }
     if (auto it = byCell.find(cellKey(level.player)); it != byCell.end())
@@ -216,31 +247,31 @@ LevelData readLevel(const json& root) {
     checkFields(root, {"format", "title", "player", "camera", "pieces", "tutorial"}, "(file)");
     LevelData level;
     const json& format = required(root, "format", "(file)");
-    if (!format.is_number_integer() || format.get<long long>() != kLevelFormat)
+    if (!wholeIn(format, kLevelFormat, kLevelFormat))
         fail("format",
-             "unsupported format " + format.dump() + " (this game reads " + std::to_string(kLevelFormat) + ")");
+             "unsupported format " + describe(format) + " (this game reads " + std::to_string(kLevelFormat) + ")");
     level.title = readString(root, "title", "(file)");
+    if (utf8Length(level.title) > kMaxTitleChars)
+        fail("title", "longer than " + std::to_string(kMaxTitleChars) + " characters");
     auto player = root.find("player");
     if (player == root.end()) fail("player", "no character: the level needs a \"player\" start cell");
     level.player = readCell(*player, "player");
     level.camera = readCamera(required(root, "camera", "(file)"));
     const json& pieces = required(root, "pieces", "(file)");
     if (!pieces.is_array() || pieces.empty()) fail("pieces", "must be a non-empty list");
+    // Two pieces never share a cell; a longer list is refused before any piece is read.
+    if (pieces.size() > kGridCells)
+        fail("pieces",
+             std::to_string(pieces.size()) + " pieces, more than the grid's " + std::to_string(kGridCells) + " cells");
     for (size_t i = 0; i < pieces.size(); ++i) level.pieces.push_back(readPiece(pieces[i], i));
     if (auto t = root.find("tutorial"); t != root.end()) level.tutorial = readTutorial(*t);
     checkLevel(level);
     return level;
 }
 
-std::string oneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r') c = ' ';
-    return s;
-}
-
 LevelLoad refuse(std::string_view file, const std::string& entry, const std::string& what) {
     LevelLoad r;
-    r.error = oneLine(std::string(file) + ": " + entry + ": " + what);
+    r.error = messageLine(std::string(file) + ": " + entry + ": " + what);
     return r;
 }
 
@@ -248,11 +279,7 @@ LevelLoad refuse(std::string_view file, const std::string& entry, const std::str
 
 LevelLoad parseLevel(std::string_view text, std::string_view fileName) {
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        return refuse(fileName, "(file)", std::string("not valid JSON: ") + e.what());
-    }
+    if (auto fault = readLevelJson(text, root)) return refuse(fileName, fault->entry, fault->what);
     try {
         LevelLoad r;
         r.level = readLevel(root);
@@ -268,10 +295,12 @@ LevelLoad parseLevel(std::string_view text, std::string_view fileName) {
 LevelLoad loadLevelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return refuse(path, "(file)", "cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit is enough to refuse an oversized file without reading it whole.
+    std::string text(kMaxLevelBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) return refuse(path, "(file)", "cannot be read");
-    return parseLevel(text.str(), path);
+    text.resize(static_cast<size_t>(in.gcount()));
+    return parseLevel(text, path);
 }
 
 std::string levelFilePath(int level) {

@@ -130,7 +130,7 @@ std::vector<BadCase> badCases() {
          "pieces: must be a non-empty list"},
         {"camera size zero",
          R"({ "format": 1, "title": "x", "player": [0, 1, 0], "camera": { "pivot": [0,0,0], "size": 0 }, "pieces": [] })",
-         "camera.size: must be a number above 0 and at most 100"},
+         "camera.size: must be a number from 1 to 100 (world units)"},
         {"tutorial step not text", fullLevel("", "[\"走\", 1]"), "tutorial[1]: must be a non-empty text"},
         {"not an object", "[1, 2]", "(file): a level must be a JSON object"},
     };
