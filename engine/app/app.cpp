@@ -129,6 +129,26 @@ std::optional<std::string> readAllText(const std::string& path) {
     return ss.str();
 }
 
+std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text(maxBytes, '\0');
+    size_t got = 0;
+    while (got < maxBytes) {
+        const ssize_t n = ::read(fd, text.data() + got, maxBytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
+}
+
 bool writeAllText(const std::string& path, const std::string& text) {
     std::filesystem::path target(path);
     std::string tmp = path + ".tmp" + std::to_string(::getpid());

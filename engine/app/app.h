@@ -2,6 +2,7 @@
 // clock with date arithmetic, and a seedable random source.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -71,6 +72,9 @@ bool exists(const std::string& path);
 bool directoryExists(const std::string& path);
 bool createDirectory(const std::string& path);  // with parents
 std::optional<std::string> readAllText(const std::string& path);
+// At most `maxBytes` from the start of the file; nullopt when it cannot be opened or a read
+// fails (a folder, no permission, an input error). A longer file gives its first `maxBytes`.
+std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes);
 // Replaces the file through a temporary file in the same folder, flushed to disk and renamed
 // over the old one: a crash leaves the old or the new contents, never a torn file.
 bool writeAllText(const std::string& path, const std::string& text);

@@ -11,4 +11,8 @@ int Regain(int stored, std::int64_t elapsedSeconds) {
     return static_cast<int>(std::min<std::int64_t>(e, kMax));
 }
 
+bool Plausible(int stored, std::int64_t elapsedSeconds) {
+    return stored >= 0 && stored <= kMaxStored && elapsedSeconds >= -kMaxStampAheadSeconds;
+}
+
 }  // namespace sanshi::energy

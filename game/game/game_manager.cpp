@@ -1,5 +1,7 @@
 #include "game/game/game_manager.h"
 
+#include <algorithm>
+
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -56,25 +58,41 @@ void GameManager::onStart() {
     StartEnergy();
 }
 
-// A damaged progress file (not a number, or a level below the first) must not lock the player
-// out of the game: it is reported, replaced by the first level, and play goes on.
-int GameManager::ReadMaxLevel() {
+// A damaged progress file (not a number, a level below the first, far too long) must not lock
+// the player out of the game: it is reported, replaced by the first level, and play goes on. A
+// file that is there but cannot be read may still hold real progress: it is reported and left
+// alone, and this run starts at the first level without saving.
+GameManager::Progress GameManager::ReadProgress() {
     if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
     const std::string file = ProgressFile(path);
-    if (eng::files::exists(file)) {
-        auto text = save::ReadText(file);
-        auto level = text ? save::ParseInt32(*text) : std::nullopt;
-        if (level && *level >= kFirstLevel) return *level;
+    const save::SaveText saved = save::ReadSave(file);
+    if (saved.state == save::ReadState::Unreadable) {
+        eng::log::warning("Progress file \"" + file +
+                          "\" cannot be read; it is left as it is and this run's progress is not saved");
+        return {kFirstLevel, false};
+    }
+    if (saved.state != save::ReadState::Missing) {
+        auto level = saved.state == save::ReadState::Read ? save::ParseInt32(saved.text) : std::nullopt;
+        if (level && *level >= kFirstLevel) return {*level, true};
         eng::log::warning("Progress file \"" + file + "\" does not hold a level number; starting again at level 1");
     }
     if (!save::WriteText(file, std::to_string(kFirstLevel)))
         eng::log::warning("Progress file \"" + file + "\" could not be written");
-    return kFirstLevel;
+    return {kFirstLevel, true};
+}
+
+int GameManager::ReadMaxLevel() {
+    return ReadProgress().level;
 }
 
 void GameManager::RefreshMaxLevel(int maxlvl) {
     if (path.empty()) return;
-    if (ReadMaxLevel() >= maxlvl) return;
+    const Progress stored = ReadProgress();
+    if (!stored.writable) {
+        LevelMax = std::max(LevelMax, maxlvl);
+        return;
+    }
+    if (stored.level >= maxlvl) return;
     LevelMax = maxlvl;
     const std::string file = ProgressFile(path);
     if (!save::WriteText(file, std::to_string(maxlvl)))

@@ -58,6 +58,13 @@ protected:
 private:
     static std::string path;
 
+    // The stored level, and whether the file may be written (false when it is there but
+    // unreadable: it may hold progress this run cannot see).
+    struct Progress {
+        int level;
+        bool writable;
+    };
+    static Progress ReadProgress();
     static int ReadMaxLevel();
     static eng::DateTime ReadEnergyTime();
     static bool PassEnergyGate(int levelID);

@@ -45,16 +45,18 @@ void GameManager::StartEnergy() {
     Energy = energy::Regain(Energy, eng::secondsBetween(Now(), t));
 }
 
-// A damaged energy file is reported and treated as a fresh start (full energy); it is replaced
-// at the next record.
+// A damaged energy file (not a record, an energy no play can reach, a time stamp far ahead of
+// the clock) is reported and treated as a fresh start (full energy); it is replaced at the next
+// record. So is one that cannot be read: energy comes back by itself, progress would not.
 eng::DateTime GameManager::ReadEnergyTime() {
     if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
     const std::string file = EnergyFile(path);
-    if (!eng::files::exists(file)) return Now();
-    auto text = save::ReadText(file);
-    auto record = text ? save::ParseEnergyRecord(*text) : std::nullopt;
-    if (!record) {
-        eng::log::warning("Energy file \"" + file + "\" is damaged; starting with " + std::to_string(energy::kMax) +
+    const save::SaveText saved = save::ReadSave(file);
+    if (saved.state == save::ReadState::Missing) return Now();
+    auto record = saved.state == save::ReadState::Read ? save::ParseEnergyRecord(saved.text) : std::nullopt;
+    if (!record || !energy::Plausible(record->energy, eng::secondsBetween(Now(), record->time))) {
+        const char* fault = saved.state == save::ReadState::Unreadable ? "\" cannot be read" : "\" is damaged";
+        eng::log::warning("Energy file \"" + file + fault + "; starting with " + std::to_string(energy::kMax) +
                           " energy");
         Energy = energy::kMax;
         return Now();

@@ -48,10 +48,20 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
     return value;
 }
 
+SaveText ReadSave(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return {ReadState::Missing, {}};
+    auto text = eng::files::readAtMost(path, kMaxSaveBytes + 1);
+    if (!text) return {ReadState::Unreadable, {}};
+    if (text->size() > kMaxSaveBytes) return {ReadState::TooLong, {}};
+    return {ReadState::Read, std::string(StripBom(*text))};
+}
+
 std::optional<std::string> ReadText(const std::string& path) {
-    auto text = eng::files::readAllText(path);
-    if (!text) return std::nullopt;
-    return std::string(StripBom(*text));
+    SaveText saved = ReadSave(path);
+    if (saved.state != ReadState::Read) return std::nullopt;
+    return std::move(saved.text);
 }
 
 bool WriteText(const std::string& path, std::string_view text) {

@@ -3,6 +3,7 @@
 // to disk and renamed over the old one, so a crash mid-save leaves the old or the new value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +22,26 @@ std::string_view StripBom(std::string_view text);
 // Anything else (empty, letters, a second number, out of range) is nullopt.
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 
-// Whole text of the file with its byte-order mark removed; nullopt when it cannot be read.
+// The game writes a few dozen bytes; a file longer than this was not written by it and is read
+// no further (a save followed by megabytes of padding costs nothing at start-up).
+inline constexpr size_t kMaxSaveBytes = 256;
+
+enum class ReadState {
+    Missing,     // nothing at the path: a first start
+    Unreadable,  // something is there but cannot be read (permissions, a folder): keep it
+    TooLong,     // longer than kMaxSaveBytes: damaged
+    Read,
+};
+
+struct SaveText {
+    ReadState state = ReadState::Missing;
+    std::string text;  // when Read: the text without its byte-order mark
+};
+
+// Reads at most kMaxSaveBytes + 1 bytes of the file.
+SaveText ReadSave(const std::string& path);
+
+// The text of a file that was read (see ReadSave), its byte-order mark removed; nullopt otherwise.
 std::optional<std::string> ReadText(const std::string& path);
 // Byte-order mark + text, replacing the file atomically. False when the write failed.
 bool WriteText(const std::string& path, std::string_view text);

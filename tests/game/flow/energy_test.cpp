@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/game/energy_panel.h"
+#include "game/game/save_file.h"
 #include "game/ui/infor_panel.h"
 
 namespace {
@@ -66,6 +67,40 @@ TEST(Energy, DamagedFileIsReportedGivesFiveAndIsReplacedAtTheNextRecord) {
         EXPECT_TRUE(log.contains(data.file("data.er"), eng::log::Level::Warning)) << text;
         GameManager::LoadLevel(1);
         EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 4") << text;
+    }
+}
+
+// A stored energy no play can reach, or a time stamp far ahead of the clock, would lock the
+// player out (no level, or no regain, for years): such a file counts as damaged. A clock set
+// back by less than a day still regains nothing and keeps the stored value.
+TEST(Energy, ImplausibleValuesAndStampsFarAheadAreDamagedAndGiveFive) {
+    struct Case {
+        std::string record;
+        int expected;
+        bool damaged;
+    } cases[] = {
+        {"2024 3 7 9 0 0 -2147483648", 5, true},
+        {"2024 3 7 9 0 0 -1", 5, true},
+        {"2024 3 7 9 0 0 36", 5, true},
+        {"9999 12 31 23 59 59 0", 5, true},
+        {"2024 3 8 9 0 1 0", 5, true},  // a day and a second ahead
+        {"2024 3 7 9 0 0 0", 0, false},
+        {"2024 3 7 9 0 0 35", 35, false},  // the most several rewards in a row can leave
+        {"2024 3 8 9 0 0 1", 1, false},    // a day ahead: a clock set back regains nothing
+        {"2024 3 7 9 0 0 2" + std::string(sanshi::save::kMaxSaveBytes, ' '), 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.substr(0, 30));
+        DataDir data;
+        data.write("data.er", std::string(kBom) + c.record);
+        eng::log::Capture log;
+        FlowWorld f(data);
+        StartGame(f, MarkerScenes(3, true));
+        EXPECT_EQ(GameManager::Energy, c.expected);
+        EXPECT_EQ(log.contains(data.file("data.er") + "\" is damaged", eng::log::Level::Warning), c.damaged);
+        if (!c.damaged) continue;
+        GameManager::LoadLevel(1);
+        EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 4") << "replaced at the next record";
     }
 }
 

@@ -2,6 +2,8 @@
 // the sound table.
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
+#include "game/flow/unreadable_file.h"
+#include "game/game/save_file.h"
 
 namespace {
 
@@ -37,8 +39,9 @@ TEST(Progress, ReadsTheStoredLevelWithOrWithoutMarkAndBlanks) {
 }
 
 TEST(Progress, DamagedFileIsReportedUnlocksLevelOneAndIsRewrittenWhileStartUpGoesOn) {
-    for (const std::string& text : {std::string(""), std::string(kBom), std::string("seven"), std::string("7x"),
-                                    std::string("0"), std::string("-3"), std::string("99999999999")}) {
+    for (const std::string& text :
+         {std::string(""), std::string(kBom), std::string("seven"), std::string("7x"), std::string("0"),
+          std::string("-3"), std::string("99999999999"), "7" + std::string(sanshi::save::kMaxSaveBytes, ' ')}) {
         DataDir data;
         data.write("data.da", text);
         eng::log::Capture log;
@@ -49,6 +52,42 @@ TEST(Progress, DamagedFileIsReportedUnlocksLevelOneAndIsRewrittenWhileStartUpGoe
         EXPECT_TRUE(log.contains(data.file("data.da"), eng::log::Level::Warning)) << text;
         EXPECT_EQ(GameManager::Energy, 5) << "the energy steps after the progress still ran";
     }
+}
+
+// A file that is there but cannot be read may still hold the player's progress: this run starts
+// at level 1 and unlocks levels in memory only, and the file is never written over.
+TEST(Progress, AnUnreadableFileIsReportedPlaysFromLevelOneAndIsLeftAsItIs) {
+    DataDir data;
+    data.write("data.da", std::string(kBom) + "7");
+    std::optional<std::string> after;
+    {
+        flowtest::UnreadableFile locked(data.file("data.da"));
+        if (!locked.unreadable()) GTEST_SKIP() << "this process reads files of mode 000 all the same";
+        eng::log::Capture log;
+        FlowWorld f(data);
+        StartGame(f, MarkerScenes(2, /*useEnergy=*/true));
+        EXPECT_EQ(GameManager::LevelMax, 1);
+        EXPECT_TRUE(log.contains(data.file("data.da") + "\" cannot be read", eng::log::Level::Warning));
+        EXPECT_EQ(GameManager::Energy, 5) << "start-up went on";
+        GameManager::RefreshMaxLevel(3);
+        EXPECT_EQ(GameManager::LevelMax, 3) << "won levels open for this run";
+        GameManager::RefreshMaxLevel(2);
+        EXPECT_EQ(GameManager::LevelMax, 3) << "and never close again";
+    }
+    EXPECT_EQ(data.read("data.da"), std::string(kBom) + "7");
+}
+
+TEST(Progress, AFolderInPlaceOfTheFileIsReportedAsUnreadableAndLeftAlone) {
+    DataDir data;
+    std::filesystem::create_directories(data.file("data.da"));
+    eng::log::Capture log;
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(2));
+    EXPECT_EQ(GameManager::LevelMax, 1);
+    EXPECT_TRUE(log.contains(data.file("data.da") + "\" cannot be read", eng::log::Level::Warning));
+    GameManager::RefreshMaxLevel(2);
+    EXPECT_EQ(GameManager::LevelMax, 2);
+    EXPECT_TRUE(std::filesystem::is_directory(data.file("data.da")));
 }
 
 TEST(Progress, WinningRaisesTheFileAndNeverLowersIt) {

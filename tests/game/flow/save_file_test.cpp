@@ -1,6 +1,7 @@
 #include "game/game/save_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -52,6 +53,35 @@ TEST(SaveFile, WritesTheMarkThenTheTextAndReadsItBackWithout) {
                                                                         "12"));
     EXPECT_EQ(save::ReadText(file), std::optional<std::string>("12"));
     EXPECT_EQ(save::ReadText((dir / "missing").string()), std::nullopt);
+    std::filesystem::remove_all(dir);
+}
+
+// The readers take a few hundred bytes at most, whatever the file's size, and say why they
+// have no text: nothing there, there but unreadable, or longer than any file the game writes.
+TEST(SaveFile, ReadsAtMostAFewHundredBytesAndTellsMissingFromUnreadableFromTooLong) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sanshi-save-read-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder");
+    const std::string full = std::string(save::kBom) + "7" + std::string(save::kMaxSaveBytes - 4, ' ');
+    const std::string over = full + " ";
+    ASSERT_TRUE(eng::files::writeAllText((dir / "full").string(), full));
+    ASSERT_TRUE(eng::files::writeAllText((dir / "over").string(), over + std::string(4 << 20, ' ')));
+    struct Case {
+        const char* name;
+        save::ReadState state;
+        std::string text;
+    } cases[] = {
+        {"full", save::ReadState::Read, full.substr(save::kBom.size())},
+        {"over", save::ReadState::TooLong, ""},
+        {"missing", save::ReadState::Missing, ""},
+        {"folder", save::ReadState::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        const save::SaveText r = save::ReadSave((dir / c.name).string());
+        EXPECT_EQ(r.state, c.state) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+        EXPECT_EQ(save::ReadText((dir / c.name).string()).has_value(), c.state == save::ReadState::Read) << c.name;
+    }
     std::filesystem::remove_all(dir);
 }
 
