@@ -116,7 +116,7 @@ std::optional<std::string> checkLevelText(std::string_view text) {
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxLevelNesting) return "nested deeper than " + std::to_string(kMaxLevelNesting) + " levels";
         } else if (c == ']' || c == '}') {
-            --depth;  // unbalanced closers are the parser's to report
+            if (depth > 0) --depth;  // unbalanced closers are the parser's to report
         }
     }
     return std::nullopt;
