@@ -69,7 +69,9 @@ std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
 
 // ---- world ----
 
-World::World() : app_(std::make_unique<App>()) { g_current = this; }
+World::World() : app_(std::make_unique<App>()) {
+    g_current = this;
+}
 
 World::~World() {
     // Tear everything down with its destruction hooks, persistent objects included.
@@ -83,9 +85,18 @@ World::~World() {
     if (g_current == this) g_current = nullptr;
 }
 
-World* World::current() { return g_current; }
-void World::makeCurrent() { g_current = this; }
-App& World::app() { return *app_; }
+World* World::current() {
+    return g_current;
+}
+void World::makeCurrent() {
+    g_current = this;
+}
+void World::forgetCurrent() {
+    g_current = nullptr;
+}
+App& World::app() {
+    return *app_;
+}
 
 bool World::guarded(const char* what, const std::function<void()>& fn) {
     try {
@@ -403,7 +414,8 @@ void World::destroyTreeNow(GameObject& root) {
     root.transform().setParent(nullptr, false);
     std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
     for (GameObject* o : tree)
-        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        for (auto& c : o->components_)
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     // Children point at parents through their transforms; clear the links before freeing.
     for (GameObject* o : tree) {
@@ -478,7 +490,9 @@ void World::loadSceneNow(int buildIndex) {
     guarded("scene builder", [&] { batch([&] { buildList_[static_cast<size_t>(buildIndex)](*this); }); });
 }
 
-void World::loadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::loadScene(int buildIndex) {
+    pendingScene_ = buildIndex;
+}
 
 // ---- queries ----
 
