@@ -69,9 +69,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
 
 // ---- world ----
 
-World::World() : app_(std::make_unique<App>()) {
-    g_current = this;
-}
+World::World() : app_(std::make_unique<App>()) { g_current = this; }
 
 World::~World() {
     // Tear everything down with its destruction hooks, persistent objects included.
@@ -85,18 +83,10 @@ World::~World() {
     if (g_current == this) g_current = nullptr;
 }
 
-World* World::current() {
-    return g_current;
-}
-void World::makeCurrent() {
-    g_current = this;
-}
-void World::forgetCurrent() {
-    g_current = nullptr;
-}
-App& World::app() {
-    return *app_;
-}
+World* World::current() { return g_current; }
+void World::makeCurrent() { g_current = this; }
+void World::forgetCurrent() { g_current = nullptr; }
+App& World::app() { return *app_; }
 
 bool World::guarded(const char* what, const std::function<void()>& fn) {
     try {
@@ -414,8 +404,7 @@ void World::destroyTreeNow(GameObject& root) {
     root.transform().setParent(nullptr, false);
     std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
     for (GameObject* o : tree)
-        for (auto& c : o->components_)
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     // Children point at parents through their transforms; clear the links before freeing.
     for (GameObject* o : tree) {
@@ -490,9 +479,7 @@ void World::loadSceneNow(int buildIndex) {
     guarded("scene builder", [&] { batch([&] { buildList_[static_cast<size_t>(buildIndex)](*this); }); });
 }
 
-void World::loadScene(int buildIndex) {
-    pendingScene_ = buildIndex;
-}
+void World::loadScene(int buildIndex) { pendingScene_ = buildIndex; }
 
 // ---- queries ----
 
