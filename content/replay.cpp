@@ -277,7 +277,7 @@ SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::st
         for (size_t i = before; i < logs.entries.size(); ++i) {
             const eng::log::Entry& e = logs.entries[i];
             if (e.level != eng::log::Level::Error) continue;
-            if (loadWindow && e.text.find("不存在键为") != std::string::npos)
+            if (loadWindow && IsMissingKeyError(e.raised))
                 ++result.loadWindowErrors;
             else
                 result.errors.push_back(e.text);
