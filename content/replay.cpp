@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <random>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -43,10 +42,14 @@ std::optional<CameraLook> viewByName(const std::string& name) {
 
 const char* viewName(CameraLook v) {
     switch (v) {
-        case CameraLook::Right: return "right";
-        case CameraLook::Top: return "top";
-        case CameraLook::Forward: return "forward";
-        case CameraLook::Orig: return "orig";
+        case CameraLook::Right:
+            return "right";
+        case CameraLook::Top:
+            return "top";
+        case CameraLook::Forward:
+            return "forward";
+        case CameraLook::Orig:
+            return "orig";
     }
     return "?";
 }
@@ -67,10 +70,18 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
         auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
         bool match = false;
         switch (look) {
-            case CameraLook::Orig: match = eng::approxEqual(p, home); break;
-            case CameraLook::Right: match = near(p.y, home.y) && near(p.z, home.z); break;
-            case CameraLook::Forward: match = near(p.x, home.x) && near(p.y, home.y); break;
-            case CameraLook::Top: match = near(p.x, home.x) && near(p.z, home.z); break;
+            case CameraLook::Orig:
+                match = eng::approxEqual(p, home);
+                break;
+            case CameraLook::Right:
+                match = near(p.y, home.y) && near(p.z, home.z);
+                break;
+            case CameraLook::Forward:
+                match = near(p.x, home.x) && near(p.y, home.y);
+                break;
+            case CameraLook::Top:
+                match = near(p.x, home.x) && near(p.z, home.z);
+                break;
         }
         if (match) return &s->gameObject();
     }
@@ -79,23 +90,11 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    Replayer(eng::World& world, const std::string& dataDir) : world_(world) {
-        world_.makeCurrent();
-        world_.app().setDataPath(dataDir);
-        world_.setBuildList(buildList());
-    }
+    Replayer(eng::World& world, const std::string& dataDir) : world_(world) { prepareGame(world, dataDir); }
 
-    // Start screen, then the level through the manager's load (energy gate and fade included).
     bool enterLevel(int level, std::string& error) {
-        world_.loadSceneNow(0);
-        frames(2);
-        if (!GameManager::instance) return fail(error, "the start screen made no game manager");
-        GameManager::LoadLevel(level);
-        for (int i = 0; i < 600 && world_.activeSceneIndex() != level + 1; ++i) frames(1);
-        if (world_.activeSceneIndex() != level + 1) return fail(error, "the level did not load");
-        frames(2);
-        player_ = world_.findObjectOfType<PlayerController>();
-        if (!player_) return fail(error, "the level has no character");
+        player_ = enterLevelAsPlayer(world_, level, kDt, error);
+        if (!player_) return false;
         // Watch the level's events beside the game's own listeners.
         MessageManager::BindAction(MsgKey::Win, eng::Action<>([this] { won_ = true; }));
         MessageManager::BindAction<bool>(MsgKey::PushStone, eng::Action<bool>([this](bool b) { pushing_ = b; }));
@@ -106,9 +105,13 @@ public:
 
     bool run(const SolutionStep& step, std::string& error) {
         switch (step.kind) {
-            case SolutionStep::Kind::Tap: return tap(step.cell, error);
-            case SolutionStep::Kind::View: return view(step.view, error);
-            case SolutionStep::Kind::Wait: seconds(step.seconds); return true;
+            case SolutionStep::Kind::Tap:
+                return tap(step.cell, error);
+            case SolutionStep::Kind::View:
+                return view(step.view, error);
+            case SolutionStep::Kind::Wait:
+                seconds(step.seconds);
+                return true;
         }
         return true;
     }
@@ -148,7 +151,7 @@ private:
         const eng::Vec3 s = cam->worldToScreenPoint(aim);
         const eng::Vec2 screen{s.x, s.y};
         auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
-                                                          eng::Layers::mask({"Block", "Stone"}));
+                                                         eng::Layers::mask({"Block", "Stone"}));
         if (!hit || &hit->collider->gameObject() != piece)
             return fail(error, "cell " + cellText(cell) + " is hidden behind " +
                                    (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
@@ -163,10 +166,18 @@ private:
         if (!hud) return fail(error, "the level has no HUD");
         eng::Button* button = nullptr;
         switch (look) {
-            case CameraLook::Right: button = hud->button_right.get(); break;
-            case CameraLook::Top: button = hud->button_top.get(); break;
-            case CameraLook::Forward: button = hud->button_forward.get(); break;
-            case CameraLook::Orig: button = hud->button_ori.get(); break;
+            case CameraLook::Right:
+                button = hud->button_right.get();
+                break;
+            case CameraLook::Top:
+                button = hud->button_top.get();
+                break;
+            case CameraLook::Forward:
+                button = hud->button_forward.get();
+                break;
+            case CameraLook::Orig:
+                button = hud->button_ori.get();
+                break;
         }
         if (!button || !button->gameObject().activeInHierarchy() || !button->interactable())
             return fail(error, std::string("the ") + viewName(look) + " view button is not offered now");
@@ -188,12 +199,47 @@ private:
 
 }  // namespace
 
+void prepareGame(eng::World& world, const std::string& dataDir) {
+    world.makeCurrent();
+    world.app().setDataPath(dataDir);
+    world.setBuildList(buildList());
+}
+
+PlayerController* enterLevelAsPlayer(eng::World& world, int level, float dt, std::string& error) {
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) world.step(dt);
+    };
+    world.loadSceneNow(0);
+    frames(2);
+    if (!GameManager::instance) {
+        error = "the start screen made no game manager";
+        return nullptr;
+    }
+    GameManager::LoadLevel(level);
+    const int maxFrames = static_cast<int>(10 / dt);
+    for (int i = 0; i < maxFrames && world.activeSceneIndex() != level + 1; ++i) frames(1);
+    if (world.activeSceneIndex() != level + 1) {
+        error = "the level did not load";
+        return nullptr;
+    }
+    frames(2);
+    auto* player = world.findObjectOfType<PlayerController>();
+    if (!player) error = "the level has no character";
+    return player;
+}
+
 std::string SolutionStep::describe() const {
     std::ostringstream s;
     switch (kind) {
-        case Kind::Tap: s << "tap " << cellText(cell); break;
-        case Kind::View: s << "view " << viewName(view); break;
-        case Kind::Wait: s << "wait " << seconds; break;
+        case Kind::Tap:
+            s << "tap " << cellText(cell);
+            break;
+        case Kind::View:
+            s << "view " << viewName(view);
+            break;
+        case Kind::Wait:
+            s << "wait " << seconds;
+            break;
     }
     return s.str();
 }
@@ -222,8 +268,9 @@ std::optional<Solution> parseSolution(const std::string& text, const std::string
             step.kind = SolutionStep::Kind::Wait;
             step.seconds = j["wait"].get<float>();
         } else {
-            error = where + ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
-                            "{\"wait\": seconds up to 60}";
+            error = where +
+                    ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
+                    "{\"wait\": seconds up to 60}";
             return std::nullopt;
         }
         out.steps.push_back(step);
@@ -248,58 +295,6 @@ std::string solutionFilePath(int level) {
     if (p.size() > ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
         p.replace(p.size() - ext.size(), ext.size(), ".solution.json");
     return p;
-}
-
-SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir) {
-    SoakResult result;
-    eng::log::Capture logs;
-    eng::World world;
-    Replayer r(world, dataDir);
-    std::string error;
-    if (!r.enterLevel(level, error)) {
-        result.errors.push_back(error);
-        return result;
-    }
-    logs.entries.clear();
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto& input = world.system<eng::Input>();
-    // Every scene binds "Win" (the UI manager does); an unbound "Win" means a level load has
-    // cleared the bus and the scene is about to be replaced.
-    auto frame = [&] {
-        const bool loadWindow = !MessageManager::Contains(MsgKey::Win);
-        const size_t before = logs.entries.size();
-        const int scene = world.activeSceneIndex();
-        const CameraLook look = CameraController::cameralook;
-        world.step(kDt);
-        result.sceneLoads += world.activeSceneIndex() != scene;
-        result.viewChanges += CameraController::cameralook != look;
-        for (size_t i = before; i < logs.entries.size(); ++i) {
-            const eng::log::Entry& e = logs.entries[i];
-            if (e.level != eng::log::Level::Error) continue;
-            if (loadWindow && IsMissingKeyError(e.raised))
-                ++result.loadWindowErrors;
-            else
-                result.errors.push_back(e.text);
-        }
-    };
-    const double end = world.time().time + seconds;
-    while (world.time().time < end) {
-        const float roll = unit(rng);
-        const eng::Vec2 at{unit(rng) * static_cast<float>(world.app().screenWidth()),
-                           unit(rng) * static_cast<float>(world.app().screenHeight())};
-        if (roll < 0.75f) {
-            input.tap(at, unit(rng) < 0.5f);
-            ++result.taps;
-        } else if (roll < 0.8f) {
-            input.pressEscape();
-        }
-        const int n = 3 + static_cast<int>(unit(rng) * 36);
-        for (int i = 0; i < n; ++i) frame();
-    }
-    for (int i = 0; i < 180; ++i) frame();  // let a load or a turn in progress finish
-    result.seconds = seconds;
-    return result;
 }
 
 ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {
