@@ -5,20 +5,19 @@
 // The base of integration tests, level checks and soak runs. `verify` replays every shipped
 // level's recorded solution through the real game and prints one line per level, then
 // "N passed, N failed"; it exits non-zero on any failure.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/build_content.h"
 #include "content/level_loader.h"
 #include "content/replay.h"
-#include "content/scenes.h"
 #include "content/soak.h"
+#include "content/scenes.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 
@@ -40,16 +39,11 @@ int run(int argc, char** argv) {
         std::string_view a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--scene" && (v = next()))
-            scene = std::atoi(v);
-        else if (a == "--frames" && (v = next()))
-            frames = std::atoi(v);
-        else if (a == "--dt" && (v = next()))
-            dt = std::strtof(v, nullptr);
-        else if (a == "--data-dir" && (v = next()))
-            dataDir = v;
-        else
-            return usage();
+        if (a == "--scene" && (v = next())) scene = std::atoi(v);
+        else if (a == "--frames" && (v = next())) frames = std::atoi(v);
+        else if (a == "--dt" && (v = next())) dt = std::strtof(v, nullptr);
+        else if (a == "--data-dir" && (v = next())) dataDir = v;
+        else return usage();
     }
     eng::World world;
     if (!dataDir.empty()) world.app().setDataPath(dataDir);
@@ -146,13 +140,13 @@ int soak(int argc, char** argv) {
         options.seed = seed + static_cast<std::uint32_t>(level);
         const sanshi::SoakResult r = sanshi::soakLevel(level, options, data.path());
         (r.passed() ? passed : failed)++;
-        std::printf(
-            "level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
-            " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
-            level, r.passed() ? "ok    " : "FAILED", r.taps, r.viewPresses, r.seconds, r.sceneLoads, r.viewChanges,
-            r.quietSpells, r.errors.size(), r.loadWindowErrors, r.findings.size());
+        std::printf("level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
+                    " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
+                    level, r.passed() ? "ok    " : "FAILED", r.taps, r.viewPresses, r.seconds, r.sceneLoads,
+                    r.viewChanges, r.quietSpells, r.errors.size(), r.loadWindowErrors, r.findings.size());
         for (size_t i = 0; i < r.errors.size() && i < 5; ++i) std::printf("    error: %s\n", r.errors[i].c_str());
-        for (size_t i = 0; i < r.findings.size() && i < 5; ++i) std::printf("    finding: %s\n", r.findings[i].c_str());
+        for (size_t i = 0; i < r.findings.size() && i < 5; ++i)
+            std::printf("    finding: %s\n", r.findings[i].c_str());
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 && passed > 0 ? 0 : 1;
