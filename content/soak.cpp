@@ -104,7 +104,10 @@ void Soak::frame() {
     facts.sceneChanged = world_.activeSceneIndex() != scene;
     result_.sceneLoads += facts.sceneChanged;
     // A new level's camera starts in the oblique view: that is no turn.
-    result_.viewChanges += !facts.sceneChanged && CameraController::cameralook != look;
+    const bool turned = !facts.sceneChanged && CameraController::cameralook != look;
+    result_.viewChanges += turned;
+    if (turned) lastTurnEnd_ = world_.time().time;
+    if (facts.sceneChanged) lastTurnEnd_ = -1;
     judge(logs_.entries, inLoadWindow(facts));
 }
 
@@ -122,8 +125,17 @@ void Soak::judge(const std::vector<eng::log::Entry>& logged, bool loadWindow) {
         if (loadWindow && IsMissingKeyError(e.raised))
             ++result_.loadWindowErrors;
         else
-            result_.errors.push_back(stamp(e.text));
+            result_.errors.push_back(stamp(e.text) + sinceReturn());
     }
+}
+
+// A walk request refused soon after a return to the oblique view means the return left the
+// character somewhere the path finding cannot take it from: worth saying.
+std::string Soak::sinceReturn() const {
+    if (lastTurnEnd_ < 0 || CameraController::cameralook != CameraLook::Orig) return "";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " (%.2f s after the return to the oblique view)", world_.time().time - lastTurnEnd_);
+    return buf;
 }
 
 std::string Soak::stamp(const std::string& what) const {

@@ -78,6 +78,7 @@ private:
     PlayerController* levelCharacter() const;
     void judge(const std::vector<eng::log::Entry>& logged, bool loadWindow);
     std::string stamp(const std::string& what) const;
+    std::string sinceReturn() const;
 
     // The checks after a quiet spell, one per thing a player would notice.
     void checkNoWalkOrPushStillRunning(PlayerController& player, std::vector<std::string>& out) const;
@@ -92,6 +93,7 @@ private:
     eng::log::Capture logs_;
     SoakResult result_;
     double start_ = 0;
+    double lastTurnEnd_ = -1;  // game time of the last completed turn in this scene
 };
 
 // A soak of one level in a world of its own, in the given fresh data folder.
