@@ -1,7 +1,7 @@
 // sanshi-headless: builds the game's scenes without a window and steps them at a fixed step.
 //   sanshi-headless run [--scene N] [--frames F] [--dt S] [--data-dir DIR]
 //   sanshi-headless verify [--level N]
-//   sanshi-headless soak [--seconds S] [--seed N]
+//   sanshi-headless soak [--seconds S] [--seed N] [--dt S]
 // The base of integration tests, level checks and soak runs. `verify` replays every shipped
 // level's recorded solution through the real game and prints one line per level, then
 // "N passed, N failed"; it exits non-zero on any failure.
@@ -16,6 +16,7 @@
 #include "app/build_content.h"
 #include "content/level_loader.h"
 #include "content/replay.h"
+#include "content/soak.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -26,7 +27,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: sanshi-headless run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
                  "       sanshi-headless verify [--level N]\n"
-                 "       sanshi-headless soak [--seconds S] [--seed N]\n");
+                 "       sanshi-headless soak [--seconds S] [--seed N] [--dt SECONDS]\n");
     return 2;
 }
 
@@ -113,30 +114,39 @@ int verify(int argc, char** argv) {
     return failed == 0 && passed > 0 ? 0 : 1;
 }
 
-// Random taps on every level; a level fails when the game logged an error meanwhile.
+// Random play on every level; a level fails when the game logged an error meanwhile or a check
+// after a quiet spell noticed something a player would.
 int soak(int argc, char** argv) {
-    float seconds = 60;
-    std::uint32_t seed = 1;
+    sanshi::SoakOptions options;
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (a == "--seconds" && i + 1 < argc)
-            seconds = std::strtof(argv[++i], nullptr);
-        else if (a == "--seed" && i + 1 < argc)
-            seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--seconds" && (v = next()))
+            options.seconds = std::strtof(v, nullptr);
+        else if (a == "--seed" && (v = next()))
+            options.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+        else if (a == "--dt" && (v = next()))
+            options.dt = std::strtof(v, nullptr);
         else
             return usage();
     }
+    if (!(options.dt > 0) || !(options.seconds >= 0)) return usage();
     quietGameStart();
     int passed = 0, failed = 0;
+    const std::uint32_t seed = options.seed;
     for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
         ScratchData data("soak", level);
-        sanshi::SoakResult r = sanshi::soakLevel(level, seed + static_cast<std::uint32_t>(level), seconds, data.path());
-        (r.errors.empty() ? passed : failed)++;
-        std::printf("level %2d %s: %d taps in %.0f s of play, %d scene loads, %d view changes, %zu errors"
-                    " (%d expected during level loads)\n",
-                    level, r.errors.empty() ? "ok    " : "FAILED", r.taps, r.seconds, r.sceneLoads, r.viewChanges,
-                    r.errors.size(), r.loadWindowErrors);
-        for (size_t i = 0; i < r.errors.size() && i < 5; ++i) std::printf("    %s\n", r.errors[i].c_str());
+        options.seed = seed + static_cast<std::uint32_t>(level);
+        const sanshi::SoakResult r = sanshi::soakLevel(level, options, data.path());
+        (r.passed() ? passed : failed)++;
+        std::printf("level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
+                    " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
+                    level, r.passed() ? "ok    " : "FAILED", r.taps, r.viewPresses, r.seconds, r.sceneLoads,
+                    r.viewChanges, r.quietSpells, r.errors.size(), r.loadWindowErrors, r.findings.size());
+        for (size_t i = 0; i < r.errors.size() && i < 5; ++i) std::printf("    error: %s\n", r.errors[i].c_str());
+        for (size_t i = 0; i < r.findings.size() && i < 5; ++i)
+            std::printf("    finding: %s\n", r.findings[i].c_str());
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 && passed > 0 ? 0 : 1;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <random>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -79,23 +78,11 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    Replayer(eng::World& world, const std::string& dataDir) : world_(world) {
-        world_.makeCurrent();
-        world_.app().setDataPath(dataDir);
-        world_.setBuildList(buildList());
-    }
+    Replayer(eng::World& world, const std::string& dataDir) : world_(world) { prepareGame(world, dataDir); }
 
-    // Start screen, then the level through the manager's load (energy gate and fade included).
     bool enterLevel(int level, std::string& error) {
-        world_.loadSceneNow(0);
-        frames(2);
-        if (!GameManager::instance) return fail(error, "the start screen made no game manager");
-        GameManager::LoadLevel(level);
-        for (int i = 0; i < 600 && world_.activeSceneIndex() != level + 1; ++i) frames(1);
-        if (world_.activeSceneIndex() != level + 1) return fail(error, "the level did not load");
-        frames(2);
-        player_ = world_.findObjectOfType<PlayerController>();
-        if (!player_) return fail(error, "the level has no character");
+        player_ = enterLevelAsPlayer(world_, level, kDt, error);
+        if (!player_) return false;
         // Watch the level's events beside the game's own listeners.
         MessageManager::BindAction(MsgKey::Win, eng::Action<>([this] { won_ = true; }));
         MessageManager::BindAction<bool>(MsgKey::PushStone, eng::Action<bool>([this](bool b) { pushing_ = b; }));
@@ -188,6 +175,35 @@ private:
 
 }  // namespace
 
+void prepareGame(eng::World& world, const std::string& dataDir) {
+    world.makeCurrent();
+    world.app().setDataPath(dataDir);
+    world.setBuildList(buildList());
+}
+
+PlayerController* enterLevelAsPlayer(eng::World& world, int level, float dt, std::string& error) {
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) world.step(dt);
+    };
+    world.loadSceneNow(0);
+    frames(2);
+    if (!GameManager::instance) {
+        error = "the start screen made no game manager";
+        return nullptr;
+    }
+    GameManager::LoadLevel(level);
+    const int maxFrames = static_cast<int>(10 / dt);
+    for (int i = 0; i < maxFrames && world.activeSceneIndex() != level + 1; ++i) frames(1);
+    if (world.activeSceneIndex() != level + 1) {
+        error = "the level did not load";
+        return nullptr;
+    }
+    frames(2);
+    auto* player = world.findObjectOfType<PlayerController>();
+    if (!player) error = "the level has no character";
+    return player;
+}
+
 std::string SolutionStep::describe() const {
     std::ostringstream s;
     switch (kind) {
@@ -248,58 +264,6 @@ std::string solutionFilePath(int level) {
     if (p.size() > ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
         p.replace(p.size() - ext.size(), ext.size(), ".solution.json");
     return p;
-}
-
-SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir) {
-    SoakResult result;
-    eng::log::Capture logs;
-    eng::World world;
-    Replayer r(world, dataDir);
-    std::string error;
-    if (!r.enterLevel(level, error)) {
-        result.errors.push_back(error);
-        return result;
-    }
-    logs.entries.clear();
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto& input = world.system<eng::Input>();
-    // Every scene binds "Win" (the UI manager does); an unbound "Win" means a level load has
-    // cleared the bus and the scene is about to be replaced.
-    auto frame = [&] {
-        const bool loadWindow = !MessageManager::Contains(MsgKey::Win);
-        const size_t before = logs.entries.size();
-        const int scene = world.activeSceneIndex();
-        const CameraLook look = CameraController::cameralook;
-        world.step(kDt);
-        result.sceneLoads += world.activeSceneIndex() != scene;
-        result.viewChanges += CameraController::cameralook != look;
-        for (size_t i = before; i < logs.entries.size(); ++i) {
-            const eng::log::Entry& e = logs.entries[i];
-            if (e.level != eng::log::Level::Error) continue;
-            if (loadWindow && e.text.find("不存在键为") != std::string::npos)
-                ++result.loadWindowErrors;
-            else
-                result.errors.push_back(e.text);
-        }
-    };
-    const double end = world.time().time + seconds;
-    while (world.time().time < end) {
-        const float roll = unit(rng);
-        const eng::Vec2 at{unit(rng) * static_cast<float>(world.app().screenWidth()),
-                           unit(rng) * static_cast<float>(world.app().screenHeight())};
-        if (roll < 0.75f) {
-            input.tap(at, unit(rng) < 0.5f);
-            ++result.taps;
-        } else if (roll < 0.8f) {
-            input.pressEscape();
-        }
-        const int n = 3 + static_cast<int>(unit(rng) * 36);
-        for (int i = 0; i < n; ++i) frame();
-    }
-    for (int i = 0; i < 180; ++i) frame();  // let a load or a turn in progress finish
-    result.seconds = seconds;
-    return result;
 }
 
 ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {

@@ -9,7 +9,6 @@
 // the given seconds of game time pass.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +45,15 @@ struct ReplayResult {
     std::string message;  // why it failed, or a short summary
 };
 
+// A world set up to run the game headless: current, with its data folder and the game's build
+// list.
+void prepareGame(eng::World& world, const std::string& dataDir);
+// Starts the game as a player would: the start screen, then the level through the game
+// manager's level load (energy gate and fade included), stepped at `dt`. Returns the level's
+// character, or nullptr with `error` saying what went wrong.
+class PlayerController;
+PlayerController* enterLevelAsPlayer(eng::World& world, int level, float dt, std::string& error);
+
 // Starts the game as a player would (start screen, then the level through the game manager's
 // level load) in a fresh data folder, plays the steps and reports whether "Win" ran.
 ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir);
@@ -55,20 +63,5 @@ ReplayResult replayLevel(int level, const Solution& solution, const std::string&
 using StepObserver = std::function<void(const SolutionStep&, size_t index)>;
 ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
                          const StepObserver& afterStep);
-
-// Random play: taps anywhere on the screen (blocks, HUD, dialogs), Escape now and then, pauses,
-// for `seconds` of game time from level `level`, wherever the taps lead, then a few quiet
-// seconds. Returns every other error the game logged; a sound game logs none.
-struct SoakResult {
-    int taps = 0;
-    int sceneLoads = 0;   // how often the taps led to another scene (restart, level select...)
-    int viewChanges = 0;  // completed turns to another view
-    // Bus errors of the moment between a level load's clearing of the bus and the new scene
-    // (a turn completing during the fade): the game expects these, they end only that step.
-    int loadWindowErrors = 0;
-    double seconds = 0;
-    std::vector<std::string> errors;
-};
-SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir);
 
 }  // namespace sanshi

@@ -23,12 +23,9 @@ std::vector<eng::SceneBuilder> buildList() {
     screens::RegisterUiTemplates();
     registerLevelAssets();
     // The hint pictures of each level ("Level n/k"), drawn from its recorded solution by
-    // `sanshi --solution-pictures content/pictures`.
-    static const bool pictures = [] {
-        eng::Assets::addPictureFolder(std::string(SANSHI_CONTENT_DIR) + "/pictures");
-        return true;
-    }();
-    (void)pictures;
+    // `sanshi --solution-pictures content/pictures`. Added on every call like the templates
+    // above (a folder is kept once), so a cleared registry gets it back with the next list.
+    eng::Assets::addPictureFolder(std::string(SANSHI_CONTENT_DIR) + "/pictures");
     const int levelCount = shippedLevelCount();
     std::vector<eng::SceneBuilder> list{
         [levelCount](eng::World& w) { screens::BuildStartScreen(w, levelCount); },

@@ -20,10 +20,15 @@ const char* prefix(Level l) {
 }
 }  // namespace
 
-void write(Level level, std::string_view text) {
-    for (Capture* c : captures()) c->entries.push_back({level, std::string(text)});
+namespace {
+void record(Level level, std::string_view text, const std::exception_ptr& raised) {
+    for (Capture* c : captures()) c->entries.push_back({level, std::string(text), raised});
     if (g_echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
 }
+}  // namespace
+
+void write(Level level, std::string_view text) { record(level, text, nullptr); }
+void error(std::string_view text, std::exception_ptr raised) { record(Level::Error, text, raised); }
 void info(std::string_view text) { write(Level::Info, text); }
 void warning(std::string_view text) { write(Level::Warning, text); }
 void error(std::string_view text) { write(Level::Error, text); }

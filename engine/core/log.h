@@ -1,6 +1,7 @@
 // The debug log: information, warnings and errors, to stderr and to any sinks tests install.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,16 @@ enum class Level { Info, Warning, Error };
 struct Entry {
     Level level;
     std::string text;
+    // The exception the line reports, when the engine caught one (a hook, a callback chain, a
+    // routine step): checks ask it for its type rather than read its text.
+    std::exception_ptr raised = nullptr;
 };
 
 void info(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
+// An error line reporting a caught exception, which the entry keeps.
+void error(std::string_view text, std::exception_ptr raised);
 void write(Level level, std::string_view text);
 
 // Whether lines also go to stderr (on by default; headless tools may turn it off).

@@ -85,6 +85,7 @@ World::~World() {
 
 World* World::current() { return g_current; }
 void World::makeCurrent() { g_current = this; }
+void World::forgetCurrent() { g_current = nullptr; }
 App& World::app() { return *app_; }
 
 bool World::guarded(const char* what, const std::function<void()>& fn) {
@@ -92,9 +93,9 @@ bool World::guarded(const char* what, const std::function<void()>& fn) {
         fn();
         return true;
     } catch (const std::exception& e) {
-        log::error(std::string(what) + " raised: " + e.what());
+        log::error(std::string(what) + " raised: " + e.what(), std::current_exception());
     } catch (...) {
-        log::error(std::string(what) + " raised an unknown exception");
+        log::error(std::string(what) + " raised an unknown exception", std::current_exception());
     }
     return false;
 }
@@ -106,9 +107,11 @@ void callHook(Component& c, const char* hook, F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        log::error(c.typeName() + "." + hook + " on '" + c.gameObject().name() + "' raised: " + e.what());
+        log::error(c.typeName() + "." + hook + " on '" + c.gameObject().name() + "' raised: " + e.what(),
+                   std::current_exception());
     } catch (...) {
-        log::error(c.typeName() + "." + hook + " on '" + c.gameObject().name() + "' raised an unknown exception");
+        log::error(c.typeName() + "." + hook + " on '" + c.gameObject().name() + "' raised an unknown exception",
+                   std::current_exception());
     }
 }
 }  // namespace
@@ -276,9 +279,10 @@ void World::resumeRoutine(const std::shared_ptr<RoutineState>& s) {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
             log::error("Routine of " + s->owner->typeName() + " on '" + s->owner->gameObject().name() +
-                       "' raised: " + e.what());
+                       "' raised: " + e.what(),
+                       std::current_exception());
         } catch (...) {
-            log::error("Routine of " + s->owner->typeName() + " raised an unknown exception");
+            log::error("Routine of " + s->owner->typeName() + " raised an unknown exception", std::current_exception());
         }
         promise.error = nullptr;
         s->finished = true;

@@ -66,6 +66,8 @@ public:
     // The world being stepped, or the one made last: for static helpers that have no object.
     static World* current();
     void makeCurrent();
+    // No world is current until one is made or made current again (a process reset).
+    static void forgetCurrent();
 
     // ---- objects ----
     GameObject* createObject(std::string name = "GameObject", Transform* parent = nullptr);

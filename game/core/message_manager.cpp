@@ -18,8 +18,18 @@ std::runtime_error MessageManager::kindError(std::string_view key, std::string_v
     return std::runtime_error("键" + std::string(key) + "对应的值类型不是" + std::string(typeName));
 }
 
-std::runtime_error MessageManager::missingKeyError(std::string_view key) {
-    return std::runtime_error("不存在键为" + std::string(key) + "的消息");
+MissingKeyError::MissingKeyError(std::string_view key)
+    : std::runtime_error("不存在键为" + std::string(key) + "的消息"), key_(key) {}
+
+bool IsMissingKeyError(const std::exception_ptr& raised) {
+    if (!raised) return false;
+    try {
+        std::rethrow_exception(raised);
+    } catch (const MissingKeyError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 void MessageManager::BindAction(std::string_view key, eng::Action<> callback) {
@@ -35,7 +45,7 @@ void MessageManager::Remove(std::string_view key, eng::Action<> callback) {
 
 void MessageManager::Run(std::string_view key) {
     IMessageData* entry = find(key);
-    if (!entry) throw missingKeyError(key);
+    if (!entry) throw MissingKeyError(key);
     eng::Action<> list = entryOfKind<>(*entry, key).messageEvents;
     list();
 }

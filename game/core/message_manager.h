@@ -2,10 +2,10 @@
 // every callback bound to the key reacts, synchronously and in binding order. A key carries no
 // value or one value whose type is fixed by the key's first binding.
 //
-// Errors (key kind mismatch, missing key on a run) are raised as std::runtime_error with the
-// player-facing text; a run of a key whose every callback was removed raises
-// eng::EmptyActionError. Nothing here catches them: the engine ends the hook, callback chain or
-// routine step that called, and logs it.
+// Errors are raised with the bus's own texts: a key kind mismatch as std::runtime_error, a
+// missing key as MissingKeyError (so that checks can tell it by its type), a run of a key whose
+// every callback was removed as eng::EmptyActionError. Nothing here catches them: the engine
+// ends the hook, callback chain or routine step that called, and logs it.
 #pragma once
 
 #include <map>
@@ -19,6 +19,20 @@
 #include "game/core/msg_key.h"
 
 namespace sanshi {
+
+// A run (or a valued removal) of a key the table has no entry for: nobody bound it, or the
+// table was cleared since, as at every level load.
+class MissingKeyError : public std::runtime_error {
+public:
+    explicit MissingKeyError(std::string_view key);
+    const std::string& key() const { return key_; }
+
+private:
+    std::string key_;
+};
+
+// Whether a caught exception (a log entry's, say) is the bus's missing-key error.
+bool IsMissingKeyError(const std::exception_ptr& raised);
 
 // Marks a table entry; the concrete entry says which kind of key it is.
 class IMessageData {
@@ -68,7 +82,6 @@ private:
     static Table& messages();
     static IMessageData* find(std::string_view key);
     static std::runtime_error kindError(std::string_view key, std::string_view typeName);
-    static std::runtime_error missingKeyError(std::string_view key);
     template <class... T>
     static MessageData<T...>& entryOfKind(IMessageData& entry, std::string_view key);
     template <class... T>
@@ -104,7 +117,7 @@ void MessageManager::BindAction(std::string_view key, eng::Action<T> callback) {
 template <class T>
 void MessageManager::Remove(std::string_view key, eng::Action<T> callback) {
     IMessageData* entry = find(key);
-    if (!entry) throw missingKeyError(key);
+    if (!entry) throw MissingKeyError(key);
     auto& typed = entryOfKind<T>(*entry, key);
     typed.messageEvents = typed.messageEvents - callback;
 }
@@ -112,7 +125,7 @@ void MessageManager::Remove(std::string_view key, eng::Action<T> callback) {
 template <class T>
 void MessageManager::Run(std::string_view key, T value) {
     IMessageData* entry = find(key);
-    if (!entry) throw missingKeyError(key);
+    if (!entry) throw MissingKeyError(key);
     // A copy: callbacks that bind, remove or clear during the run change the next run only.
     eng::Action<T> list = entryOfKind<T>(*entry, key).messageEvents;
     list(value);

@@ -92,7 +92,6 @@ TEST(LevelScene, TutorialStepsShowTheFirstUntilTheGateOpensThenTheSecond) {
 }
 
 TEST(LevelScene, ABadFileAtLoadTimeIsLoggedOnOneLineAndTheGameGoesBackToLevelSelect) {
-    leveltest::ResetLevelStatics();
     const auto path = std::filesystem::temp_directory_path() / "sanshi_bad_level.json";
     {
         std::ofstream out(path);
@@ -112,11 +111,9 @@ TEST(LevelScene, ABadFileAtLoadTimeIsLoggedOnOneLineAndTheGameGoesBackToLevelSel
     EXPECT_TRUE(
         log.contains(path.string() + ": pieces[0] (portal): link \"b\" names no portal", eng::log::Level::Error));
     std::filesystem::remove(path);
-    leveltest::ResetLevelStatics();
 }
 
 TEST(LevelScene, AReloadStartsAFreshRegistryThatFillsAgain) {
-    leveltest::ResetLevelStatics();
     sanshi::LevelLoad load = sanshi::parseLevel(Level(kPieces), "t.json");
     ASSERT_TRUE(load);
     eng::World world;
@@ -137,7 +134,6 @@ TEST(LevelScene, AReloadStartsAFreshRegistryThatFillsAgain) {
     world.step(leveltest::kDt);
     EXPECT_EQ(second->blocks.size(), 5u);
     EXPECT_EQ(second->CoinCount(), 1);
-    leveltest::ResetLevelStatics();
 }
 
 TEST(LevelScene, AKindWithoutABuilderIsReportedAndLeftOut) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,42 @@ TEST_F(MessageBus, RunOfAKeyNobodyBoundRaisesTheMissingKeyText) {
     auto& a = listener("a");
     MessageManager::BindAction(MsgKey::Quit, hit(a));
     EXPECT_EQ(errorText([] { MessageManager::Run("quit"); }), "不存在键为quit的消息");
+}
+
+// Checks that expect missing keys (a level load clears the bus) tell them by type; the text
+// stays the bus's own.
+TEST_F(MessageBus, AMissingKeyIsRaisedAsItsOwnTypeAndAKindMismatchIsNot) {
+    auto& a = listener("a");
+    MessageManager::BindAction(MsgKey::NavmeshEnable, hitBool(a));
+    struct Case {
+        const char* call;
+        std::function<void()> f;
+        const char* missingKey;  // nullptr: not a missing-key error
+    };
+    const Case cases[] = {
+        {"Run", [] { MessageManager::Run(MsgKey::Quit); }, "Quit"},
+        {"Run<bool>", [] { MessageManager::Run(MsgKey::Portaling, true); }, "Portaling"},
+        {"Remove<bool>", [&] { MessageManager::Remove(MsgKey::PushStone, hitBool(a)); }, "PushStone"},
+        {"Run of the other kind", [] { MessageManager::Run(MsgKey::NavmeshEnable); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::exception_ptr raised;
+        try {
+            c.f();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+        ASSERT_TRUE(raised) << c.call;
+        EXPECT_EQ(IsMissingKeyError(raised), c.missingKey != nullptr) << c.call;
+        if (!c.missingKey) continue;
+        try {
+            std::rethrow_exception(raised);
+        } catch (const MissingKeyError& e) {
+            EXPECT_EQ(e.key(), c.missingKey);
+            EXPECT_EQ(std::string(e.what()), "不存在键为" + std::string(c.missingKey) + "的消息");
+        }
+    }
+    EXPECT_FALSE(IsMissingKeyError(nullptr));
 }
 
 TEST_F(MessageBus, ClearDropsEveryKeyAndFreesItsKind) {
@@ -331,6 +368,7 @@ TEST_F(MessageBus, AnErrorEndsOnlyTheHookThatRanTheKeyAndIsReported) {
     EXPECT_FALSE(runner->after);
     ASSERT_EQ(log.count(eng::log::Level::Error), 1u);
     EXPECT_NE(log.entries[0].text.find("不存在键为Quit的消息"), std::string::npos) << log.entries[0].text;
+    EXPECT_TRUE(IsMissingKeyError(log.entries[0].raised));
 }
 
 }  // namespace

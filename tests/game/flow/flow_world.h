@@ -1,6 +1,7 @@
 // A headless game world for the game-flow and UI tests: its own data folder, a fixed wall
 // clock, a scripted advertising service, the real UI templates and stand-in sounds, and every
-// process-wide static of the game reset on the way in and out (as in a fresh process).
+// process-wide static of the game and the engine reset on the way in and out (as in a fresh
+// process).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "clean_process.h"
 #include "content/screens/templates.h"
 #include "content/screens/ui_parts.h"
 #include "engine/ads/ads.h"
@@ -67,14 +69,6 @@ struct DataDir {
     }
 };
 
-inline void ResetGameStatics() {
-    sanshi::GameManager::ResetStatics();
-    sanshi::UIManagerBase::Instance.reset();
-    sanshi::MessageManager::Clear();
-    sanshi::GameObjPool::Clear();
-    sanshi::GameAds::ResetForTests();
-}
-
 // The six sounds of the manager and the click of the buttons, one second of silence each.
 inline void RegisterTestSounds() {
     for (const char* name :
@@ -83,11 +77,11 @@ inline void RegisterTestSounds() {
 }
 
 struct FlowWorld {
+    testsupport::CleanProcess clean;  // first: made before the world, gone after it
     eng::World world;
     eng::FakeAds* ads = nullptr;
 
     explicit FlowWorld(const DataDir& data, eng::DateTime now = kMorning) {
-        ResetGameStatics();
         world.app().setDataPath(data.path);
         world.app().setNow(now);
         eng::AdsSettings settings;
@@ -98,7 +92,6 @@ struct FlowWorld {
         RegisterTestSounds();
         world.makeCurrent();
     }
-    ~FlowWorld() { ResetGameStatics(); }
     FlowWorld(const FlowWorld&) = delete;
     FlowWorld& operator=(const FlowWorld&) = delete;
 

@@ -38,18 +38,9 @@ inline std::string Piece(const std::string& kind, int x, int y, int z, const std
     return R"({ "kind": ")" + kind + R"(", "cell": )" + Cell(x, y, z) + (more.empty() ? "" : ", " + more) + " }";
 }
 
-// The pieces' own sounds, registered before the level is built so that their sources get clips.
-struct PuzzleSounds {
-    PuzzleSounds() {
-        for (const char* name : {"Push", "Sand"})
-            eng::Assets::registerClip(name,
-                                      std::make_shared<eng::AudioClip>(name, 1000, std::vector<std::int16_t>(1000)));
-    }
-};
-
-class PuzzleWorld : private PuzzleSounds, public leveltest::LevelWorld {
+class PuzzleWorld : public leveltest::LevelWorld {
 public:
-    explicit PuzzleWorld(const std::string& text) : LevelWorld(text, {.hud = true}) {
+    explicit PuzzleWorld(const std::string& text) : LevelWorld(text, {.hud = true, .pieceSounds = {"Push", "Sand"}}) {
         bus.WatchBool(MsgKey::PushStone);
         bus.WatchBool(MsgKey::Portaling);
     }

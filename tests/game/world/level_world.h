@@ -71,28 +71,27 @@ struct BusLog {
 struct Options {
     bool hud = false;
     bool mouse = true;  // GameManager.PC
+    // Stand-in sounds of the pieces, registered before the level is built so that their
+    // sources get clips.
+    std::vector<std::string> pieceSounds = {};
 };
-
-inline void ResetLevelStatics() {
-    flowtest::ResetGameStatics();
-    sanshi::LevelManager::ResetStatics();
-    sanshi::CameraController::cameralook = sanshi::CameraLook::Orig;
-    eng::Layers::reset();
-}
 
 class LevelWorld {
 public:
+    testsupport::CleanProcess clean;  // first: made before the world, gone after it
     flowtest::DataDir data;
     eng::World world;
     sanshi::LevelObjects level;
     BusLog bus;
 
     explicit LevelWorld(const std::string& text, Options options = {}) {
-        ResetLevelStatics();
         world.makeCurrent();
         world.app().setDataPath(data.path);
         sanshi::screens::RegisterUiTemplates();
         flowtest::RegisterTestSounds();
+        for (const std::string& name : options.pieceSounds)
+            eng::Assets::registerClip(name,
+                                      std::make_shared<eng::AudioClip>(name, 1000, std::vector<std::int16_t>(1000)));
         eng::GameObject* gm = world.createObject("GameManager");
         gm->addComponent<eng::AudioSource>();
         gm->addComponent<sanshi::GameManager>()->PC = options.mouse;
@@ -101,7 +100,6 @@ public:
         if (load) level = sanshi::buildLevel(world, *load.level, {.hud = options.hud});
         bus.world = &world;
     }
-    ~LevelWorld() { ResetLevelStatics(); }
     LevelWorld(const LevelWorld&) = delete;
     LevelWorld& operator=(const LevelWorld&) = delete;
 

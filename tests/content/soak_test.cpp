@@ -1,0 +1,162 @@
+// The random-play soak: it turns the view as a player does, its checks after a quiet spell
+// notice what a player would, and the missing-key errors of a level load are told apart from
+// the frame in which they happen.
+#include "content/soak.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "content/layers.h"
+#include "content/level_loader.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav.h"
+#include "engine/render/camera.h"
+#include "game/flow/flow_world.h"
+#include "game/player/player_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/block_base.h"
+
+namespace {
+
+using sanshi::Soak;
+using sanshi::SoakOptions;
+
+int shippedLevels() {
+    int n = 0;
+    while (std::filesystem::exists(sanshi::levelFilePath(n + 1))) ++n;
+    return n;
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+TEST(SoakPlay, AMinuteOfRandomPlayTurnsTheViewSeveralTimesOnEveryLevel) {
+    const int levels = shippedLevels();
+    ASSERT_GT(levels, 0);
+    int turns = 0;
+    for (int level = 1; level <= levels; ++level) {
+        flowtest::DataDir data;
+        flowtest::RegisterTestSounds();
+        const sanshi::SoakResult r = sanshi::soakLevel(level, {.seconds = 60, .seed = 7u + level}, data.path);
+        EXPECT_GE(r.viewChanges, 2) << "level " << level << ": " << r.viewPresses << " view presses";
+        EXPECT_GT(r.quietSpells, 0) << "level " << level;
+        turns += r.viewChanges;
+    }
+    EXPECT_GE(turns, 6 * levels) << "completed turns on " << levels << " levels";
+}
+
+// A tap on "选关" clears the bus; a turn that completes in the same frame then meets missing
+// keys. The game contains that (the step ends, the level is left anyway), so the soak must not
+// count it, wherever the tap falls around the turn's end.
+TEST(SoakPlay, AMissingKeyInTheFrameOfALevelSelectTapIsExpectedNotAFailure) {
+    int expected = 0;
+    for (int offset = 52; offset <= 66; ++offset) {
+        flowtest::DataDir data;
+        flowtest::RegisterTestSounds();
+        eng::World world;
+        Soak soak(world, {.dt = 1.0f / 60.0f}, data.path);
+        ASSERT_TRUE(soak.enter(1));
+        auto* hud = world.findObjectOfType<sanshi::UImanager>();
+        ASSERT_NE(hud, nullptr);
+        soak.tapButton(hud->button_right.get());
+        soak.frames(offset);
+        soak.tapButton(hud->button_back.get());
+        soak.seconds(3);
+        EXPECT_EQ(world.activeSceneIndex(), 1) << "offset " << offset << ": level select";
+        EXPECT_TRUE(soak.result().errors.empty())
+            << "offset " << offset << ": " << (soak.result().errors.empty() ? "" : soak.result().errors[0]);
+        expected += soak.result().loadWindowErrors;
+    }
+    EXPECT_GT(expected, 0) << "no tap fell into the frame of a turn's end";
+}
+
+TEST(SoakPlay, AnInLevelMissingKeyOutsideALoadIsStillAnError) {
+    const sanshi::FrameFacts inLevel{}, cleared{.winBoundBefore = false}, clearedInFrame{.winBoundAfter = false},
+        sceneReplaced{.sceneChanged = true};
+    EXPECT_FALSE(sanshi::inLoadWindow(inLevel));
+    EXPECT_TRUE(sanshi::inLoadWindow(cleared));
+    EXPECT_TRUE(sanshi::inLoadWindow(clearedInFrame));
+    EXPECT_TRUE(sanshi::inLoadWindow(sceneReplaced));
+}
+
+// Each check on a level put into the state it is there to notice; a level at rest shows none.
+TEST(SoakChecks, EachCheckNoticesWhatAPlayerWouldAndARestingLevelShowsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(eng::World&, sanshi::PlayerController&)> spoil;
+        const char* finding;  // nullptr: nothing to notice
+    };
+    auto agent = [](sanshi::PlayerController& p) { return p.getComponent<eng::NavAgent>(); };
+    const Case cases[] = {
+        {"a level at rest", [](eng::World&, sanshi::PlayerController&) {}, nullptr},
+        {"grey view buttons",
+         [](eng::World&, sanshi::PlayerController&) {
+             sanshi::MessageManager::Run(sanshi::MsgKey::PushStone, true);  // a push began and never ended
+         },
+         "view button is left grey"},
+        {"path finding off", [&](eng::World&, sanshi::PlayerController& p) { agent(p)->setEnabled(false); },
+         "path finding is off although it is not displaced"},
+        {"inside a block",
+         [](eng::World& w, sanshi::PlayerController& p) {
+             const sanshi::BlockBase* block = w.findObjectOfType<sanshi::BlockBase>();
+             p.transform().setPosition(block->transform().position() - eng::Vec3{0, 0.75f, 0});
+         },
+         "the character stands inside"},
+        {"off the surface",
+         [&](eng::World&, sanshi::PlayerController& p) {
+             agent(p)->setEnabled(false);
+             p.transform().setPosition({90, 40, 90});
+             agent(p)->setEnabled(true);
+         },
+         "off the navigation surface"},
+    };
+    for (const Case& c : cases) {
+        flowtest::DataDir data;
+        flowtest::RegisterTestSounds();
+        eng::World world;
+        Soak soak(world, {}, data.path);
+        ASSERT_TRUE(soak.enter(2)) << c.what;
+        auto* player = world.findObjectOfType<sanshi::PlayerController>();
+        ASSERT_NE(player, nullptr);
+        c.spoil(world, *player);
+        const std::vector<std::string> found = soak.check();
+        if (!c.finding)
+            EXPECT_TRUE(found.empty()) << c.what << ": " << found.front();
+        else
+            EXPECT_TRUE(anyContains(found, c.finding)) << c.what << ": " << found.size() << " findings";
+    }
+}
+
+TEST(SoakChecks, AWalkIsNoticedWhileItRunsAndNotOnceItHasEnded) {
+    flowtest::DataDir data;
+    flowtest::RegisterTestSounds();
+    eng::World world;
+    Soak soak(world, {}, data.path);
+    ASSERT_TRUE(soak.enter(1));
+    auto* player = world.findObjectOfType<sanshi::PlayerController>();
+    // Tap the farthest block the level has; the walk there takes more than a few frames.
+    const sanshi::BlockBase* far = nullptr;
+    for (const sanshi::BlockBase* b : world.findObjectsOfType<sanshi::BlockBase>())
+        if (b->gameObject().layer() != sanshi::kBlockLayer)
+            continue;
+        else if (!far || eng::distance(b->transform().position(), player->transform().position()) >
+                             eng::distance(far->transform().position(), player->transform().position()))
+            far = b;
+    ASSERT_NE(far, nullptr);
+    auto* cam = eng::Camera::main(world);
+    const eng::Vec3 s = cam->worldToScreenPoint(far->transform().position() + eng::Vec3{0, 1.5f, 0});
+    world.system<eng::Input>().tap({s.x, s.y});
+    soak.frames(6);
+    ASSERT_TRUE(player->IsWalking());
+    EXPECT_TRUE(anyContains(soak.check(), "a walk is still running"));
+    const std::vector<std::string> after = soak.quietSpell();
+    EXPECT_FALSE(anyContains(after, "a walk is still running")) << after.size();
+}
+
+}  // namespace
