@@ -49,6 +49,9 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
     close->onClick.addListener([a] {
         if (AnswerPanel* p = a.get()) p->Close();
     });
+    // Hidden from the start, not only from the first frame: it covers the whole level, and a press
+    // on it in the level's first frame would count as the interface's until its release.
+    panelObj.setActive(false);
     return &panelObj;
 }
 }  // namespace

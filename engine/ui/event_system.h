@@ -21,6 +21,7 @@ namespace eng {
 
 class Graphic;
 class Canvas;
+class Input;
 
 struct RaycastResult {
     Graphic* graphic = nullptr;
@@ -35,8 +36,10 @@ public:
 
     // Every hit element under a screen point, topmost first.
     std::vector<RaycastResult> raycastAll(Vec2 screen) const;
-    // Whether the current pointer position is over any hit element, or this frame's press or
-    // release landed on one (which may have gone since: a button that hides itself on click).
+    // Whether the current pointer position is over any hit element, or this frame's release or
+    // the held pointer's press landed on one (which may have gone since: a button that hides
+    // itself on click). A press on an element holds until its release, even when the pointer has
+    // slid off it.
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vec2 screen) const { return !raycastAll(screen).empty(); }
 
@@ -59,6 +62,7 @@ private:
     void release(Vec2 p);
     void move(Vec2 p);
     void reset();
+    void rememberPointerOnUI(const Input& in, Vec2 p);
 
     World& world_;
     PointerEventData pointer_;
@@ -68,6 +72,9 @@ private:
     bool held_ = false;
     Vec2 lastPosition_{};
     std::uint64_t uiTookPointerFrame_ = 0;  // frame whose press or release hit an element
+    // The held pointer was pressed on an element. Kept over a scene load: the release belongs to
+    // that press.
+    bool pressOnUI_ = false;
     mutable std::vector<Ref<Canvas>> canvases_;
 };
 
