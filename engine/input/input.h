@@ -18,10 +18,13 @@ public:
     // ---- what the game reads (stable for the whole frame) ----
     Vec2 pointerPosition() const { return position_; }  // screen pixels, origin bottom-left
     int touchCount() const { return touchCount_; }
-    bool buttonDown() const { return down_; }        // pressed this frame
-    bool buttonHeld() const { return held_; }        // held (includes the press frame)
+    bool buttonDown() const { return down_; }          // pressed this frame
+    bool buttonHeld() const { return held_; }          // held (includes the press frame)
     bool buttonReleased() const { return released_; }  // released this frame
-    bool escapePressed() const { return escape_; }   // Escape on desktop, Back on a phone
+    bool escapePressed() const { return escape_; }     // Escape on desktop, Back on a phone
+    // For a layer in front of the game that answers Escape itself (a full-screen video): nothing
+    // else reads it this frame.
+    void consumeEscape() { escape_ = false; }
 
     // ---- what the platform (or a test) writes between frames ----
     void movePointer(Vec2 p) { queued_.push_back({Event::Move, p, false}); }

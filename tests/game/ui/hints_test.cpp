@@ -1,4 +1,5 @@
 // Hints (a video for the level's solution pictures) and the tutorial's two steps.
+#include "engine/ads/stand_in_ads.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/ui/answer_panel.h"
@@ -113,6 +114,30 @@ TEST_F(Hints, ALevelWithoutPicturesOpensAnEmptyPanel) {
     f.frames(1);
     EXPECT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
     EXPECT_TRUE(shown().empty());
+}
+
+// The shipped stand-in video in front of the level: Escape during it opens no quit dialog, neither
+// under the video nor over the pictures when it ends; afterwards Escape asks to quit again.
+TEST_F(Hints, EscapeDuringTheVideoLeavesNoQuitDialogBehindIt) {
+    eng::AdsSettings settings;
+    settings.gameId = "1234567";
+    settings.videoSeconds = 1;
+    auto* video = f.world.system<eng::Ads>().setService(std::make_unique<eng::StandInAds>(f.world, settings));
+    pictures(6, {1});
+    enter(6);
+    askForHint(1);
+    ASSERT_TRUE(video->showing());
+    f.input().pressEscape();
+    f.frames(1);
+    EXPECT_TRUE(dialogs().empty());
+    f.seconds(1.2f);
+    ASSERT_FALSE(video->showing());
+    EXPECT_TRUE(f.world.findObjectOfType<sanshi::AnswerPanel>() != nullptr) << "the video was watched to its end";
+    EXPECT_TRUE(dialogs().empty());
+    f.input().pressEscape();
+    f.frames(1);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->msgText->text, "退出游戏？");
 }
 
 // Two instruction objects, the second authored off, as a tutorial level holds them.
