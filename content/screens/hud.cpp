@@ -41,6 +41,7 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
     grid->cellSize = {900, 900};
     grid->spacing = {0, 30};
     grid->padding = {30, 30, 30, 30};
+    grid->fitHeight = true;  // as tall as the pictures it holds, so the last one can be scrolled to
     scroll->content = content;
     auto* answer = panelObj.addComponent<AnswerPanel>();
     answer->content = &content->gameObject();

@@ -113,6 +113,7 @@ void EventSystem::onInput(World& world) {
     if (in.buttonDown()) press(p);
     if (held_) move(p);
     if (in.buttonReleased() && held_) release(p);
+    if (in.scrollDelta() != 0) scroll(p, in.scrollDelta());
 }
 
 // Hit-tested before delivery: the element may hide itself in its handler, and the tap must
@@ -158,6 +159,15 @@ void EventSystem::move(Vec2 p) {
     }
     if (pointer_.dragging && !(pointer_.delta == Vec2{}))
         sendTo<IDragHandler>(drag, "drag", [&](IDragHandler& h) { h.OnDrag(pointer_); });
+}
+
+void EventSystem::scroll(Vec2 p, float notches) {
+    auto hits = raycastAll(p);
+    GameObject* target = handlerFor<IScrollHandler>(hits.empty() ? nullptr : hits.front().gameObject);
+    PointerEventData e = pointer_;
+    e.position = p;
+    e.scrollDelta = {0, notches};
+    sendTo<IScrollHandler>(target, "scroll", [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
 void EventSystem::release(Vec2 p) {

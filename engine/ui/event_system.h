@@ -4,7 +4,8 @@
 //   release -> OnPointerUp to the object that got the press, wherever the pointer is now, then
 //              OnPointerClick when the release is over the same click handler as the press;
 //   moving a held pointer past the drag threshold -> OnBeginDrag / OnDrag / OnEndDrag to the
-//              nearest drag handler; a drag that starts cancels the pending click.
+//              nearest drag handler; a drag that starts cancels the pending click;
+//   wheel   -> OnScroll to the nearest scroll handler under the pointer.
 // Hit: an active, enabled Graphic with raycastTarget whose rectangle contains the point and every
 // clipping rectangle above it contains it too; on top: higher canvas sortingOrder, then later in
 // hierarchy order (a later sibling lies above an earlier one and its children above it).
@@ -61,6 +62,7 @@ private:
     void press(Vec2 p);
     void release(Vec2 p);
     void move(Vec2 p);
+    void scroll(Vec2 p, float notches);
     void reset();
     void rememberPointerOnUI(const Input& in, Vec2 p);
 
