@@ -15,7 +15,8 @@ using flowtest::StartGame;
 using sanshi::GameManager;
 using sanshi::InforPanel;
 
-// The picture registry lives for the whole test run, so every test uses its own level number.
+// The picture registry lives for the whole test run, so every test uses its own level number
+// (the new ones past the shipped levels, whose own pictures may be found too).
 struct Hints : ::testing::Test {
     DataDir data;
     FlowWorld f{data};
@@ -157,7 +158,7 @@ struct HintScroll : Hints {
 };
 
 TEST_F(HintScroll, ADragBringsTheLastPictureFullyIntoView) {
-    open(8, 3);
+    open(21, 3);
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_TRUE(wholeInView(pictures.front()));
     EXPECT_FALSE(wholeInView(pictures.back()));
@@ -167,7 +168,7 @@ TEST_F(HintScroll, ADragBringsTheLastPictureFullyIntoView) {
 }
 
 TEST_F(HintScroll, TheWheelBringsTheLastPictureFullyIntoViewAndTheFirstBack) {
-    open(9, 3);
+    open(22, 3);
     ASSERT_EQ(pictures.size(), 3u);
     f.input().movePointer(view.center());
     // Thirty notches, one a frame: more than three pictures' height.
@@ -192,8 +193,8 @@ TEST_F(Hints, EscapeDuringTheVideoLeavesNoQuitDialogBehindIt) {
     settings.gameId = "1234567";
     settings.videoSeconds = 1;
     auto* video = f.world.system<eng::Ads>().setService(std::make_unique<eng::StandInAds>(f.world, settings));
-    pictures(6, {1});
-    enter(6);
+    pictures(23, {1});
+    enter(23);
     askForHint(1);
     ASSERT_TRUE(video->showing());
     f.input().pressEscape();
