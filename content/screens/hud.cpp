@@ -41,6 +41,7 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
     grid->cellSize = {900, 900};
     grid->spacing = {0, 30};
     grid->padding = {30, 30, 30, 30};
+    grid->fitHeight = true;  // as tall as the pictures it holds, so the last one can be scrolled to
     scroll->content = content;
     auto* answer = panelObj.addComponent<AnswerPanel>();
     answer->content = &content->gameObject();
@@ -49,6 +50,9 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
     close->onClick.addListener([a] {
         if (AnswerPanel* p = a.get()) p->Close();
     });
+    // Hidden from the start, not only from the first frame: it covers the whole level, and a press
+    // on it in the level's first frame would count as the interface's until its release.
+    panelObj.setActive(false);
     return &panelObj;
 }
 }  // namespace

@@ -7,14 +7,18 @@
 #include "engine/ads/stand_in_ads.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 
 namespace eng {
 
 const char* toString(ShowResult r) {
     switch (r) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
     }
     return "?";
 }
@@ -48,13 +52,22 @@ void RewardedAdsService::removeListener(AdsListener* listener) {
 }
 
 size_t RewardedAdsService::listenerCount() const {
-    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](auto& l) { return static_cast<bool>(l); }));
+    return static_cast<size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(), [](auto& l) { return static_cast<bool>(l); }));
 }
 
-void RewardedAdsService::postReady(const std::string& p) { post({Event::Ready, p}); }
-void RewardedAdsService::postError(const std::string& m) { post({Event::Error, m}); }
-void RewardedAdsService::postStart(const std::string& p) { post({Event::Start, p}); }
-void RewardedAdsService::postFinish(const std::string& p, ShowResult r) { post({Event::Finish, p, r}); }
+void RewardedAdsService::postReady(const std::string& p) {
+    post({Event::Ready, p});
+}
+void RewardedAdsService::postError(const std::string& m) {
+    post({Event::Error, m});
+}
+void RewardedAdsService::postStart(const std::string& p) {
+    post({Event::Start, p});
+}
+void RewardedAdsService::postFinish(const std::string& p, ShowResult r) {
+    post({Event::Finish, p, r});
+}
 
 void RewardedAdsService::refuseShow(const std::string& placement, const std::string& why) {
     postError(why);
@@ -74,10 +87,18 @@ void RewardedAdsService::deliverPending() {
             if (!l) continue;
             World::guarded("advertising listener", [&] {
                 switch (e.kind) {
-                    case Event::Ready: l->onAdsReady(e.text); break;
-                    case Event::Error: l->onAdsError(e.text); break;
-                    case Event::Start: l->onAdsStart(e.text); break;
-                    case Event::Finish: l->onAdsFinish(e.text, e.result); break;
+                    case Event::Ready:
+                        l->onAdsReady(e.text);
+                        break;
+                    case Event::Error:
+                        l->onAdsError(e.text);
+                        break;
+                    case Event::Start:
+                        l->onAdsStart(e.text);
+                        break;
+                    case Event::Finish:
+                        l->onAdsFinish(e.text, e.result);
+                        break;
                 }
             });
         }
@@ -133,7 +154,10 @@ AdsSettings loadAdsSettings(const std::string& path) {
 
 // ---- system ----
 
-Ads::Ads(World& world) : world_(world), service_(std::make_unique<StandInAds>(world, settings_)) {}
+Ads::Ads(World& world) : world_(world), service_(std::make_unique<StandInAds>(world, settings_)) {
+    // Input must read the platform's events before this system takes Escape from them.
+    world.system<Input>();
+}
 
 Ads::~Ads() = default;
 
@@ -142,6 +166,9 @@ void Ads::configure(AdsSettings settings) {
     if (auto* standIn = dynamic_cast<StandInAds*>(service_.get())) standIn->setSettings(settings_);
 }
 
-void Ads::onInput(World&) { service_->deliverPending(); }
+void Ads::onInput(World&) {
+    service_->deliverPending();
+    if (service_->showing()) world_.system<Input>().consumeEscape();
+}
 
 }  // namespace eng

@@ -52,6 +52,8 @@ public:
     // Shows a video of the placement; every show ends in exactly one finish call. Shown while
     // not ready (or while another video runs) it reports an error and finishes as failed.
     virtual void show(const std::string& placement) = 0;
+    // Whether a video is up, full screen, in front of the game.
+    virtual bool showing() const = 0;
 
     // Hands the queued calls to the listeners, in the order they were raised. Calls raised while
     // delivering wait for the next delivery. The Ads system runs this once a frame.
@@ -85,9 +87,9 @@ private:
 
 // The settings of the advertising service, read from the game's configuration file.
 struct AdsSettings {
-    std::string gameId;              // "adsGameId": the advertising game identifier (7 digits)
-    bool videoReady = true;          // "adsReady": whether the stand-in has a video to show
-    float videoSeconds = 5;          // "adsVideoSeconds": length of the stand-in video
+    std::string gameId;                   // "adsGameId": the advertising game identifier (7 digits)
+    bool videoReady = true;               // "adsReady": whether the stand-in has a video to show
+    float videoSeconds = 5;               // "adsVideoSeconds": length of the stand-in video
     std::vector<std::string> placements;  // "adsPlacements": announced ready after initialise
 };
 
@@ -98,7 +100,9 @@ AdsSettings loadAdsSettings(const std::string& path);
 // Whether a game identifier has the expected form: 7 decimal digits.
 bool isValidAdsGameId(const std::string& id);
 
-// Owns the world's advertising service and delivers its calls in the input phase.
+// Owns the world's advertising service and delivers its calls in the input phase. While a video
+// is up it takes Escape / Back for itself (and does nothing with it): the game behind the video
+// must not open a dialog that would still be there when the video closes.
 class Ads : public WorldSystem {
 public:
     explicit Ads(World& world);

@@ -14,12 +14,12 @@ public:
     // When set, every show finishes at once with this result (delivered with the start).
     std::optional<ShowResult> autoFinish;
 
-    std::vector<std::string> shown;                             // placements actually shown
+    std::vector<std::string> shown;  // placements actually shown
 
     bool isReady(const std::string& placement) const override;
     void show(const std::string& placement) override;
 
-    bool showing() const { return current_.has_value(); }
+    bool showing() const override { return current_.has_value(); }
     // Ends the running video with `result`. Without a running video it does nothing.
     void finish(ShowResult result);
     // Raise calls as the real service could at any time.

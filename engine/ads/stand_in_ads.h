@@ -21,7 +21,7 @@ public:
 
     void setSettings(AdsSettings s) { settings_ = std::move(s); }
     const AdsSettings& settings() const { return settings_; }
-    bool showing() const { return static_cast<bool>(panel_); }
+    bool showing() const override { return static_cast<bool>(panel_); }
     GameObject* panel() const { return panel_.get(); }
 
     // Called by the panel.

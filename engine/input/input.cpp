@@ -4,6 +4,7 @@ namespace eng {
 
 void Input::onInput(World&) {
     down_ = released_ = escape_ = false;
+    scroll_ = 0;
     if (liftPending_) {
         touchCount_ = 0;
         liftPending_ = false;
@@ -14,9 +15,11 @@ void Input::onInput(World&) {
         Event e = queued_.front();
         if ((e.kind == Event::Release && down_) || (e.kind == Event::Press && released_)) break;
         queued_.pop_front();
-        position_ = e.pos;
+        // Escape and the wheel happen wherever the pointer already is.
+        if (e.kind != Event::Escape && e.kind != Event::Scroll) position_ = e.pos;
         switch (e.kind) {
-            case Event::Move: break;
+            case Event::Move:
+                break;
             case Event::Press:
                 down_ = held_ = true;
                 if (e.touch) touchCount_ = 1;
@@ -27,7 +30,12 @@ void Input::onInput(World&) {
                 // The lifting touch still counts this frame.
                 if (e.touch) liftPending_ = true;
                 break;
-            case Event::Escape: escape_ = true; break;
+            case Event::Escape:
+                escape_ = true;
+                break;
+            case Event::Scroll:
+                scroll_ += e.notches;
+                break;
         }
     }
 }

@@ -36,6 +36,8 @@ public:
     void fingerMove(std::int64_t finger, Vec2 fraction);
     // Escape on a keyboard, Back on a phone.
     void back() { input_.pressEscape(); }
+    // The mouse wheel, in notches: positive turned away from the player.
+    void wheel(float notches) { input_.scroll(notches); }
 
     static constexpr int kLeftButton = 1;
 

@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 
-bool eligible(const void* handler, Component* c) { return handler && c && c->isActiveAndEnabled(); }
+bool eligible(const void* handler, Component* c) {
+    return handler && c && c->isActiveAndEnabled();
+}
 
 // The object, from `start` up through its parents, that has an enabled handler of kind H.
 template <class H>
@@ -79,7 +81,8 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
         Mat4 above = t.parent() ? t.parent()->localToWorld() : Mat4::identity();
         if (c->gameObject().activeInHierarchy()) collectHits(t, above, walk);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     return hits;
 }
 
@@ -92,6 +95,7 @@ std::vector<Canvas*> EventSystem::canvases() const {
 }
 
 bool EventSystem::isPointerOverUI() const {
+    if (pressOnUI_) return true;
     if (uiTookPointerFrame_ != 0 && uiTookPointerFrame_ == world_.time().frameCount) return true;
     Input* in = world_.findSystem<Input>();
     return in && isPointerOverUI(in->pointerPosition());
@@ -105,13 +109,22 @@ void EventSystem::onInput(World& world) {
     pointer_.position = p;
     lastPosition_ = p;
     if (!sendEvents) return;
-    // Hit-tested before delivery: the element may hide itself in its handler, and the tap must
-    // still count as the UI's for the rest of the frame.
-    if ((in.buttonDown() || in.buttonReleased()) && !raycastAll(p).empty())
-        uiTookPointerFrame_ = world.time().frameCount;
+    rememberPointerOnUI(in, p);
     if (in.buttonDown()) press(p);
     if (held_) move(p);
     if (in.buttonReleased() && held_) release(p);
+    if (in.scrollDelta() != 0) scroll(p, in.scrollDelta());
+}
+
+// Hit-tested before delivery: the element may hide itself in its handler, and the tap must
+// still count as the UI's for the rest of the frame. A press on an element keeps the pointer
+// the UI's until its release, wherever the pointer has gone meanwhile.
+void EventSystem::rememberPointerOnUI(const Input& in, Vec2 p) {
+    if (!in.buttonDown() && !in.buttonReleased()) return;
+    const bool hit = !raycastAll(p).empty();
+    if (in.buttonDown()) pressOnUI_ = hit;
+    if (hit || (in.buttonReleased() && pressOnUI_)) uiTookPointerFrame_ = world_.time().frameCount;
+    if (in.buttonReleased()) pressOnUI_ = false;
 }
 
 void EventSystem::press(Vec2 p) {
@@ -124,7 +137,8 @@ void EventSystem::press(Vec2 p) {
     clickTarget_ = handlerFor<IPointerClickHandler>(top);
     dragTarget_ = handlerFor<IDragHandler>(top);
     pointer_.pointerPress = downTarget_ ? downTarget_ : clickTarget_;
-    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down", [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+    sendTo<IPointerDownHandler>(downTarget_.get(), "pointer down",
+                                [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
 }
 
 void EventSystem::move(Vec2 p) {
@@ -136,7 +150,8 @@ void EventSystem::move(Vec2 p) {
         sendTo<IBeginDragHandler>(drag, "begin drag", [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
         // A drag is not a tap: the pressed element is released now and gets no click.
         if (downTarget_.get() != drag) {
-            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up", [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+            sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up",
+                                      [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
             downTarget_.reset();
         }
         clickTarget_.reset();
@@ -146,6 +161,15 @@ void EventSystem::move(Vec2 p) {
         sendTo<IDragHandler>(drag, "drag", [&](IDragHandler& h) { h.OnDrag(pointer_); });
 }
 
+void EventSystem::scroll(Vec2 p, float notches) {
+    auto hits = raycastAll(p);
+    GameObject* target = handlerFor<IScrollHandler>(hits.empty() ? nullptr : hits.front().gameObject);
+    PointerEventData e = pointer_;
+    e.position = p;
+    e.scrollDelta = {0, notches};
+    sendTo<IScrollHandler>(target, "scroll", [&](IScrollHandler& h) { h.OnScroll(e); });
+}
+
 void EventSystem::release(Vec2 p) {
     pointer_.position = p;
     sendTo<IPointerUpHandler>(downTarget_.get(), "pointer up", [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
@@ -153,7 +177,8 @@ void EventSystem::release(Vec2 p) {
         auto hits = raycastAll(p);
         GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
         if (handlerFor<IPointerClickHandler>(top) == pressed)
-            sendTo<IPointerClickHandler>(pressed, "click", [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+            sendTo<IPointerClickHandler>(pressed, "click",
+                                         [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
     }
     if (pointer_.dragging)
         sendTo<IEndDragHandler>(dragTarget_.get(), "end drag", [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });

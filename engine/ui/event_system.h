@@ -4,7 +4,8 @@
 //   release -> OnPointerUp to the object that got the press, wherever the pointer is now, then
 //              OnPointerClick when the release is over the same click handler as the press;
 //   moving a held pointer past the drag threshold -> OnBeginDrag / OnDrag / OnEndDrag to the
-//              nearest drag handler; a drag that starts cancels the pending click.
+//              nearest drag handler; a drag that starts cancels the pending click;
+//   wheel   -> OnScroll to the nearest scroll handler under the pointer.
 // Hit: an active, enabled Graphic with raycastTarget whose rectangle contains the point and every
 // clipping rectangle above it contains it too; on top: higher canvas sortingOrder, then later in
 // hierarchy order (a later sibling lies above an earlier one and its children above it).
@@ -21,6 +22,7 @@ namespace eng {
 
 class Graphic;
 class Canvas;
+class Input;
 
 struct RaycastResult {
     Graphic* graphic = nullptr;
@@ -35,8 +37,10 @@ public:
 
     // Every hit element under a screen point, topmost first.
     std::vector<RaycastResult> raycastAll(Vec2 screen) const;
-    // Whether the current pointer position is over any hit element, or this frame's press or
-    // release landed on one (which may have gone since: a button that hides itself on click).
+    // Whether the current pointer position is over any hit element, or this frame's release or
+    // the held pointer's press landed on one (which may have gone since: a button that hides
+    // itself on click). A press on an element holds until its release, even when the pointer has
+    // slid off it.
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vec2 screen) const { return !raycastAll(screen).empty(); }
 
@@ -58,7 +62,9 @@ private:
     void press(Vec2 p);
     void release(Vec2 p);
     void move(Vec2 p);
+    void scroll(Vec2 p, float notches);
     void reset();
+    void rememberPointerOnUI(const Input& in, Vec2 p);
 
     World& world_;
     PointerEventData pointer_;
@@ -68,6 +74,9 @@ private:
     bool held_ = false;
     Vec2 lastPosition_{};
     std::uint64_t uiTookPointerFrame_ = 0;  // frame whose press or release hit an element
+    // The held pointer was pressed on an element. Kept over a scene load: the release belongs to
+    // that press.
+    bool pressOnUI_ = false;
     mutable std::vector<Ref<Canvas>> canvases_;
 };
 

@@ -11,9 +11,10 @@ namespace eng {
 class GameObject;
 
 struct PointerEventData {
-    Vec2 position;       // screen pixels, origin bottom-left
-    Vec2 pressPosition;  // where the current press began
-    Vec2 delta;          // pointer movement since the last frame
+    Vec2 position;                 // screen pixels, origin bottom-left
+    Vec2 pressPosition;            // where the current press began
+    Vec2 delta;                    // pointer movement since the last frame
+    Vec2 scrollDelta;              // wheel notches this frame (y positive away from the player)
     Ref<GameObject> pointerPress;  // object that received the press (or will get the click)
     Ref<GameObject> pointerDrag;   // object being dragged, if any
     bool dragging = false;
@@ -50,6 +51,12 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+// The mouse wheel turned over the element.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 }  // namespace eng

@@ -42,6 +42,10 @@ Vec2 GridLayoutGroup::cellPosition(int index) {
 }
 
 void GridLayoutGroup::arrange() {
+    if (fitHeight) {
+        RectTransform& own = rectTransformOf(gameObject());
+        own.setSize({own.size().x, preferredHeight()});
+    }
     int index = 0;
     for (Transform* c : transform().children()) {
         if (!c->gameObject().activeSelf()) continue;
@@ -123,6 +127,14 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     setContentOffset(std::clamp(dragStartOffset_ + (to - from), 0.0f, scrollRange()));
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { clampContent(); }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    clampContent();
+}
+
+// A notch away from the player shows what lies above: the content moves down.
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!vertical || !content) return;
+    setContentOffset(std::clamp(contentOffset() - e.scrollDelta.y * scrollSensitivity, 0.0f, scrollRange()));
+}
 
 }  // namespace eng

@@ -24,6 +24,9 @@ public:
     Padding padding;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
+    // Each layout also sets the grid's own height to preferredHeight() (from its pivot, so a grid
+    // pivoted at its top grows downward): the content of a scroll view, as tall as its children.
+    bool fitHeight = false;
 
     int columnCount();
     int rowCount();
@@ -41,15 +44,21 @@ private:
 // Children of its object are hit only inside this rectangle, and drawn clipped to it.
 class RectMask : public Component {};
 
-// Scrolls `content` vertically inside its own rectangle (the viewport) when dragged. The content
+// Scrolls `content` vertically inside its own rectangle (the viewport) when dragged or when the
+// mouse wheel turns over it. The content
 // is clamped so that its top never moves below the viewport's top and its bottom never above the
 // viewport's bottom (a content shorter than the viewport stays at the top). Add a RectMask beside
 // it to clip the content.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     Ref<RectTransform> content;
     bool vertical = true;
     bool horizontal = false;
+    float scrollSensitivity = 120;  // reference units the content moves per wheel notch
 
     // 1 at the top, 0 at the bottom (as far as the content can scroll).
     float verticalNormalizedPosition();
@@ -61,6 +70,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
 
 private:
     float contentOffset();  // how far the content's top sits above the viewport's top

@@ -50,8 +50,9 @@ void PlayerController::PointerRay() {
     eng::Input& input = world().system<eng::Input>();
     eng::Camera* cam = camera_main.get();
     std::optional<eng::RaycastHit> hit;
-    // With a mouse the pointer always hovers; by touch only a finger that is down counts.
-    if (cam && (MouseMode() || input.touchCount() >= 1))
+    // With a mouse the pointer always hovers; by touch only a finger that is down counts. A
+    // pointer on the user interface picks nothing behind it, so no tile or stone lights up there.
+    if (cam && (MouseMode() || input.touchCount() >= 1) && !FunLib::IsClickUI())
         hit = world().system<eng::Physics>().raycast(cam->screenPointToRay(input.pointerPosition()), kRayLength, layer);
     LevelManager::ChooseBlock = hit ? &hit->transform->gameObject() : nullptr;
 }

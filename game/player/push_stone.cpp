@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "game/player/player_controller.h"
+#include "game/util/fun_lib.h"
 #include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
 
@@ -27,7 +28,8 @@ void PushStone::onUpdate() {
         ChooseThis();
     else
         DontChooseThis();
-    if (world().system<eng::Input>().buttonReleased() && choose && player)
+    // The stone may have been chosen in the frame before; the release itself may be the UI's.
+    if (world().system<eng::Input>().buttonReleased() && choose && player && !FunLib::IsClickUI())
         player->PushStone(FindStoneSidePos(), &transform());
 }
 

@@ -100,3 +100,20 @@ TEST_F(MapperFixture, BackReadsAsEscapeForOneFrame) {
     frame();
     EXPECT_FALSE(input.escapePressed());
 }
+
+// The wheel and Escape come without a position: the pointer stays where the last move put it.
+TEST_F(MapperFixture, WheelNotchesAddUpForOneFrameWhereThePointerIs) {
+    map.mouseMove({100, 100});
+    map.wheel(1);
+    map.wheel(0.5f);
+    map.back();
+    frame();
+    EXPECT_FLOAT_EQ(input.scrollDelta(), 1.5f);
+    EXPECT_EQ(input.pointerPosition(), (Vec2{200, 1720}));
+    map.wheel(-2);
+    frame();
+    EXPECT_FLOAT_EQ(input.scrollDelta(), -2);
+    frame();
+    EXPECT_FLOAT_EQ(input.scrollDelta(), 0);
+    EXPECT_EQ(input.pointerPosition(), (Vec2{200, 1720}));
+}

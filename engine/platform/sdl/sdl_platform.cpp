@@ -153,6 +153,10 @@ void SdlPlatform::pointerOrKey(const SDL_Event& e) {
         case SDL_FINGERMOTION:
             mapper_->fingerMove(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
             break;
+        case SDL_MOUSEWHEEL:
+            // A "natural" scrolling setting flips what the wheel reports; the game wants the turn.
+            mapper_->wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) mapper_->back();
             break;

@@ -45,6 +45,26 @@ TEST(GridLayout, PlacesCellsRowByRowFromTheUpperLeftWithSpacingAndPadding) {
     EXPECT_FLOAT_EQ(g->preferredHeight(), 7 + 50 + 20 + 50);
 }
 
+TEST(GridLayout, AGridThatFitsItsHeightGrowsDownFromItsTopAsChildrenArrive) {
+    UiWorld ui;
+    eng::GridLayoutGroup* g = makeGrid(ui, {300, 100}, 1);
+    g->cellSize = {300, 200};
+    g->spacing = {0, 10};
+    g->padding = {.left = 0, .right = 0, .top = 5, .bottom = 5};
+    g->fitHeight = true;
+    auto& rt = eng::rectTransformOf(g->gameObject());
+    rt.setPivot({0.5f, 1});
+    const float top = rt.screenRect().max().y;
+    ui.canvas->layout();
+    EXPECT_FLOAT_EQ(rt.size().y, 5 + 200 + 5);
+    ui.image("Cell1", {0, 0}, {10, 10}, &g->gameObject());
+    ui.image("Cell2", {0, 0}, {10, 10}, &g->gameObject());
+    ui.canvas->layout();
+    EXPECT_FLOAT_EQ(rt.size().y, 5 + 3 * 200 + 2 * 10 + 5);
+    EXPECT_NEAR(rt.screenRect().max().y, top, 1e-3f);
+    EXPECT_NEAR(childRect(g, 2).screenRect().min.y, top - (5 + 3 * 200 + 2 * 10), 1e-3f) << "the last cell ends inside";
+}
+
 struct FlexCase {
     float width, cell, spacing;
     int children, columns, rows;
@@ -97,8 +117,14 @@ struct ScrollSetup {
         content->setAnchoredPosition({0, 0});
         scroll->content = content;
         // One button near the content's top, one near its bottom (out of view at first).
-        ui.button("Top", {0, -50}, {100, 50}, &topClicks, &content->gameObject())->gameObject().getComponent<eng::RectTransform>()->setAnchors({0.5f, 1}, {0.5f, 1});
-        ui.button("Bottom", {0, 50}, {100, 50}, &bottomClicks, &content->gameObject())->gameObject().getComponent<eng::RectTransform>()->setAnchors({0.5f, 0}, {0.5f, 0});
+        ui.button("Top", {0, -50}, {100, 50}, &topClicks, &content->gameObject())
+            ->gameObject()
+            .getComponent<eng::RectTransform>()
+            ->setAnchors({0.5f, 1}, {0.5f, 1});
+        ui.button("Bottom", {0, 50}, {100, 50}, &bottomClicks, &content->gameObject())
+            ->gameObject()
+            .getComponent<eng::RectTransform>()
+            ->setAnchors({0.5f, 0}, {0.5f, 0});
         ui.frames(1);
     }
     float offset() { return content->anchoredPosition().y; }
@@ -163,6 +189,29 @@ TEST(ScrollRect, ADragStartedOnAButtonScrollsInsteadOfClicking) {
     s.ui.drag(top, top + Vec2{0, 60});
     EXPECT_EQ(s.topClicks, 1);
     EXPECT_NEAR(s.offset(), 60, 1e-3f);
+}
+
+TEST(ScrollRect, TheWheelOverTheViewportScrollsByNotchesAndIsClampedAtBothEnds) {
+    ScrollSetup s;
+    const float notch = s.scroll->scrollSensitivity;
+    s.ui.input().movePointer({540, 960});
+    s.ui.input().scroll(-2);  // toward the player: what lies below comes up
+    s.ui.frames(1);
+    EXPECT_NEAR(s.offset(), 2 * notch, 1e-3f);
+    s.ui.input().scroll(1);
+    s.ui.frames(1);
+    EXPECT_NEAR(s.offset(), notch, 1e-3f);
+    s.ui.input().scroll(-100);
+    s.ui.frames(1);
+    EXPECT_NEAR(s.offset(), 600, 1e-3f);
+    s.ui.input().scroll(100);
+    s.ui.frames(1);
+    EXPECT_NEAR(s.offset(), 0, 1e-3f);
+    // Beside the viewport the wheel moves nothing.
+    s.ui.input().movePointer({100, 100});
+    s.ui.input().scroll(-2);
+    s.ui.frames(1);
+    EXPECT_NEAR(s.offset(), 0, 1e-3f);
 }
 
 TEST(DrawList, FollowsHierarchyOrderAndSkipsWhatIsSwitchedOff) {

@@ -1,4 +1,5 @@
 // Hints (a video for the level's solution pictures) and the tutorial's two steps.
+#include "engine/ads/stand_in_ads.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/ui/answer_panel.h"
@@ -14,12 +15,13 @@ using flowtest::StartGame;
 using sanshi::GameManager;
 using sanshi::InforPanel;
 
-// The picture registry lives for the whole test run, so every test uses its own level number.
+// The picture registry lives for the whole test run, so every test uses its own level number
+// (the new ones past the shipped levels, whose own pictures may be found too).
 struct Hints : ::testing::Test {
     DataDir data;
     FlowWorld f{data};
 
-    void pictures(int level, std::initializer_list<int> numbers) {
+    void pictures(int level, const std::vector<int>& numbers) {
         for (int k : numbers) {
             std::string path = "Level " + std::to_string(level) + "/" + std::to_string(k);
             eng::Assets::registerTexture(path, std::make_shared<eng::Texture>(path, 4, 4));
@@ -113,6 +115,99 @@ TEST_F(Hints, ALevelWithoutPicturesOpensAnEmptyPanel) {
     f.frames(1);
     EXPECT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
     EXPECT_TRUE(shown().empty());
+}
+
+// A level's pictures stand in a column taller than the screen; the scroll view shows each whole.
+struct HintScroll : Hints {
+    eng::Rect view;
+    std::vector<eng::GameObject*> pictures;
+
+    void open(int level, int count) {
+        std::vector<int> numbers;
+        for (int k = 1; k <= count; ++k) numbers.push_back(k);
+        Hints::pictures(level, numbers);
+        enter(level);
+        askForHint(1);
+        f.ads->finish(eng::ShowResult::Finished);
+        f.frames(2);
+        eng::Canvas::layoutAll(f.world);
+        view = eng::rectTransformOf(*f.find("ScrollView")).screenRect();
+        for (eng::Transform* c : f.world.findObjectOfType<sanshi::AnswerPanel>()->content->transform().children())
+            pictures.push_back(&c->gameObject());
+    }
+    bool wholeInView(eng::GameObject* picture) {
+        eng::Canvas::layoutAll(f.world);
+        const eng::Rect r = eng::rectTransformOf(*picture).screenRect();
+        constexpr float kPixel = 0.5f;
+        return r.min.y >= view.min.y - kPixel && r.max().y <= view.max().y + kPixel && r.min.x >= view.min.x - kPixel &&
+               r.max().x <= view.max().x + kPixel;
+    }
+    // A finger from near the bottom of the view to near its top, in steps.
+    void dragUp() {
+        const float x = view.center().x;
+        const float from = view.min.y + view.height() * 0.03f, to = view.max().y - view.height() * 0.03f;
+        f.input().press({x, from});
+        f.frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            f.input().movePointer({x, from + (to - from) * static_cast<float>(i) / 10});
+            f.frames(1);
+        }
+        f.input().release({x, to});
+        f.frames(2);
+    }
+};
+
+TEST_F(HintScroll, ADragBringsTheLastPictureFullyIntoView) {
+    open(21, 3);
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_TRUE(wholeInView(pictures.front()));
+    EXPECT_FALSE(wholeInView(pictures.back()));
+    dragUp();
+    EXPECT_TRUE(wholeInView(pictures.back()));
+    EXPECT_FALSE(wholeInView(pictures.front()));
+}
+
+TEST_F(HintScroll, TheWheelBringsTheLastPictureFullyIntoViewAndTheFirstBack) {
+    open(22, 3);
+    ASSERT_EQ(pictures.size(), 3u);
+    f.input().movePointer(view.center());
+    // Thirty notches, one a frame: more than three pictures' height.
+    auto wheel = [&](float notches) {
+        for (int i = 0; i < 30; ++i) {
+            f.input().scroll(notches);
+            f.frames(1);
+        }
+    };
+    wheel(-1);
+    EXPECT_TRUE(wholeInView(pictures.back()));
+    EXPECT_FALSE(wholeInView(pictures.front()));
+    wheel(1);
+    EXPECT_TRUE(wholeInView(pictures.front()));
+    EXPECT_FALSE(wholeInView(pictures.back()));
+}
+
+// The shipped stand-in video in front of the level: Escape during it opens no quit dialog, neither
+// under the video nor over the pictures when it ends; afterwards Escape asks to quit again.
+TEST_F(Hints, EscapeDuringTheVideoLeavesNoQuitDialogBehindIt) {
+    eng::AdsSettings settings;
+    settings.gameId = "1234567";
+    settings.videoSeconds = 1;
+    auto* video = f.world.system<eng::Ads>().setService(std::make_unique<eng::StandInAds>(f.world, settings));
+    pictures(23, {1});
+    enter(23);
+    askForHint(1);
+    ASSERT_TRUE(video->showing());
+    f.input().pressEscape();
+    f.frames(1);
+    EXPECT_TRUE(dialogs().empty());
+    f.seconds(1.2f);
+    ASSERT_FALSE(video->showing());
+    EXPECT_TRUE(f.world.findObjectOfType<sanshi::AnswerPanel>() != nullptr) << "the video was watched to its end";
+    EXPECT_TRUE(dialogs().empty());
+    f.input().pressEscape();
+    f.frames(1);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->msgText->text, "退出游戏？");
 }
 
 // Two instruction objects, the second authored off, as a tutorial level holds them.
