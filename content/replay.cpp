@@ -27,7 +27,7 @@ namespace sanshi {
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = kReplayFrame;
 
 std::string cellText(Cell c) {
     return "[" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + "]";
@@ -79,7 +79,7 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    Replayer(eng::World& world, const std::string& dataDir) : world_(world) {
+    Replayer(eng::World& world, const std::string& dataDir, float dt = kDt) : world_(world), dt_(dt) {
         world_.makeCurrent();
         world_.app().setDataPath(dataDir);
         world_.setBuildList(buildList());
@@ -116,11 +116,11 @@ public:
     bool won() const { return won_; }
     eng::World& world() { return world_; }
     double elapsed() const { return world_.time().time - start_; }
-    void seconds(float s) { frames(static_cast<int>(std::lround(s / kDt))); }
+    void seconds(float s) { frames(static_cast<int>(std::lround(s / dt_))); }
 
 private:
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world_.step(kDt);
+        for (int i = 0; i < n; ++i) world_.step(dt_);
     }
     static bool fail(std::string& error, std::string text) {
         error = std::move(text);
@@ -131,10 +131,20 @@ private:
         return (player_ && (player_->IsWalking() || player_->IsPushing())) || pushing_ || portaling_ ||
                (reg && reg->cameraMoving);
     }
-    void settle(float maxSeconds) {
+    // Whether the walk, push, passage or turn the step started is over within `maxSeconds`.
+    bool settle(float maxSeconds) {
         frames(3);
-        for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && busy(); ++i) frames(1);
+        for (int i = 0; i < static_cast<int>(maxSeconds / dt_) && busy(); ++i) frames(1);
+        const bool settled = !busy();
         frames(6);
+        return settled;
+    }
+    std::string stillRunning() const {
+        LevelManager* reg = LevelManager::instance.get();
+        if (player_ && player_->IsWalking()) return "a walk";
+        if ((player_ && player_->IsPushing()) || pushing_) return "a push";
+        if (portaling_) return "a portal passage";
+        return reg && reg->cameraMoving ? "a view turn" : "something";
     }
 
     bool tap(Cell cell, std::string& error) {
@@ -154,7 +164,9 @@ private:
                                    (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
                                    " at the tap point");
         world_.system<eng::Input>().tap(screen, !GameManager::instance || !GameManager::instance->PC);
-        settle(20);
+        if (!settle(kSettleSeconds))
+            return fail(error, stillRunning() + " was still running " +
+                                   std::to_string(static_cast<int>(kSettleSeconds)) + " s after the tap");
         return true;
     }
 
@@ -180,7 +192,9 @@ private:
         return true;
     }
 
+    static constexpr float kSettleSeconds = 20;
     eng::World& world_;
+    float dt_;
     PlayerController* player_ = nullptr;
     bool won_ = false, pushing_ = false, portaling_ = false;
     double start_ = 0;
@@ -302,15 +316,15 @@ SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::st
     return result;
 }
 
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {
+ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir, float dt) {
     eng::World world;
-    return replayLevel(world, level, solution, dataDir, {});
+    return replayLevel(world, level, solution, dataDir, {}, dt);
 }
 
 ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
-                         const StepObserver& afterStep) {
+                         const StepObserver& afterStep, float dt) {
     ReplayResult result;
-    Replayer r(world, dataDir);
+    Replayer r(world, dataDir, dt);
     std::string error;
     if (!r.enterLevel(level, error)) {
         result.message = error;
