@@ -1,6 +1,6 @@
 // sanshi-headless: builds the game's scenes without a window and steps them at a fixed step.
 //   sanshi-headless run [--scene N] [--frames F] [--dt S] [--data-dir DIR]
-//   sanshi-headless verify [--level N]
+//   sanshi-headless verify [--level N] [--dt S]
 //   sanshi-headless soak [--seconds S] [--seed N] [--dt S]
 // The base of integration tests, level checks and soak runs. `verify` replays every shipped
 // level's recorded solution through the real game and prints one line per level, then
@@ -26,7 +26,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: sanshi-headless run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
-                 "       sanshi-headless verify [--level N]\n"
+                 "       sanshi-headless verify [--level N] [--dt SECONDS]\n"
                  "       sanshi-headless soak [--seconds S] [--seed N] [--dt SECONDS]\n");
     return 2;
 }
@@ -86,10 +86,13 @@ void quietGameStart() {
 
 int verify(int argc, char** argv) {
     int only = 0;
+    float dt = sanshi::kReplayFrame;  // every frame this long: a slow phone's, up to the clock's cap
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--level" && i + 1 < argc)
             only = std::atoi(argv[++i]);
+        else if (a == "--dt" && i + 1 < argc && (dt = std::strtof(argv[++i], nullptr)) > 0)
+            continue;
         else
             return usage();
     }
@@ -102,7 +105,7 @@ int verify(int argc, char** argv) {
         sanshi::ReplayResult r;
         if (solution) {
             ScratchData data("verify", level);
-            r = sanshi::replayLevel(level, *solution, data.path());
+            r = sanshi::replayLevel(level, *solution, data.path(), dt);
         } else {
             r.message = error;
         }

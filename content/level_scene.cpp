@@ -43,6 +43,8 @@ constexpr const char* kGateSound = "ChangeClipBack";
 constexpr const char* kWinSound = "GetScore";
 // The character's look while displaced in a projection: see-through.
 constexpr float kDisplacedAlpha = 0.45f;
+constexpr float kCharacterHeight = 2;  // its collider above its feet
+constexpr float kCharacterReachBelowFeet = 0.8f;
 
 std::map<PieceKind, PieceBuilder>& builders();
 
@@ -133,9 +135,13 @@ eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& p
                    fadeRecord("won", eng::material::kDissolve, 0, 1, 1.5f, body)};
     p->addComponent<eng::AudioSource>()->clip =
         eng::Assets::hasClip(kWinSound) ? eng::Assets::loadClip(kWinSound) : nullptr;
+    // From 2 above the feet down into the block under them, by less than the 1 unit at which a
+    // sand tile's trigger below that block would begin. Props stand in the cell above a block,
+    // centred 1.5 above the feet; the top view puts them on the blocks' centre plane, 1.5 below
+    // the feet, and only this reach lets the character meet their triggers there too.
     auto* box = p->addComponent<eng::BoxCollider>();
-    box->center = {0, 1, 0};
-    box->size = {1, 2, 1};
+    box->center = {0, (kCharacterHeight - kCharacterReachBelowFeet) / 2, 0};
+    box->size = {1, kCharacterHeight + kCharacterReachBelowFeet, 1};
     p->addComponent<PlayerController>();
     return p;
 }

@@ -26,7 +26,7 @@ namespace sanshi {
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = kReplayFrame;
 
 std::string cellText(Cell c) {
     return "[" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + "]";
@@ -78,10 +78,12 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    Replayer(eng::World& world, const std::string& dataDir) : world_(world) { prepareGame(world, dataDir); }
+    Replayer(eng::World& world, const std::string& dataDir, float dt = kDt) : world_(world), dt_(dt) {
+        prepareGame(world, dataDir);
+    }
 
     bool enterLevel(int level, std::string& error) {
-        player_ = enterLevelAsPlayer(world_, level, kDt, error);
+        player_ = enterLevelAsPlayer(world_, level, dt_, error);
         if (!player_) return false;
         // Watch the level's events beside the game's own listeners.
         MessageManager::BindAction(MsgKey::Win, eng::Action<>([this] { won_ = true; }));
@@ -103,11 +105,11 @@ public:
     bool won() const { return won_; }
     eng::World& world() { return world_; }
     double elapsed() const { return world_.time().time - start_; }
-    void seconds(float s) { frames(static_cast<int>(std::lround(s / kDt))); }
+    void seconds(float s) { frames(static_cast<int>(std::lround(s / dt_))); }
 
 private:
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world_.step(kDt);
+        for (int i = 0; i < n; ++i) world_.step(dt_);
     }
     static bool fail(std::string& error, std::string text) {
         error = std::move(text);
@@ -118,10 +120,20 @@ private:
         return (player_ && (player_->IsWalking() || player_->IsPushing())) || pushing_ || portaling_ ||
                (reg && reg->cameraMoving);
     }
-    void settle(float maxSeconds) {
+    // Whether the walk, push, passage or turn the step started is over within `maxSeconds`.
+    bool settle(float maxSeconds) {
         frames(3);
-        for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && busy(); ++i) frames(1);
+        for (int i = 0; i < static_cast<int>(maxSeconds / dt_) && busy(); ++i) frames(1);
+        const bool settled = !busy();
         frames(6);
+        return settled;
+    }
+    std::string stillRunning() const {
+        LevelManager* reg = LevelManager::instance.get();
+        if (player_ && player_->IsWalking()) return "a walk";
+        if ((player_ && player_->IsPushing()) || pushing_) return "a push";
+        if (portaling_) return "a portal passage";
+        return reg && reg->cameraMoving ? "a view turn" : "something";
     }
 
     bool tap(Cell cell, std::string& error) {
@@ -141,7 +153,9 @@ private:
                                    (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
                                    " at the tap point");
         world_.system<eng::Input>().tap(screen, !GameManager::instance || !GameManager::instance->PC);
-        settle(20);
+        if (!settle(kSettleSeconds))
+            return fail(error, stillRunning() + " was still running " +
+                                   std::to_string(static_cast<int>(kSettleSeconds)) + " s after the tap");
         return true;
     }
 
@@ -167,7 +181,9 @@ private:
         return true;
     }
 
+    static constexpr float kSettleSeconds = 20;
     eng::World& world_;
+    float dt_;
     PlayerController* player_ = nullptr;
     bool won_ = false, pushing_ = false, portaling_ = false;
     double start_ = 0;
@@ -266,15 +282,15 @@ std::string solutionFilePath(int level) {
     return p;
 }
 
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {
+ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir, float dt) {
     eng::World world;
-    return replayLevel(world, level, solution, dataDir, {});
+    return replayLevel(world, level, solution, dataDir, {}, dt);
 }
 
 ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
-                         const StepObserver& afterStep) {
+                         const StepObserver& afterStep, float dt) {
     ReplayResult result;
-    Replayer r(world, dataDir);
+    Replayer r(world, dataDir, dt);
     std::string error;
     if (!r.enterLevel(level, error)) {
         result.message = error;

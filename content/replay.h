@@ -55,13 +55,16 @@ class PlayerController;
 PlayerController* enterLevelAsPlayer(eng::World& world, int level, float dt, std::string& error);
 
 // Starts the game as a player would (start screen, then the level through the game manager's
-// level load) in a fresh data folder, plays the steps and reports whether "Win" ran.
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir);
+// level load) in a fresh data folder, plays the steps and reports whether "Win" ran. Every frame
+// lasts `dt` seconds (the clock caps it at a third of a second). A tap whose walk, push or
+// passage is still running 20 s later fails the replay.
+constexpr float kReplayFrame = 1.0f / 60.0f;
+ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir, float dt = kReplayFrame);
 
 // The same in a world the caller owns (a windowed one, to draw it); `afterStep` is called after
 // each step has played out, with the step and its index.
 using StepObserver = std::function<void(const SolutionStep&, size_t index)>;
 ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
-                         const StepObserver& afterStep);
+                         const StepObserver& afterStep, float dt = kReplayFrame);
 
 }  // namespace sanshi

@@ -84,7 +84,7 @@ void NavMesh::computeInnerBounds() {
 
 // Top faces less what lies within the agent's height above them. Boxes with the same top that
 // overlap (interpenetrating blocks) give the shared part to the first box only, so that the
-// rectangles at one height never overlap.
+// rectangles at one height never overlap; an obstacle with the same top takes it from every box.
 void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox> obstacles) {
     // Obstacles follow the walkable boxes in one list: indices past `walkable` cover but give no top.
     std::vector<NavBox> boxes(walkable.begin(), walkable.end());
@@ -105,7 +105,10 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
             if (static_cast<size_t>(j) == i || pieces.empty()) return;
             const NavBox& c = boxes[static_cast<size_t>(j)];
             const bool covers = c.min.y < y + h - kEps && c.max.y > y + kEps;
-            const bool sharesTop = static_cast<size_t>(j) < i && std::fabs(c.max.y - y) <= kEps;
+            // An obstacle level with the top fills the box's own place (a tree flattened onto the
+            // tile it stands on): that is solid, not floor.
+            const bool obstacle = static_cast<size_t>(j) >= walkable.size();
+            const bool sharesTop = (static_cast<size_t>(j) < i || obstacle) && std::fabs(c.max.y - y) <= kEps;
             if (covers || sharesTop) subtract(pieces, rects[static_cast<size_t>(j)], scratch);
         });
         for (const Rect& r : pieces)

@@ -1,6 +1,7 @@
 #include "game/player/player_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -20,6 +21,13 @@ constexpr float kRayLength = 200;
 constexpr float kArrive = 0.5f;                // horizontal distance that counts as arrived
 constexpr float kTurnRate = 12;                // turning factor per second
 constexpr eng::Vec3 kStandOffset{0, 1.5f, 0};  // the top face of a block, from its centre
+constexpr float kApproachPace = 0.8f;          // share of the agent's speed on the straight approach
+constexpr float kNoStep = 1e-4f;               // a step this short (a frame of no time) judges nothing
+constexpr float kMinProgress = 0.1f;           // share of a step that must be gained toward the target
+
+float HorizontalDistance(eng::Vec3 a, eng::Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 bool MouseMode() {
     GameManager* gm = GameManager::instance.get();
@@ -82,6 +90,7 @@ void PlayerController::TurnToward(eng::Vec3 dir) {
 }
 
 eng::Routine PlayerController::PlayerMove(eng::Vec3 pos) {
+    walkArrived_ = false;
     eng::NavAgent* agent = nav.get();
     if (!agent) co_return;
     agent->setDestination(pos);
@@ -94,18 +103,37 @@ eng::Routine PlayerController::PlayerMove(eng::Vec3 pos) {
         eng::debug::drawLine(pos, pos + eng::Vec3{0, 3, 0}, eng::Color{0, 0, 1, 1});
         co_await eng::nextFrame();
     }
-    // Approach phase: straight at the target, horizontally.
+    // Approach phase: straight at the target, horizontally, until it is reached or no step
+    // brings the character any closer.
     for (;;) {
-        const eng::Vec3 p = transform().position();
-        const eng::Vec3 d{pos.x - p.x, 0, pos.z - p.z};
-        if (d.magnitude() < kArrive) {
+        const float left = HorizontalDistance(pos, transform().position());
+        if (left < kArrive) {
+            walkArrived_ = true;
             Stop();
             co_return;
         }
-        TurnToward(d);
-        agent->warp(p + d.normalized() * (agent->speed * world().time().deltaTime * 0.8f));
+        const float step = ApproachStep(*agent, pos, left);
+        // The warp keeps the character on the surface: toward a target the surface does not reach
+        // it lands where it stood (or slides along an edge to the nearest point), and the walk
+        // would never end.
+        if (step > kNoStep && left - HorizontalDistance(pos, transform().position()) < kMinProgress * step) {
+            Stop();
+            co_return;
+        }
         co_await eng::nextFrame();
     }
+}
+
+// One frame's warp toward `pos`, `left` away; returns the length asked for. Clamped to what is
+// left, so that a long frame lands on the target instead of carrying the character past it
+// (and back, for ever).
+float PlayerController::ApproachStep(eng::NavAgent& agent, eng::Vec3 pos, float left) {
+    const eng::Vec3 p = transform().position();
+    const eng::Vec3 d{pos.x - p.x, 0, pos.z - p.z};
+    TurnToward(d);
+    const float step = std::min(agent.speed * world().time().deltaTime * kApproachPace, left);
+    agent.warp(p + d.normalized() * step);
+    return step;
 }
 
 void PlayerController::Stop() {

@@ -63,6 +63,7 @@ private:
     void Tap();
     void MoveTo(eng::Vec3 pos);
     eng::Routine PlayerMove(eng::Vec3 pos);
+    float ApproachStep(eng::NavAgent& agent, eng::Vec3 pos, float left);
     void EndWalk();
     void TurnToward(eng::Vec3 dir);
     void SetNavmeshable(bool b);
@@ -73,8 +74,9 @@ private:
     void AbandonWaitingPush();
     void SetPushing(bool moving);  // the agent off and the walk animation on while the stone moves
     void EndPush();
-    bool pushEnded_ = false;   // the push routine has reached its end (even inside its first step)
-    bool pushMoving_ = false;  // the push routine is moving its stone
+    bool walkArrived_ = false;  // the last walk ended within reach of its target
+    bool pushEnded_ = false;    // the push routine has reached its end (even inside its first step)
+    bool pushMoving_ = false;   // the push routine is moving its stone
 
     // Portals and garages ask whether a push is recorded.
     friend class Portal;

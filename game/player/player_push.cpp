@@ -118,8 +118,11 @@ eng::Routine PlayerController::PushStoneCor(eng::Vec3 pos, eng::Transform* stone
     eng::Ref<eng::GameObject> stoneObj = &stone->gameObject();
     CanMoveBlock* stoneBlock = stone->gameObject().getComponent<CanMoveBlock>();
     MoveTo(pos - eng::Vec3(0, kStoneAboveFeet, 0));
-    while (moveCoroutine.running()) co_await eng::nextFrame();  // wherever the walk ended
-    if (!stoneObj) {  // removed during the walk (a stone tapped just before it fell away)
+    while (moveCoroutine.running()) co_await eng::nextFrame();
+    // Removed during the walk (a stone tapped just before it fell away), or a side the character
+    // cannot reach: a walk that gave up must not leave a push recorded, which would refuse every
+    // later push and portal.
+    if (!stoneObj || !walkArrived_) {
         EndPush();
         co_return;
     }

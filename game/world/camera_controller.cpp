@@ -49,6 +49,14 @@ void CameraController::CameraMoveToOrig() {
 
 void CameraController::StartTurn(CameraLook look) {
     StopCameraMove();
+    // A return stopped within its first tenth of a second has put the blocks home but not yet
+    // the riding objects: left where the projection put them, the character would record that
+    // place for the new view and stand off every block. They come back first, by the view being
+    // left, which is still current.
+    if (ridersAway_) {
+        ridersAway_ = false;
+        MessageManager::Run(MsgKey::MoveableMoveToOrig);
+    }
     cameraMove = startRoutine(CameraMove(ViewAngles(look), look));
 }
 
@@ -68,7 +76,9 @@ eng::Routine CameraController::CameraMove(eng::Vec3 targetAngle, CameraLook look
     if (LevelManager* level = LevelManager::instance.get()) level->cameraMoving = true;
     if (look == CameraLook::Orig) {
         MessageManager::Run(MsgKey::MoveToOrig);
+        ridersAway_ = true;
         co_await eng::waitSeconds(0.1f);
+        ridersAway_ = false;
         // The view being left is still current: riding objects return by it.
         MessageManager::Run(MsgKey::MoveableMoveToOrig);
     }

@@ -33,6 +33,7 @@ private:
     eng::RoutineHandle cameraDelay;    // the completion routine of the same turn
     eng::Transform* spring = nullptr;  // the pivot: the camera's parent
     eng::Ref<PlayerController> player;
+    bool ridersAway_ = false;  // a return has put the blocks home, not yet the riding objects
 
     void CameraMoveToRight();
     void CameraMoveToTop();

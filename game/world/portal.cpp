@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/assets.h"
+#include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "game/core/message_manager.h"
 #include "game/game/game_manager.h"
@@ -98,8 +99,17 @@ eng::Routine Portal::PortalCoroutine() {
     }
     character.setLocalScale(eng::Vec3::one());
     player->SetNavEnable(true);
+    LandAtLink();
     if (player->canMoveBlock) player->canMoveBlock->FindStander();
     MessageManager::Run<bool>(MsgKey::Portaling, false);
+}
+
+// In the top view the linked portal lies on the blocks' centre plane, 1.5 below the tile tops
+// the character stands on there, and the grow ends another 1.1 or so below it: too far for the
+// agent to find the surface as it comes on. From the portal itself the tile is within reach.
+void Portal::LandAtLink() {
+    eng::NavAgent* agent = player->nav.get();
+    if (agent && agent->enabled() && !agent->isOnNavMesh()) agent->warp(linkPortal->transform().position());
 }
 
 void Portal::CheckInLine(eng::Vec3 axis) {

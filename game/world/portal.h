@@ -43,6 +43,7 @@ private:
     eng::Routine PortalCoroutine();
     // Places this portal's sphere and switches it on or off (no sphere: nothing to show).
     void SetSphere(bool on, eng::Vec3 at);
+    void LandAtLink();
 
     eng::Ref<PlayerController> player;
     eng::Ref<eng::GameObject> sphereObj;

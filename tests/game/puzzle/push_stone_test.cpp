@@ -225,5 +225,25 @@ TEST(StonePush, AViewRequestAbandonsAPushThatHasNotStartedMovingItsStone) {
     EXPECT_NE(stone.transform().position().x, 0.0f);
 }
 
+// The side of the first stone lies over the gap between the islands: the walk there stops at the
+// island's edge, and with it the push, which must not stay recorded and refuse the next one.
+TEST(StonePush, APushWhoseSideCannotBeReachedEndsWithItsWalkAndLeavesTheNextPushFree) {
+    std::string island;
+    for (int z = 0; z <= 3; ++z) island += Row(0, 1, 0, z) + ", ";
+    PuzzleWorld w(
+        Level(island + Piece("ground", 3, 0, 0) + ", " + Piece("stone", 3, 1, 0) + ", " + Piece("stone", 0, 1, 2)));
+    eng::GameObject& across = *w.At(3, 1, 0);
+    eng::GameObject& near = *w.At(0, 1, 2);
+    w.Push(across);
+    EXPECT_FALSE(w.Player().IsPushing());
+    EXPECT_FALSE(w.Player().IsWalking());
+    EXPECT_TRUE(w.bus.Keys().empty());
+    ExpectNear(across.transform().position(), {9, 3, 0});
+    EXPECT_LT(leveltest::Flat(w.PlayerPos(), {4, 0, 0}), 1e-3f);
+    w.Push(near);
+    EXPECT_EQ(w.bus.Keys(), kPushRuns);
+    ExpectNear(near.transform().position(), {0, 3, 9});
+}
+
 }  // namespace
 }  // namespace puzzletest

@@ -1,5 +1,6 @@
 // The camera's turn: what runs at the request, during the second of turning and at completion,
 // and what a second request does to a turn in progress.
+#include "engine/core/log.h"
 #include "game/world/level_world.h"
 
 namespace {
@@ -138,6 +139,32 @@ TEST(CameraTurn, EachNewCameraStartsInTheObliqueView) {
     ASSERT_TRUE(next);
     sanshi::buildLevel(w.world, *next.level, {.hud = false});
     EXPECT_EQ(CameraController::cameralook, CameraLook::Orig);
+}
+
+// The HUD offers the axis views again as soon as the return is asked for: a turn requested
+// before the riding objects came back must not strand the character where the last projection
+// put it, off the blocks that are already home.
+TEST(CameraTurn, ATurnRequestedBeforeTheRidingObjectsCameBackBringsThemBackFirst) {
+    for (auto [from, next] :
+         {std::pair{MsgKey::ClickRight, MsgKey::ClickUp}, std::pair{MsgKey::ClickUp, MsgKey::ClickRight},
+          std::pair{MsgKey::ClickForward, MsgKey::ClickForward}}) {
+        SCOPED_TRACE(std::string(from) + " then " + std::string(next));
+        eng::log::Capture logs;
+        LevelWorld w(Level(kRow));
+        w.Frames(2);
+        w.View(from);
+        MessageManager::Run(MsgKey::ClickOrig);
+        w.Frames(2);
+        WatchTurnKeys(w);
+        w.View(next);
+        EXPECT_EQ(w.bus.Count("MoveableMoveToOrig"), 1);
+        EXPECT_TRUE(w.Agent().isOnNavMesh());
+        w.View(MsgKey::ClickOrig);
+        EXPECT_EQ(w.PlayerPos(), (Vec3{0, 1.5f, 0}));
+        w.WalkTo(w.Piece(1));
+        EXPECT_LT(leveltest::Flat(w.PlayerPos(), w.Pos(1)), 0.5f);
+        EXPECT_EQ(logs.count(eng::log::Level::Error), 0u);
+    }
 }
 
 }  // namespace
