@@ -67,8 +67,13 @@ void PushStone::PlayAudio() {
     audioSource->play();
 }
 
+// The stone counts as falling from the moment it is let go: with long frames it can reach a
+// garage's bay before the fall routine first looks at its speed, and the garage would then take
+// it for a stone merely resting there.
 void PushStone::UseGravity() {
     if (rig) rig->useGravity = true;
+    if (player) player->stoneFalling = true;
+    falling_ = true;
     startRoutine(StoneFallCor());
 }
 

@@ -54,6 +54,25 @@ TEST(Garage, AStonePushedInAndOutSwitchesEachMechanismVariantBothWays) {
     }
 }
 
+// A slow phone's long frames: the stone reaches the garage's bay within its first frames of
+// falling, so the garage must know it is falling from the moment it is let go.
+TEST(Garage, AStoneFallingIntoItSwitchesTheMechanismWhateverTheFrameLength) {
+    for (const float dt : {1.0f / 60, 0.15f, 0.25f, 0.3f, 1.0f / 3}) {
+        SCOPED_TRACE("every frame " + std::to_string(dt) + " s");
+        PuzzleWorld w(Level(Row(-1, 0, 1) + ", " + Piece("garage", 1, 0, 0, R"("mechanism": "m")") + ", " +
+                                Piece("mechanism", 1, 0, 2, R"("id": "m")") + ", " + Piece("stone", 0, 2, 0),
+                            Cell(-1, 2, 0)));
+        eng::GameObject& stone = *w.At(0, 2, 0);
+        eng::GameObject& mechanism = *w.At(1, 0, 2);
+        w.Frames(1);
+        w.Input().tap(w.ScreenOf(stone.transform().position()));
+        for (float t = 0; t < 4; t += dt) w.world.step(dt);
+        ExpectNear(stone.transform().position(), {3, 3, 0});
+        EXPECT_TRUE(Solid(mechanism));
+        EXPECT_FALSE(w.Player().stoneFalling);
+    }
+}
+
 TEST(Garage, AStoneFallingIntoItSwitchesTheMechanismAndOneMerelyRestingThereDoesNot) {
     {
         SCOPED_TRACE("pushed off a ledge into the garage below");
