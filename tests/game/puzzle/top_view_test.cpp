@@ -3,9 +3,6 @@
 // stones on their tiles) it cannot walk into, so the way back never puts it inside them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "content/level_loader.h"
 #include "engine/core/log.h"
 #include "tests/game/puzzle/puzzle_world.h"
@@ -14,14 +11,6 @@ namespace puzzletest {
 namespace {
 
 using leveltest::Flat;
-
-std::string ShippedLevel(int n) {
-    std::ifstream in(sanshi::levelFilePath(n));
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_FALSE(s.str().empty()) << sanshi::levelFilePath(n);
-    return s.str();
-}
 
 TEST(TopView, TheCharacterCollectsACoinItWalksThrough) {
     PuzzleWorld w(Level(Row(0, 2) + ", " + Piece("coin", 2, 1, 0) + ", " + Piece("gate", 0, 1, 1)));
@@ -70,7 +59,7 @@ TEST(TopView, TheCharacterTravelsThroughAPortal) {
 
 TEST(TopView, ATreeTileStaysOutOfReachAndTheReturnLeavesTheCharacterFreeToWalk) {
     eng::log::Capture logs;
-    PuzzleWorld w(ShippedLevel(4));  // the tree stands on [2, 0, 0]
+    PuzzleWorld w(leveltest::ShippedLevelText(4));  // the tree stands on [2, 0, 0]
     w.Frames(2);
     w.View(MsgKey::ClickUp);
     w.WalkTo(w.Piece(2));
@@ -83,7 +72,7 @@ TEST(TopView, ATreeTileStaysOutOfReachAndTheReturnLeavesTheCharacterFreeToWalk) 
 
 TEST(TopView, AStonesTileStaysOutOfReachAndTheStoneCanStillBePushedAfterTheReturn) {
     eng::log::Capture logs;
-    PuzzleWorld w(ShippedLevel(5));  // the stone stands on [1, 0, 1]; the character starts beside it
+    PuzzleWorld w(leveltest::ShippedLevelText(5));  // the stone stands on [1, 0, 1]; the character starts beside it
     w.Frames(2);
     w.View(MsgKey::ClickUp);
     w.WalkTo(w.Piece(4));

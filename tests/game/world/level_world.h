@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,15 @@ public:
         return n;
     }
 };
+
+// The text of shipped level `n`, to build it in a test's own world.
+inline std::string ShippedLevelText(int n) {
+    std::ifstream in(sanshi::levelFilePath(n));
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_FALSE(s.str().empty()) << sanshi::levelFilePath(n);
+    return s.str();
+}
 
 // Horizontal distance.
 inline float Flat(Vec3 a, Vec3 b) {

@@ -1,8 +1,6 @@
 // A walk always ends: toward a tile the surface cannot reach it stops at the nearest point the
 // character can stand on, and with long frames its last straight step lands on the target
 // instead of swinging past it.
-#include <fstream>
-#include <sstream>
 
 #include "content/level_loader.h"
 #include "engine/core/log.h"
@@ -15,17 +13,9 @@ using leveltest::Level;
 using leveltest::LevelWorld;
 using leveltest::Vec3;
 
-std::string ShippedLevel(int n) {
-    std::ifstream in(sanshi::levelFilePath(n));
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_FALSE(s.str().empty()) << sanshi::levelFilePath(n);
-    return s.str();
-}
-
 TEST(WalkEnd, AWalkTowardAnIslandOutOfReachStopsAtTheNearestPointAndTheNextTapIsTaken) {
     eng::log::Capture logs;
-    LevelWorld w(ShippedLevel(4));  // the tiles [3, 0, 2] and [3, 0, 3] are an island of their own
+    LevelWorld w(leveltest::ShippedLevelText(4));  // the tiles [3, 0, 2] and [3, 0, 3] are an island of their own
     w.Frames(2);
     w.TapTop(w.Piece(8));
     ASSERT_TRUE(w.Player().IsWalking());
