@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <random>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 #include "content/level_loader.h"
@@ -43,10 +43,14 @@ std::optional<CameraLook> viewByName(const std::string& name) {
 
 const char* viewName(CameraLook v) {
     switch (v) {
-        case CameraLook::Right: return "right";
-        case CameraLook::Top: return "top";
-        case CameraLook::Forward: return "forward";
-        case CameraLook::Orig: return "orig";
+        case CameraLook::Right:
+            return "right";
+        case CameraLook::Top:
+            return "top";
+        case CameraLook::Forward:
+            return "forward";
+        case CameraLook::Orig:
+            return "orig";
     }
     return "?";
 }
@@ -67,10 +71,18 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
         auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
         bool match = false;
         switch (look) {
-            case CameraLook::Orig: match = eng::approxEqual(p, home); break;
-            case CameraLook::Right: match = near(p.y, home.y) && near(p.z, home.z); break;
-            case CameraLook::Forward: match = near(p.x, home.x) && near(p.y, home.y); break;
-            case CameraLook::Top: match = near(p.x, home.x) && near(p.z, home.z); break;
+            case CameraLook::Orig:
+                match = eng::approxEqual(p, home);
+                break;
+            case CameraLook::Right:
+                match = near(p.y, home.y) && near(p.z, home.z);
+                break;
+            case CameraLook::Forward:
+                match = near(p.x, home.x) && near(p.y, home.y);
+                break;
+            case CameraLook::Top:
+                match = near(p.x, home.x) && near(p.z, home.z);
+                break;
         }
         if (match) return &s->gameObject();
     }
@@ -79,10 +91,10 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    Replayer(eng::World& world, const std::string& dataDir) : world_(world) {
+    Replayer(eng::World& world, const StartOptions& options) : world_(world) {
         world_.makeCurrent();
-        world_.app().setDataPath(dataDir);
-        world_.setBuildList(buildList());
+        world_.app().setDataPath(options.dataDir);
+        world_.setBuildList(buildList(options));
     }
 
     // Start screen, then the level through the manager's load (energy gate and fade included).
@@ -106,9 +118,13 @@ public:
 
     bool run(const SolutionStep& step, std::string& error) {
         switch (step.kind) {
-            case SolutionStep::Kind::Tap: return tap(step.cell, error);
-            case SolutionStep::Kind::View: return view(step.view, error);
-            case SolutionStep::Kind::Wait: seconds(step.seconds); return true;
+            case SolutionStep::Kind::Tap:
+                return tap(step.cell, error);
+            case SolutionStep::Kind::View:
+                return view(step.view, error);
+            case SolutionStep::Kind::Wait:
+                seconds(step.seconds);
+                return true;
         }
         return true;
     }
@@ -148,7 +164,7 @@ private:
         const eng::Vec3 s = cam->worldToScreenPoint(aim);
         const eng::Vec2 screen{s.x, s.y};
         auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
-                                                          eng::Layers::mask({"Block", "Stone"}));
+                                                         eng::Layers::mask({"Block", "Stone"}));
         if (!hit || &hit->collider->gameObject() != piece)
             return fail(error, "cell " + cellText(cell) + " is hidden behind " +
                                    (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
@@ -163,10 +179,18 @@ private:
         if (!hud) return fail(error, "the level has no HUD");
         eng::Button* button = nullptr;
         switch (look) {
-            case CameraLook::Right: button = hud->button_right.get(); break;
-            case CameraLook::Top: button = hud->button_top.get(); break;
-            case CameraLook::Forward: button = hud->button_forward.get(); break;
-            case CameraLook::Orig: button = hud->button_ori.get(); break;
+            case CameraLook::Right:
+                button = hud->button_right.get();
+                break;
+            case CameraLook::Top:
+                button = hud->button_top.get();
+                break;
+            case CameraLook::Forward:
+                button = hud->button_forward.get();
+                break;
+            case CameraLook::Orig:
+                button = hud->button_ori.get();
+                break;
         }
         if (!button || !button->gameObject().activeInHierarchy() || !button->interactable())
             return fail(error, std::string("the ") + viewName(look) + " view button is not offered now");
@@ -191,9 +215,15 @@ private:
 std::string SolutionStep::describe() const {
     std::ostringstream s;
     switch (kind) {
-        case Kind::Tap: s << "tap " << cellText(cell); break;
-        case Kind::View: s << "view " << viewName(view); break;
-        case Kind::Wait: s << "wait " << seconds; break;
+        case Kind::Tap:
+            s << "tap " << cellText(cell);
+            break;
+        case Kind::View:
+            s << "view " << viewName(view);
+            break;
+        case Kind::Wait:
+            s << "wait " << seconds;
+            break;
     }
     return s.str();
 }
@@ -222,8 +252,9 @@ std::optional<Solution> parseSolution(const std::string& text, const std::string
             step.kind = SolutionStep::Kind::Wait;
             step.seconds = j["wait"].get<float>();
         } else {
-            error = where + ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
-                            "{\"wait\": seconds up to 60}";
+            error = where +
+                    ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
+                    "{\"wait\": seconds up to 60}";
             return std::nullopt;
         }
         out.steps.push_back(step);
@@ -242,19 +273,19 @@ std::optional<Solution> loadSolution(const std::string& path, std::string& error
     return parseSolution(ss.str(), path, error);
 }
 
-std::string solutionFilePath(int level) {
-    std::string p = levelFilePath(level);
+std::string solutionFilePath(const std::string& contentDir, int level) {
+    std::string p = levelFilePath(contentDir, level);
     const std::string ext = ".json";
     if (p.size() > ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
         p.replace(p.size() - ext.size(), ext.size(), ".solution.json");
     return p;
 }
 
-SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir) {
+SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const StartOptions& options) {
     SoakResult result;
     eng::log::Capture logs;
     eng::World world;
-    Replayer r(world, dataDir);
+    Replayer r(world, options);
     std::string error;
     if (!r.enterLevel(level, error)) {
         result.errors.push_back(error);
@@ -302,15 +333,15 @@ SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::st
     return result;
 }
 
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir) {
+ReplayResult replayLevel(int level, const Solution& solution, const StartOptions& options) {
     eng::World world;
-    return replayLevel(world, level, solution, dataDir, {});
+    return replayLevel(world, level, solution, options, {});
 }
 
-ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
+ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const StartOptions& options,
                          const StepObserver& afterStep) {
     ReplayResult result;
-    Replayer r(world, dataDir);
+    Replayer r(world, options);
     std::string error;
     if (!r.enterLevel(level, error)) {
         result.message = error;

@@ -17,15 +17,16 @@
 
 #include "content/level_data.h"
 #include "engine/scene/world.h"
+#include "game/game/start_options.h"
 #include "game/world/camera_look.h"
 
 namespace sanshi {
 
 struct SolutionStep {
     enum class Kind { Tap, View, Wait } kind = Kind::Wait;
-    Cell cell{};                          // Tap
-    CameraLook view = CameraLook::Orig;   // View
-    float seconds = 0;                    // Wait
+    Cell cell{};                         // Tap
+    CameraLook view = CameraLook::Orig;  // View
+    float seconds = 0;                   // Wait
     std::string describe() const;
 };
 
@@ -37,7 +38,8 @@ struct Solution {
 // the step and what is wrong.
 std::optional<Solution> parseSolution(const std::string& text, const std::string& file, std::string& error);
 std::optional<Solution> loadSolution(const std::string& path, std::string& error);
-std::string solutionFilePath(int level);
+// Beside the level's file: <content>/levels/NN.solution.json.
+std::string solutionFilePath(const std::string& contentDir, int level);
 
 struct ReplayResult {
     bool won = false;
@@ -47,13 +49,14 @@ struct ReplayResult {
 };
 
 // Starts the game as a player would (start screen, then the level through the game manager's
-// level load) in a fresh data folder, plays the steps and reports whether "Win" ran.
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir);
+// level load) with the given options (a fresh data folder, the content folder, touch or mouse
+// play), plays the steps and reports whether "Win" ran.
+ReplayResult replayLevel(int level, const Solution& solution, const StartOptions& options);
 
 // The same in a world the caller owns (a windowed one, to draw it); `afterStep` is called after
 // each step has played out, with the step and its index.
 using StepObserver = std::function<void(const SolutionStep&, size_t index)>;
-ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
+ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const StartOptions& options,
                          const StepObserver& afterStep);
 
 // Random play: taps anywhere on the screen (blocks, HUD, dialogs), Escape now and then, pauses,
@@ -69,6 +72,6 @@ struct SoakResult {
     double seconds = 0;
     std::vector<std::string> errors;
 };
-SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const std::string& dataDir);
+SoakResult soakLevel(int level, std::uint32_t seed, float seconds, const StartOptions& options);
 
 }  // namespace sanshi

@@ -1,16 +1,17 @@
 #include "engine/app/app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace eng {
 
@@ -85,11 +86,13 @@ DateTime App::now() const {
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-            std::min(local.tm_sec, 59)};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
 }
 
-void App::advanceClock(std::int64_t seconds) { fixedNow_ = now().addSeconds(seconds); }
+void App::advanceClock(std::int64_t seconds) {
+    fixedNow_ = now().addSeconds(seconds);
+}
 
 float App::randomValue() {
     // 2^24 + 1 equally likely values from 0 to 1 inclusive.
@@ -171,4 +174,11 @@ bool remove(const std::string& path) {
 }
 
 }  // namespace files
+
+std::string executablePath() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
 }  // namespace eng

@@ -24,7 +24,9 @@ struct DateTime {
     std::string toString() const;  // "YYYY-MM-DD hh:mm:ss"
 };
 // a - b in seconds.
-inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) { return a.toSeconds() - b.toSeconds(); }
+inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) {
+    return a.toSeconds() - b.toSeconds();
+}
 
 class App {
 public:
@@ -43,7 +45,10 @@ public:
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
-    void setScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+    void setScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
 
     // Local wall clock; tests fix it (setNow) or move it (advanceClock).
     DateTime now() const;
@@ -76,5 +81,9 @@ std::optional<std::string> readAllText(const std::string& path);
 bool writeAllText(const std::string& path, const std::string& text);
 bool remove(const std::string& path);
 }  // namespace files
+
+// The absolute path of the running program (empty where it cannot be told), so that an
+// installed or moved program finds the files beside it rather than where it was built.
+std::string executablePath();
 
 }  // namespace eng

@@ -54,6 +54,7 @@ void GameManager::onStart() {
     LevelMax = ReadMaxLevel();
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();
+    if (instance.get() == this && start.level >= 0) LoadLevel(start.level);
 }
 
 // A damaged progress file (not a number, or a level below the first) must not lock the player
