@@ -8,6 +8,7 @@
 #include "app/build_content.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
+#include "engine/render/camera.h"
 #include "engine/render/image_io.h"
 
 namespace sanshi {
@@ -17,6 +18,7 @@ namespace {
 constexpr int kRenderSize = 1024;       // drawn once this large, then shrunk: smooth edges
 constexpr float kCornerRadius = 0.18f;  // of the side
 constexpr int kSettleFrames = 60;       // the level's fade-in is over by then
+constexpr float kIconZoom = 0.62f;      // of the level's own camera size
 
 // Rounds the corners off: pixels outside the rounded square become transparent, with a
 // one-pixel soft edge that the shrinking turns into a smooth outline.
@@ -57,14 +59,19 @@ int drawIcon(const std::string& dir, const StartOptions& start, const eng::Platf
     platform.setFont(loadBuiltFont(icon.contentDir));
     world.setBuildList(buildList(icon));
     world.loadSceneNow(0);
+    // Stepped at a fixed step, not by the window's clock: the same icon every time.
     int settled = 0;
-    for (int i = 0; i < 1200 && settled < kSettleFrames && platform.frame(); ++i)
+    for (int i = 0; i < 1200 && settled < kSettleFrames; ++i) {
+        world.step(1.0f / 60.0f);
         settled += world.activeSceneIndex() == kIconLevel + 1;
+    }
     std::filesystem::remove_all(icon.dataDir);
     if (settled < kSettleFrames) {
         std::fprintf(stderr, "sanshi: level %d did not open for the icon\n", kIconLevel);
         return 1;
     }
+    // The level is framed for a tall phone screen; a square shows it closer.
+    if (eng::Camera* cam = eng::Camera::main(world)) cam->orthographicSize *= kIconZoom;
     eng::Texture big = captureLevelAlone(world, platform, kRenderSize, kRenderSize);
     if (!big.valid()) return 1;
     roundCorners(big);

@@ -10,7 +10,7 @@
 
 namespace sanshi {
 
-inline constexpr int kIconLevel = 3;
+inline constexpr int kIconLevel = 6;  // portals, a tree, the coin and the gate: the game at a glance
 inline constexpr int kIconSizes[] = {48, 64, 128, 256, 512};
 
 // The level as it stands, drawn without the HUD.
