@@ -151,3 +151,19 @@ TEST(FontAtlas, AFileThatIsNoFontIsReported) {
     EXPECT_EQ(FontAtlas::load("/nonexistent/font.ttf"), nullptr);
     EXPECT_EQ(logs.count(log::Level::Error), 2u);
 }
+
+// A damaged content folder may hold an empty font, or one cut off in the middle of a copy.
+TEST(FontAtlas, AnEmptyOrCutOffFontIsRefusedWithoutReadingPastIt) {
+    std::ifstream in(builtFontFile(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 1000u);
+    const size_t lengths[] = {0, 3, 11, 40, whole.size() / 2};
+    for (size_t n : lengths) {
+        auto path = std::filesystem::temp_directory_path() / ("sanshi_cut_font_" + std::to_string(n) + ".ttf");
+        std::ofstream(path, std::ios::binary) << whole.substr(0, n);
+        log::Capture logs;
+        EXPECT_EQ(FontAtlas::load(path.string()), nullptr) << n << " bytes";
+        EXPECT_TRUE(logs.contains("is not a TrueType font", log::Level::Error)) << n << " bytes";
+        std::filesystem::remove(path);
+    }
+}
