@@ -86,8 +86,8 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
 }
 
 // The content folder, checked; the runner does not run on a damaged one.
-bool findContent(Options& o) {
-    const sanshi::ContentFolder content = sanshi::findContentFolder(o.start.contentDir, eng::executablePath());
+bool findContent(Options& o, const char* argv0) {
+    const sanshi::ContentFolder content = sanshi::findContentFolder(o.start.contentDir, eng::executablePath(argv0));
     if (!content) {
         std::fprintf(stderr, "sanshi-headless: %s\n", content.problem.c_str());
         return false;
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     const std::string_view cmd = argv[1];
     Options o;
     if ((cmd != "run" && cmd != "verify" && cmd != "soak") || !parse(cmd, argc, argv, o)) return usageError();
-    if (!findContent(o)) return 1;
+    if (!findContent(o, argv[0])) return 1;
     if (cmd == "run") return run(o);
     if (cmd == "verify") return verify(o);
     return soak(o);

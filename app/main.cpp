@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sanshi: no display here; try --screenshot FILE --frames N to render offscreen\n");
         return 1;
     }
-    const sanshi::ContentFolder content = sanshi::findContentFolder(args.start.contentDir, eng::executablePath());
+    const sanshi::ContentFolder content =
+        sanshi::findContentFolder(args.start.contentDir, eng::executablePath(argv[0]));
     // On a damaged folder the game still opens (its scenes log why and show level select);
     // the picture tools have nothing to draw.
     args.start.contentDir = content.dir;

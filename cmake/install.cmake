@@ -29,6 +29,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL opens EGL at run time rather than linking it, so shlibdeps cannot see it: the window
+# needs EGL with Mesa behind it (its drivers include the software one for machines without a GPU).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libegl-mesa0, libgl1-mesa-dri")
 # First line: the summary; the rest: the long description, in English and in Chinese.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "touch-first 3D puzzle game of three views
 Sanshi is a puzzle game of small dioramas made of cube blocks. Tap a block

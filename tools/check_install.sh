@@ -58,6 +58,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 if echo "$depends" | tr ',' '\n' | grep -E -e '-dev\b' -e '^ *(gcc|g\+\+|cpp|clang)' ; then
   fail "the package pulls build packages: $depends"
 fi
+for needed in libsdl2-2.0-0 libegl-mesa0 libgl1-mesa-dri libopenal1; do
+  echo "$depends" | grep -q "$needed" || fail "the package does not pull $needed: $depends"
+done
 contents=$(dpkg-deb -c "$deb")
 for f in usr/bin/sanshi usr/bin/sanshi-headless usr/share/sanshi/levels/01.json usr/share/applications/org.sanshi.Sanshi.desktop; do
   echo "$contents" | grep -q "\./$f\$" || fail "the package has no /$f"

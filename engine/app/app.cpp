@@ -175,10 +175,28 @@ bool remove(const std::string& path) {
 
 }  // namespace files
 
-std::string executablePath() {
+namespace {
+std::string programOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+}  // namespace
+
+std::string executablePath(const char* argv0) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.string();
+    if (!ec) return self.string();
+    if (!argv0 || !*argv0) return {};
+    const std::string given = argv0;
+    const std::string found = given.find('/') != std::string::npos ? given : programOnPath(given);
+    if (found.empty()) return {};
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(found, ec);
+    return ec ? std::string() : absolute.string();
 }
 
 }  // namespace eng

@@ -82,8 +82,10 @@ bool writeAllText(const std::string& path, const std::string& text);
 bool remove(const std::string& path);
 }  // namespace files
 
-// The absolute path of the running program (empty where it cannot be told), so that an
-// installed or moved program finds the files beside it rather than where it was built.
-std::string executablePath();
+// The absolute path of the running program, so that an installed or moved program finds the
+// files beside it rather than where it was built. Where /proc is not mounted (a bare chroot) it
+// is told from argv[0] as the shell found it: a path, or a name looked up in PATH. Empty when
+// neither tells.
+std::string executablePath(const char* argv0 = nullptr);
 
 }  // namespace eng
