@@ -191,10 +191,14 @@ std::string executablePath(const char* argv0) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) return self.string();
-    if (!argv0 || !*argv0) return {};
-    const std::string given = argv0;
-    const std::string found = given.find('/') != std::string::npos ? given : programOnPath(given);
-    if (found.empty()) return {};
+    return argv0 ? programPath(argv0) : std::string();
+}
+
+std::string programPath(const std::string& program) {
+    if (program.empty()) return {};
+    const std::string found = program.find('/') != std::string::npos ? program : programOnPath(program);
+    std::error_code ec;
+    if (found.empty() || !std::filesystem::is_regular_file(found, ec)) return {};
     const std::filesystem::path absolute = std::filesystem::weakly_canonical(found, ec);
     return ec ? std::string() : absolute.string();
 }

@@ -87,5 +87,8 @@ bool remove(const std::string& path);
 // is told from argv[0] as the shell found it: a path, or a name looked up in PATH. Empty when
 // neither tells.
 std::string executablePath(const char* argv0 = nullptr);
+// The absolute path of `program` as a shell would run it: a name with a slash as it stands
+// (against the current folder), a bare name looked up in PATH; empty when nothing is there.
+std::string programPath(const std::string& program);
 
 }  // namespace eng
