@@ -88,6 +88,9 @@ struct FlowWorld {
 
     explicit FlowWorld(const DataDir& data, eng::DateTime now = kMorning) {
         ResetGameStatics();
+        // Registered assets and picture folders are process-wide too: a build list run by an
+        // earlier test must not lend this one the shipped hint pictures.
+        eng::Assets::clear();
         world.app().setDataPath(data.path);
         world.app().setNow(now);
         eng::AdsSettings settings;
