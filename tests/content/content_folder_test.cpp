@@ -41,8 +41,7 @@ struct ContentFolders : ::testing::Test {
     // A folder with every file the check asks for.
     std::string content(const std::string& at) {
         const fs::path dir = root / at;
-        for (const char* f : {"levels/01.json", "config.json", "font/sanshi.ttf", "sounds/Button1.wav"})
-            touch(dir / f);
+        for (const char* f : {"levels/01.json", "config.json", "font/sanshi.ttf", "sounds/Button1.wav"}) touch(dir / f);
         return dir.string();
     }
     std::string program(const std::string& at) {
