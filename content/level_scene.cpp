@@ -3,11 +3,12 @@
 // pieces in file order, the character, then the HUD.
 #include "content/level_scene.h"
 
+#include "content/piece_parts.h"
+
 #include <map>
 
 #include "content/layers.h"
 #include "content/level_loader.h"
-#include "content/piece_parts.h"
 #include "content/puzzle_pieces.h"
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
@@ -122,8 +123,7 @@ eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& p
     p->setTag("Player");
     p->transform().setPosition(cellCenter(start) - eng::Vec3{0, kCellSize / 2, 0});
     p->addComponent<eng::NavAgent>()->speed = 6;
-    eng::GameObject* body =
-        &parts::addVisual(*p, "Body", mesh, parts::look("Character", eng::Color::hex(0xE8E4DA)))->gameObject();
+    eng::GameObject* body = &parts::addVisual(*p, "Body", mesh, parts::look("Character", eng::Color::hex(0xE8E4DA)))->gameObject();
     p->addComponent<eng::Animator>()->setBobTarget(&body->transform());
     p->addComponent<CanMovePlayer>();
     auto* fade = p->addComponent<MaterialFloatAnimation>();

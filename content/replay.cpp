@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <random>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "content/level_loader.h"
@@ -43,14 +43,10 @@ std::optional<CameraLook> viewByName(const std::string& name) {
 
 const char* viewName(CameraLook v) {
     switch (v) {
-        case CameraLook::Right:
-            return "right";
-        case CameraLook::Top:
-            return "top";
-        case CameraLook::Forward:
-            return "forward";
-        case CameraLook::Orig:
-            return "orig";
+        case CameraLook::Right: return "right";
+        case CameraLook::Top: return "top";
+        case CameraLook::Forward: return "forward";
+        case CameraLook::Orig: return "orig";
     }
     return "?";
 }
@@ -71,18 +67,10 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
         auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
         bool match = false;
         switch (look) {
-            case CameraLook::Orig:
-                match = eng::approxEqual(p, home);
-                break;
-            case CameraLook::Right:
-                match = near(p.y, home.y) && near(p.z, home.z);
-                break;
-            case CameraLook::Forward:
-                match = near(p.x, home.x) && near(p.y, home.y);
-                break;
-            case CameraLook::Top:
-                match = near(p.x, home.x) && near(p.z, home.z);
-                break;
+            case CameraLook::Orig: match = eng::approxEqual(p, home); break;
+            case CameraLook::Right: match = near(p.y, home.y) && near(p.z, home.z); break;
+            case CameraLook::Forward: match = near(p.x, home.x) && near(p.y, home.y); break;
+            case CameraLook::Top: match = near(p.x, home.x) && near(p.z, home.z); break;
         }
         if (match) return &s->gameObject();
     }
@@ -118,13 +106,9 @@ public:
 
     bool run(const SolutionStep& step, std::string& error) {
         switch (step.kind) {
-            case SolutionStep::Kind::Tap:
-                return tap(step.cell, error);
-            case SolutionStep::Kind::View:
-                return view(step.view, error);
-            case SolutionStep::Kind::Wait:
-                seconds(step.seconds);
-                return true;
+            case SolutionStep::Kind::Tap: return tap(step.cell, error);
+            case SolutionStep::Kind::View: return view(step.view, error);
+            case SolutionStep::Kind::Wait: seconds(step.seconds); return true;
         }
         return true;
     }
@@ -164,7 +148,7 @@ private:
         const eng::Vec3 s = cam->worldToScreenPoint(aim);
         const eng::Vec2 screen{s.x, s.y};
         auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
-                                                         eng::Layers::mask({"Block", "Stone"}));
+                                                          eng::Layers::mask({"Block", "Stone"}));
         if (!hit || &hit->collider->gameObject() != piece)
             return fail(error, "cell " + cellText(cell) + " is hidden behind " +
                                    (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
@@ -179,18 +163,10 @@ private:
         if (!hud) return fail(error, "the level has no HUD");
         eng::Button* button = nullptr;
         switch (look) {
-            case CameraLook::Right:
-                button = hud->button_right.get();
-                break;
-            case CameraLook::Top:
-                button = hud->button_top.get();
-                break;
-            case CameraLook::Forward:
-                button = hud->button_forward.get();
-                break;
-            case CameraLook::Orig:
-                button = hud->button_ori.get();
-                break;
+            case CameraLook::Right: button = hud->button_right.get(); break;
+            case CameraLook::Top: button = hud->button_top.get(); break;
+            case CameraLook::Forward: button = hud->button_forward.get(); break;
+            case CameraLook::Orig: button = hud->button_ori.get(); break;
         }
         if (!button || !button->gameObject().activeInHierarchy() || !button->interactable())
             return fail(error, std::string("the ") + viewName(look) + " view button is not offered now");
@@ -215,15 +191,9 @@ private:
 std::string SolutionStep::describe() const {
     std::ostringstream s;
     switch (kind) {
-        case Kind::Tap:
-            s << "tap " << cellText(cell);
-            break;
-        case Kind::View:
-            s << "view " << viewName(view);
-            break;
-        case Kind::Wait:
-            s << "wait " << seconds;
-            break;
+        case Kind::Tap: s << "tap " << cellText(cell); break;
+        case Kind::View: s << "view " << viewName(view); break;
+        case Kind::Wait: s << "wait " << seconds; break;
     }
     return s.str();
 }
@@ -252,9 +222,8 @@ std::optional<Solution> parseSolution(const std::string& text, const std::string
             step.kind = SolutionStep::Kind::Wait;
             step.seconds = j["wait"].get<float>();
         } else {
-            error = where +
-                    ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
-                    "{\"wait\": seconds up to 60}";
+            error = where + ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
+                            "{\"wait\": seconds up to 60}";
             return std::nullopt;
         }
         out.steps.push_back(step);

@@ -1,17 +1,16 @@
 #include "engine/app/app.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -86,13 +85,11 @@ DateTime App::now() const {
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+            std::min(local.tm_sec, 59)};
 }
 
-void App::advanceClock(std::int64_t seconds) {
-    fixedNow_ = now().addSeconds(seconds);
-}
+void App::advanceClock(std::int64_t seconds) { fixedNow_ = now().addSeconds(seconds); }
 
 float App::randomValue() {
     // 2^24 + 1 equally likely values from 0 to 1 inclusive.

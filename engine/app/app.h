@@ -24,9 +24,7 @@ struct DateTime {
     std::string toString() const;  // "YYYY-MM-DD hh:mm:ss"
 };
 // a - b in seconds.
-inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) {
-    return a.toSeconds() - b.toSeconds();
-}
+inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) { return a.toSeconds() - b.toSeconds(); }
 
 class App {
 public:
@@ -45,10 +43,7 @@ public:
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
-    void setScreenSize(int w, int h) {
-        screenWidth_ = w;
-        screenHeight_ = h;
-    }
+    void setScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
 
     // Local wall clock; tests fix it (setNow) or move it (advanceClock).
     DateTime now() const;

@@ -13,8 +13,7 @@ namespace {
 
 TEST(SolutionFile, StepsAreReadInOrder) {
     std::string error;
-    auto s =
-        sanshi::parseSolution(R"({"steps": [{"tap": [1, 0, -2]}, {"view": "top"}, {"wait": 0.5}]})", "s.json", error);
+    auto s = sanshi::parseSolution(R"({"steps": [{"tap": [1, 0, -2]}, {"view": "top"}, {"wait": 0.5}]})", "s.json", error);
     ASSERT_TRUE(s) << error;
     ASSERT_EQ(s->steps.size(), 3u);
     EXPECT_EQ(s->steps[0].describe(), "tap [1, 0, -2]");

@@ -1,7 +1,5 @@
 // The advertising service: main-thread delivery inside a frame, the scripted fake, the stand-in
 // video panel and the settings file.
-#include "engine/ads/ads.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/ads/ads.h"
 #include "engine/ads/fake_ads.h"
 #include "engine/ads/stand_in_ads.h"
 #include "engine/app/app.h"
@@ -150,8 +149,7 @@ TEST(AdsInitialise, RepeatedCallsKeepTheFirstGameIdAndWarnOnAnotherOrAMalformedO
     other.initialize("12a4567", false);
     EXPECT_TRUE(capture.contains("not 7 decimal digits", eng::log::Level::Warning));
     for (const char* id : {"1234567", "0000000"}) EXPECT_TRUE(eng::isValidAdsGameId(id)) << id;
-    for (const char* id : {"", "123456", "12345678", "12345 7", "１234567"})
-        EXPECT_FALSE(eng::isValidAdsGameId(id)) << id;
+    for (const char* id : {"", "123456", "12345678", "12345 7", "１234567"}) EXPECT_FALSE(eng::isValidAdsGameId(id)) << id;
 }
 
 // ---- the stand-in ----
@@ -205,8 +203,7 @@ TEST(StandInAds, TheVideoCountsDownAndFinishes) {
     EXPECT_EQ(s.text("Countdown")->text, "2");
     // The panel covers the whole screen, so taps cannot reach the game behind it.
     auto& events = s.world.system<eng::EventSystem>();
-    for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{360, 640}, eng::Vec2{719, 1279}})
-        EXPECT_TRUE(events.isPointerOverUI(p));
+    for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{360, 640}, eng::Vec2{719, 1279}}) EXPECT_TRUE(events.isPointerOverUI(p));
     s.frames(120);
     EXPECT_FALSE(s.ads->showing());
     s.frames(1);
@@ -252,9 +249,8 @@ namespace {
 struct TempFile {
     std::string path;
     explicit TempFile(const std::string& text) {
-        path = (std::filesystem::temp_directory_path() /
-                ("sanshi_ads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json"))
+        path = (std::filesystem::temp_directory_path() / ("sanshi_ads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json"))
                    .string();
         std::ofstream(path) << text;
     }
@@ -263,8 +259,7 @@ struct TempFile {
 }  // namespace
 
 TEST(AdsSettings, ReadsTheConfigurationFile) {
-    TempFile f(
-        R"({"adsGameId": "3141592", "adsReady": false, "adsVideoSeconds": 2.5, "adsPlacements": ["Rewarded_Android"], "other": 1})");
+    TempFile f(R"({"adsGameId": "3141592", "adsReady": false, "adsVideoSeconds": 2.5, "adsPlacements": ["Rewarded_Android"], "other": 1})");
     eng::AdsSettings s = eng::loadAdsSettings(f.path);
     EXPECT_EQ(s.gameId, "3141592");
     EXPECT_FALSE(s.videoReady);
@@ -277,10 +272,9 @@ TEST(AdsSettings, BadFilesAndValuesAreReportedAndDefaultsStandIn) {
         const char* text;  // nullptr: no file
         const char* reported;
     };
-    for (Case c :
-         {Case{nullptr, "not found"}, Case{"{ broken", "not a JSON object"}, Case{"[1, 2]", "not a JSON object"},
-          Case{R"({"adsGameId": 3141592})", "\"adsGameId\" has the wrong type"},
-          Case{R"({"adsVideoSeconds": -1})", "must be positive"}}) {
+    for (Case c : {Case{nullptr, "not found"}, Case{"{ broken", "not a JSON object"}, Case{"[1, 2]", "not a JSON object"},
+                   Case{R"({"adsGameId": 3141592})", "\"adsGameId\" has the wrong type"},
+                   Case{R"({"adsVideoSeconds": -1})", "must be positive"}}) {
         eng::log::Capture capture;
         std::optional<TempFile> file;
         std::string path = "/nonexistent/sanshi/config.json";
