@@ -6,8 +6,8 @@
 #    are checked, and no absolute path of the source or build tree is left in the programs.
 # 2. cpack -G DEB: the package's dependencies (read from the linked libraries) are runtime
 #    packages only, and its contents are the installed files.
-# 3. The installed programs, and those unpacked from the .deb, run with the source and build
-#    trees hidden (a private mount namespace lays an empty folder over each; without the rights
+# 3. The installed programs, those unpacked from the .deb, and a copy of the build tree's
+#    programs and content folder, run with the source and build trees hidden (a private mount namespace lays an empty folder over each; without the rights
 #    for that they run from a copy of the prefix elsewhere): `sanshi-headless verify` wins every
 #    level, `sanshi --screenshot` writes a picture; without the levels, verify fails naming the
 #    content folder.
@@ -96,6 +96,13 @@ moved=$scratch/moved
 cp -a "$prefix" "$moved"
 run_installed "$moved" "installed with cmake --install"
 run_installed "$scratch/debroot/usr" "unpacked from $(basename "$deb")"
+
+# A build tree moved elsewhere keeps working: its programs find ../content beside them.
+mkdir -p "$scratch/moved-build/app"
+cp "$build/app/sanshi-headless" "$scratch/moved-build/app/"
+cp -a "$build/content" "$scratch/moved-build/"
+out=$(hidden "$scratch/moved-build/app/sanshi-headless" verify) || fail "moved build tree: verify failed: $out"
+echo "check_install: moved build tree: $(echo "$out" | tail -1)"
 
 rm -rf "$moved/share/sanshi/levels"
 if out=$(hidden "$moved/bin/sanshi-headless" verify 2>&1); then fail "verify passed without levels"; fi
