@@ -10,20 +10,35 @@
 
 namespace sanshi {
 
-std::vector<eng::SceneBuilder> buildList(const StartOptions& given) {
-    StartOptions options = given;
+namespace {
+
+// What the game can still show when the start options ask for more than the content holds:
+// level select, with the reason in the log.
+StartOptions checkedStart(StartOptions options, int levelCount) {
     if (const std::string problem = checkContentFolder(options.contentDir); !problem.empty()) {
-        // What is left of the game is still shown, with the reason in the log: level select
-        // (empty without levels) rather than a start screen that leads nowhere.
+        // Level select (empty without levels) rather than a start screen that leads nowhere.
         eng::log::error(problem + "; opening level select");
         options.level = 0;
     }
+    // One past the last level is the end screen; beyond it there is no scene to fade into.
+    if (options.level > levelCount + 1) {
+        eng::log::error("there is no level " + std::to_string(options.level) + " (levels 1 to " +
+                        std::to_string(levelCount) + "); opening level select");
+        options.level = 0;
+    }
+    return options;
+}
+
+}  // namespace
+
+std::vector<eng::SceneBuilder> buildList(const StartOptions& given) {
+    const int levelCount = shippedLevelCount(given.contentDir);
+    const StartOptions options = checkedStart(given, levelCount);
     screens::RegisterUiTemplates();
     registerLevelAssets();
     // The hint pictures of each level ("Level n/k"), drawn from its recorded solution by
     // `sanshi --solution-pictures content/pictures`.
     eng::Assets::addPictureFolder(picturesFolder(options.contentDir));
-    const int levelCount = shippedLevelCount(options.contentDir);
     std::vector<eng::SceneBuilder> list{
         [levelCount, options](eng::World& w) { screens::BuildStartScreen(w, levelCount, options); },
         [levelCount](eng::World& w) { screens::BuildLevelSelect(w, levelCount); },

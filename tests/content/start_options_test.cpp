@@ -57,6 +57,18 @@ TEST(StartLevel, OpensThroughTheManagersLevelLoad) {
     }
 }
 
+// Past the end screen there is no scene: the fade would cover the start screen for good.
+TEST_F(StartOptions, AStartLevelPastTheLastOpensLevelSelectWithTheReasonLogged) {
+    eng::log::Capture logs;
+    sanshi::StartOptions o = testcontent::options();
+    o.level = 99;
+    flowtest::StartGame(f, sanshi::buildList(o));
+    f.settle();
+    EXPECT_TRUE(logs.contains("there is no level 99", eng::log::Level::Error));
+    EXPECT_EQ(f.world.activeSceneIndex(), 1);
+    EXPECT_EQ(GameManager::CurLevel, 0);
+}
+
 TEST_F(StartOptions, ADamagedContentFolderOpensLevelSelectWithTheReasonLogged) {
     const auto dir = std::filesystem::temp_directory_path() / ("sanshi-no-levels-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
