@@ -1,20 +1,18 @@
 // sanshi-headless: builds the game's scenes without a window and steps them at a fixed step.
-//   sanshi-headless run [--scene N] [--frames F] [--dt S] [--data-dir DIR]
-//   sanshi-headless verify [--level N] [--dt S]
-//   sanshi-headless soak [--seconds S] [--seed N] [--dt S]
-// The base of integration tests, level checks and soak runs. `verify` replays every shipped
-// level's recorded solution through the real game and prints one line per level, then
-// "N passed, N failed"; it exits non-zero on any failure.
+// The base of integration tests, level checks and soak runs; `sanshi-headless --help` lists
+// the commands. `verify` replays every shipped level's recorded solution through the real game
+// and prints one line per level, then "N passed, N failed"; it exits non-zero on any failure.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/build_content.h"
-#include "content/level_loader.h"
+#include "app/command_line.h"
+#include "content/content_folder.h"
 #include "content/replay.h"
 #include "content/soak.h"
 #include "content/scenes.h"
@@ -23,37 +21,99 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: sanshi-headless run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
-                 "       sanshi-headless verify [--level N] [--dt SECONDS]\n"
-                 "       sanshi-headless soak [--seconds S] [--seed N] [--dt SECONDS]\n");
+constexpr const char* kUsage =
+    "usage: sanshi-headless COMMAND [OPTION]...\n"
+    "Runs Sanshi (三视) without a window, at a fixed time step.\n"
+    "\n"
+    "  run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
+    "                 step build index N (0 start, 1 level select, n + 1 level n) for F frames\n"
+    "  verify [--level N] [--touch] [--dt SECONDS]\n"
+    "                 replay every level's recorded solution (or level N's), by mouse or touch,\n"
+    "                 every frame SECONDS long (up to the clock's cap of 1/3 s)\n"
+    "  soak [--seconds S] [--seed N] [--touch] [--dt SECONDS]\n"
+    "                 random taps, view turns and returns and Escape presses on every level, with\n"
+    "                 checks after every quiet spell\n"
+    "\n"
+    "Every command also takes --content DIR: the folder of levels, pictures, settings, sounds\n"
+    "and the font (default: SANSHI_CONTENT, else ../share/sanshi beside the program, else the\n"
+    "build tree's content folder).\n"
+    "  --help       this text\n"
+    "  --version    the version\n";
+
+int usageError() {
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
-int run(int argc, char** argv) {
-    int scene = 0, frames = 600;
-    float dt = 1.0f / 60.0f;
-    std::string dataDir;
+// One command's options; each command accepts only its own.
+struct Options {
+    sanshi::StartOptions start;
+    int scene = 0, frames = 600, level = 0;
+    float dt = 1.0f / 60.0f, seconds = 60;
+    std::uint32_t seed = 1;
+};
+
+bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
+    const bool run = cmd == "run", verify = cmd == "verify", soak = cmd == "soak";
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--scene" && (v = next())) scene = std::atoi(v);
-        else if (a == "--frames" && (v = next())) frames = std::atoi(v);
-        else if (a == "--dt" && (v = next())) dt = std::strtof(v, nullptr);
-        else if (a == "--data-dir" && (v = next())) dataDir = v;
-        else return usage();
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        std::optional<int> n = v ? sanshi::cli::parseInt(v) : std::nullopt;
+        std::optional<float> s = v ? sanshi::cli::parseSeconds(v) : std::nullopt;
+        if (a == "--touch" && (verify || soak)) {
+            o.start.touch = true;
+            continue;
+        }
+        if (!v) return false;
+        if (a == "--content")
+            o.start.contentDir = v;
+        else if (a == "--data-dir" && run)
+            o.start.dataDir = v;
+        else if (a == "--scene" && run && n && *n >= 0)
+            o.scene = *n;
+        else if (a == "--frames" && run && n && *n >= 0)
+            o.frames = *n;
+        else if (a == "--dt" && s && *s > 0)
+            o.dt = *s;
+        else if (a == "--level" && verify && n && *n > 0)
+            o.level = *n;
+        else if (a == "--seconds" && soak && s)
+            o.seconds = *s;
+        else if (a == "--seed" && soak && n && *n >= 0)
+            o.seed = static_cast<std::uint32_t>(*n);
+        else
+            return false;
+        ++i;
     }
+    return true;
+}
+
+// The content folder, checked; the runner does not run on a damaged one.
+bool findContent(Options& o, const char* argv0) {
+    const sanshi::ContentFolder content = sanshi::findContentFolder(o.start.contentDir, eng::executablePath(argv0));
+    if (!content) {
+        std::fprintf(stderr, "sanshi-headless: %s\n", content.problem.c_str());
+        return false;
+    }
+    o.start.contentDir = content.dir;
+    return true;
+}
+
+int run(Options& o) {
     eng::World world;
-    if (!dataDir.empty()) world.app().setDataPath(dataDir);
+    if (!o.start.dataDir.empty()) world.app().setDataPath(o.start.dataDir);
     // The same sounds and text metrics as the window, so a headless run plays out the same.
-    sanshi::loadBuiltSounds();
-    sanshi::loadBuiltFont();
-    world.setBuildList(sanshi::buildList());
-    world.loadSceneNow(scene);
+    sanshi::loadBuiltSounds(o.start.contentDir);
+    sanshi::loadBuiltFont(o.start.contentDir);
+    world.setBuildList(sanshi::buildList(o.start));
+    if (static_cast<size_t>(o.scene) >= world.sceneCount()) {
+        std::fprintf(stderr, "sanshi-headless: there is no scene %d (build indices 0 to %zu)\n", o.scene,
+                     world.sceneCount() - 1);
+        return 1;
+    }
+    world.loadSceneNow(o.scene);
     int stepped = 0;
-    for (; stepped < frames && !world.app().quitRequested(); ++stepped) world.step(dt);
+    for (; stepped < o.frames && !world.app().quitRequested(); ++stepped) world.step(o.dt);
     std::printf("scene %d: %d frames stepped, %.3f s of game time, %zu objects\n", world.activeSceneIndex(), stepped,
                 world.time().time, world.objectCount());
     return 0;
@@ -78,34 +138,36 @@ private:
 };
 
 // The checks print their own report; the game's log lines would drown it.
-void quietGameStart() {
+void quietGameStart(const std::string& contentDir) {
     eng::log::setEcho(false);
-    sanshi::loadBuiltSounds();
-    sanshi::loadBuiltFont();
+    sanshi::loadBuiltSounds(contentDir);
+    sanshi::loadBuiltFont(contentDir);
 }
 
-int verify(int argc, char** argv) {
-    int only = 0;
-    float dt = sanshi::kReplayFrame;  // every frame this long: a slow phone's, up to the clock's cap
-    for (int i = 2; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "--level" && i + 1 < argc)
-            only = std::atoi(argv[++i]);
-        else if (a == "--dt" && i + 1 < argc && (dt = std::strtof(argv[++i], nullptr)) > 0)
-            continue;
-        else
-            return usage();
+int summary(int passed, int failed) {
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
+
+int verify(Options& o) {
+    quietGameStart(o.start.contentDir);
+    const int levels = sanshi::shippedLevelCount(o.start.contentDir);
+    if (o.level > levels) {
+        std::fprintf(stderr, "sanshi-headless: content folder %s has no level %d (levels 1 to %d)\n",
+                     o.start.contentDir.c_str(), o.level, levels);
+        return 1;
     }
-    quietGameStart();
     int passed = 0, failed = 0;
-    for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
-        if (only > 0 && level != only) continue;
+    for (int level = 1; level <= levels; ++level) {
+        if (o.level > 0 && level != o.level) continue;
         std::string error;
-        std::optional<sanshi::Solution> solution = sanshi::loadSolution(sanshi::solutionFilePath(level), error);
+        auto solution = sanshi::loadSolution(sanshi::solutionFilePath(o.start.contentDir, level), error);
         sanshi::ReplayResult r;
         if (solution) {
             ScratchData data("verify", level);
-            r = sanshi::replayLevel(level, *solution, data.path(), dt);
+            sanshi::StartOptions start = o.start;
+            start.dataDir = data.path();
+            r = sanshi::replayLevel(level, *solution, start, o.dt);
         } else {
             r.message = error;
         }
@@ -113,35 +175,21 @@ int verify(int argc, char** argv) {
         std::printf("level %2d %s: %s (%.1f s of play)\n", level, r.won ? "ok    " : "FAILED", r.message.c_str(),
                     r.seconds);
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 && passed > 0 ? 0 : 1;
+    return summary(passed, failed);
 }
 
 // Random play on every level; a level fails when the game logged an error meanwhile or a check
 // after a quiet spell noticed something a player would.
-int soak(int argc, char** argv) {
-    sanshi::SoakOptions options;
-    for (int i = 2; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--seconds" && (v = next()))
-            options.seconds = std::strtof(v, nullptr);
-        else if (a == "--seed" && (v = next()))
-            options.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
-        else if (a == "--dt" && (v = next()))
-            options.dt = std::strtof(v, nullptr);
-        else
-            return usage();
-    }
-    if (!(options.dt > 0) || !(options.seconds >= 0)) return usage();
-    quietGameStart();
+int soak(Options& o) {
+    quietGameStart(o.start.contentDir);
     int passed = 0, failed = 0;
-    const std::uint32_t seed = options.seed;
-    for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
+    for (int level = 1; level <= sanshi::shippedLevelCount(o.start.contentDir); ++level) {
         ScratchData data("soak", level);
-        options.seed = seed + static_cast<std::uint32_t>(level);
-        const sanshi::SoakResult r = sanshi::soakLevel(level, options, data.path());
+        sanshi::StartOptions start = o.start;
+        start.dataDir = data.path();
+        const sanshi::SoakOptions options{
+            .seconds = o.seconds, .dt = o.dt, .seed = o.seed + static_cast<std::uint32_t>(level)};
+        const sanshi::SoakResult r = sanshi::soakLevel(level, options, start);
         (r.passed() ? passed : failed)++;
         std::printf("level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
                     " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
@@ -151,17 +199,22 @@ int soak(int argc, char** argv) {
         for (size_t i = 0; i < r.findings.size() && i < 5; ++i)
             std::printf("    finding: %s\n", r.findings[i].c_str());
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 && passed > 0 ? 0 : 1;
+    return summary(passed, failed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    std::string_view cmd = argv[1];
-    if (cmd == "run") return run(argc, argv);
-    if (cmd == "verify") return verify(argc, argv);
-    if (cmd == "soak") return soak(argc, argv);
-    return usage();
+    if (argc < 2) return usageError();
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") return std::fputs(kUsage, stdout) < 0;
+        if (std::string_view(argv[i]) == "--version") return std::printf("sanshi-headless %s\n", SANSHI_VERSION) < 0;
+    }
+    const std::string_view cmd = argv[1];
+    Options o;
+    if ((cmd != "run" && cmd != "verify" && cmd != "soak") || !parse(cmd, argc, argv, o)) return usageError();
+    if (!findContent(o, argv[0])) return 1;
+    if (cmd == "run") return run(o);
+    if (cmd == "verify") return verify(o);
+    return soak(o);
 }

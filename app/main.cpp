@@ -1,6 +1,4 @@
-// sanshi: the game in a window.
-//   sanshi [--data-dir DIR] [--level N] [--touch] [--mute] [--demo]
-//          [--screenshot FILE --frames N]
+// sanshi: the game in a window. `sanshi --help` lists the options.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +6,10 @@
 #include <string_view>
 
 #include "app/build_content.h"
+#include "app/command_line.h"
 #include "app/demo_scene.h"
+#include "app/icon.h"
+#include "content/content_folder.h"
 #include "content/level_loader.h"
 #include "content/replay.h"
 #include "content/scenes.h"
@@ -17,26 +18,42 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
 #include "engine/ui/button.h"
-#include "game/core/message_manager.h"
-#include "game/game/game_manager.h"
+#include "game/game/start_options.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
 
 struct Args {
+    sanshi::StartOptions start;
     eng::PlatformOptions platform;
-    std::string dataDir;
-    int level = -1;
-    std::string view;  // with --level: press this view's button once the level is up
     std::string picturesDir;  // --solution-pictures: draw each level's solution pictures there
-    bool demo = false;
+    std::string iconDir;      // --icon: draw the game's icon there
+    bool demo = false, help = false, version = false;
 };
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: sanshi [--data-dir DIR] [--level N [--view right|top|forward]] [--touch] [--mute] [--demo]\n"
-        "              [--screenshot FILE --frames N] [--solution-pictures DIR]\n");
+constexpr const char* kUsage =
+    "usage: sanshi [OPTION]...\n"
+    "Sanshi (三视), a puzzle game of three views.\n"
+    "\n"
+    "  --level N              open level N at start (0: level select)\n"
+    "  --view right|top|forward  with --level: press that view's button once the level is up\n"
+    "  --touch                play by touch, as on a phone\n"
+    "  --mute                 no sound\n"
+    "  --data-dir DIR         keep the save files in DIR (default: $XDG_DATA_HOME/sanshi\n"
+    "                         or ~/.local/share/sanshi; SANSHI_DATA_DIR also sets it)\n"
+    "  --content DIR          load levels, pictures, settings, sounds and the font from DIR\n"
+    "                         (default: SANSHI_CONTENT, else ../share/sanshi beside the program,\n"
+    "                         else the build tree's content folder)\n"
+    "  --screenshot FILE      render --frames N frames (offscreen without a display), write a PNG\n"
+    "  --frames N             how many frames before the screenshot (default 1)\n"
+    "  --solution-pictures DIR  draw every level's hint pictures from its solution into DIR\n"
+    "  --icon DIR             draw the game's icon into DIR/NxN/apps/sanshi.png\n"
+    "  --demo                 a small diorama without the game around it\n"
+    "  --help                 this text\n"
+    "  --version              the version\n";
+
+int usageError() {
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -45,25 +62,34 @@ bool parse(int argc, char** argv, Args& a) {
         std::string_view s = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (s == "--touch")
-            a.platform.touch = true;
+        std::optional<int> n;
+        std::optional<sanshi::CameraLook> look;
+        if (s == "--help")
+            a.help = true;
+        else if (s == "--version")
+            a.version = true;
+        else if (s == "--touch")
+            a.start.touch = a.platform.touch = true;
         else if (s == "--mute")
-            a.platform.mute = true;
+            a.start.mute = a.platform.mute = true;
         else if (s == "--demo")
             a.demo = true;
         else if (s == "--data-dir" && (v = value()))
-            a.dataDir = v;
-        else if (s == "--level" && (v = value()))
-            a.level = std::atoi(v);
-        else if (s == "--view" && (v = value()) && (std::string_view(v) == "right" || std::string_view(v) == "top" ||
-                                                    std::string_view(v) == "forward"))
-            a.view = v;
+            a.start.dataDir = v;
+        else if (s == "--content" && (v = value()))
+            a.start.contentDir = v;
+        else if (s == "--level" && (v = value()) && (n = sanshi::cli::parseInt(v)) && *n >= 0)
+            a.start.level = *n;
+        else if (s == "--view" && (v = value()) && (look = sanshi::cli::parseAxisView(v)))
+            a.start.view = look;
         else if (s == "--solution-pictures" && (v = value()))
             a.picturesDir = v;
+        else if (s == "--icon" && (v = value()))
+            a.iconDir = v;
         else if (s == "--screenshot" && (v = value()))
             a.platform.screenshotPath = v;
-        else if (s == "--frames" && (v = value()))
-            a.platform.screenshotFrames = std::atoi(v);
+        else if (s == "--frames" && (v = value()) && (n = sanshi::cli::parseInt(v)) && *n > 0)
+            a.platform.screenshotFrames = *n;
         else
             return false;
     }
@@ -73,11 +99,13 @@ bool parse(int argc, char** argv, Args& a) {
 
 // The hint pictures of every level: its recorded solution replayed in a window, drawn after
 // each turn to an axis view (the picture to walk in) and at the end, as "Level n/k.png".
-int drawSolutionPictures(const std::string& dir, const eng::PlatformOptions& options) {
+int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& start,
+                         const eng::PlatformOptions& options) {
     int drawn = 0;
-    for (int level = 1; std::filesystem::exists(sanshi::levelFilePath(level)); ++level) {
+    const std::string& content = start.contentDir;
+    for (int level = 1; level <= sanshi::shippedLevelCount(content); ++level) {
         std::string error;
-        auto solution = sanshi::loadSolution(sanshi::solutionFilePath(level), error);
+        auto solution = sanshi::loadSolution(sanshi::solutionFilePath(content, level), error);
         if (!solution) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
@@ -85,28 +113,26 @@ int drawSolutionPictures(const std::string& dir, const eng::PlatformOptions& opt
         eng::World world;
         eng::SdlPlatform platform(world);
         if (!platform.open(options)) return 1;
-        platform.setFont(sanshi::loadBuiltFont());
+        platform.setFont(sanshi::loadBuiltFont(content));
         const std::string folder = dir + "/Level " + std::to_string(level);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         int k = 0;
         auto draw = [&] {
             if (k >= 4) return;
-            // The level alone: the HUD would only show buttons the player already sees.
-            eng::GameObject* hud = world.findWithTag("MainUI");
-            if (hud) hud->setActive(false);
-            eng::Texture picture = platform.capture(360, 640);
-            if (hud) hud->setActive(true);
-            if (eng::writePng(folder + "/" + std::to_string(++k) + ".png", picture)) ++drawn;
+            if (eng::writePng(folder + "/" + std::to_string(++k) + ".png",
+                              sanshi::captureLevelAlone(world, platform, 360, 640)))
+                ++drawn;
         };
-        auto dataDir = std::filesystem::temp_directory_path() / ("sanshi-pictures-" + std::to_string(level));
-        auto r = sanshi::replayLevel(world, level, *solution, dataDir.string(),
-                                     [&](const sanshi::SolutionStep& step, size_t i) {
-                                         const bool axisView = step.kind == sanshi::SolutionStep::Kind::View &&
-                                                               step.view != sanshi::CameraLook::Orig;
-                                         if (axisView || i + 1 == solution->steps.size()) draw();
-                                     });
-        std::filesystem::remove_all(dataDir);
+        sanshi::StartOptions replay = start;
+        replay.dataDir =
+            (std::filesystem::temp_directory_path() / ("sanshi-pictures-" + std::to_string(level))).string();
+        auto r = sanshi::replayLevel(world, level, *solution, replay, [&](const sanshi::SolutionStep& step, size_t i) {
+            const bool axisView =
+                step.kind == sanshi::SolutionStep::Kind::View && step.view != sanshi::CameraLook::Orig;
+            if (axisView || i + 1 == solution->steps.size()) draw();
+        });
+        std::filesystem::remove_all(replay.dataDir);
         std::printf("level %d: %s, %d pictures\n", level, r.message.c_str(), k);
         if (!r.won) return 1;
     }
@@ -114,54 +140,67 @@ int drawSolutionPictures(const std::string& dir, const eng::PlatformOptions& opt
 }
 
 // Presses the HUD's button of a view, as a player's tap on it would.
-void pressViewButton(eng::World& world, const std::string& view) {
+void pressViewButton(eng::World& world, sanshi::CameraLook view) {
     auto* hud = world.findObjectOfType<sanshi::UImanager>();
     if (!hud) return;
-    eng::Ref<eng::Button>& b = view == "right" ? hud->button_right : view == "top" ? hud->button_top : hud->button_forward;
+    eng::Ref<eng::Button>& b = view == sanshi::CameraLook::Right ? hud->button_right
+                               : view == sanshi::CameraLook::Top ? hud->button_top
+                                                                 : hud->button_forward;
     if (b && b->acceptsClicks()) b->onClick.invoke();
+}
+
+// The game proper: the start screen, whose manager opens the start level through its own
+// level load; a requested view is pressed a moment after that level is up.
+int play(const Args& args) {
+    eng::World world;
+    if (!args.start.dataDir.empty()) world.app().setDataPath(args.start.dataDir);
+    eng::SdlPlatform platform(world);
+    if (!platform.open(args.platform)) return 1;
+    platform.setFont(sanshi::loadBuiltFont(args.start.contentDir));
+    world.setBuildList(args.demo ? std::vector<eng::SceneBuilder>{sanshi::buildDemoScene}
+                                 : sanshi::buildList(args.start));
+    world.loadSceneNow(0);
+    const int viewScene = args.start.view && args.start.level > 0 ? args.start.level + 1 : -1;
+    int framesInLevel = 0;
+    while (platform.frame()) {
+        if (world.activeSceneIndex() != viewScene) continue;
+        if (++framesInLevel == 10) pressViewButton(world, *args.start.view);
+    }
+    if (!args.platform.screenshotPath.empty() && !platform.screenshotWritten()) return 1;
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Args args;
-    if (!parse(argc, argv, args)) return usage();
-    if ((!args.platform.screenshotPath.empty() || !args.picturesDir.empty()) && !eng::SdlPlatform::displayAvailable()) {
-        // A screenshot needs no screen: draw into an offscreen GL ES surface.
+    if (!parse(argc, argv, args)) return usageError();
+    if (args.help) return std::fputs(kUsage, stdout) < 0;
+    if (args.version) return std::printf("sanshi %s\n", SANSHI_VERSION) < 0;
+    const bool offscreenWork =
+        !args.platform.screenshotPath.empty() || !args.picturesDir.empty() || !args.iconDir.empty();
+    if (offscreenWork && !eng::SdlPlatform::displayAvailable()) {
+        // A picture needs no screen: draw into an offscreen GL ES surface.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     if (!eng::SdlPlatform::displayAvailable()) {
         std::fprintf(stderr, "sanshi: no display here; try --screenshot FILE --frames N to render offscreen\n");
         return 1;
     }
-    // Touch play: the game manager of the start screen reads this to leave mouse play off.
-    if (args.platform.touch) setenv("SANSHI_TOUCH", "1", 1);
-    sanshi::loadBuiltSounds();
-    if (!args.picturesDir.empty()) {
+    const sanshi::ContentFolder content =
+        sanshi::findContentFolder(args.start.contentDir, eng::executablePath(argv[0]));
+    // On a damaged folder the game still opens (its scenes log why and show level select);
+    // the picture tools have nothing to draw.
+    args.start.contentDir = content.dir;
+    if (!content && (!args.picturesDir.empty() || !args.iconDir.empty())) {
+        std::fprintf(stderr, "sanshi: %s\n", content.problem.c_str());
+        return 1;
+    }
+    sanshi::loadBuiltSounds(args.start.contentDir);
+    if (!args.picturesDir.empty() || !args.iconDir.empty()) {
         args.platform.mute = true;
-        return drawSolutionPictures(args.picturesDir, args.platform);
+        return args.iconDir.empty() ? drawSolutionPictures(args.picturesDir, args.start, args.platform)
+                                    : sanshi::drawIcon(args.iconDir, args.start, args.platform);
     }
-    eng::World world;
-    if (!args.dataDir.empty()) world.app().setDataPath(args.dataDir);
-    eng::SdlPlatform platform(world);
-    if (!platform.open(args.platform)) return 1;
-    platform.setFont(sanshi::loadBuiltFont());
-    if (args.demo) {
-        world.setBuildList({sanshi::buildDemoScene});
-        world.loadSceneNow(0);
-    } else {
-        world.setBuildList(sanshi::buildList());
-        world.loadSceneNow(0);
-        // Level n is build index n + 1; the first scene still ran, so its persistent manager exists.
-        // As a level load does, drop the first scene's bus bindings before it goes.
-        if (args.level >= 0) {
-            sanshi::MessageManager::Clear();
-            sanshi::GameManager::CurLevel = args.level;
-            world.loadSceneNow(args.level + 1);
-        }
-    }
-    for (int frame = 0; platform.frame(); ++frame)
-        if (frame == 10 && args.level >= 0 && !args.view.empty()) pressViewButton(world, args.view);
-    if (!args.platform.screenshotPath.empty() && !platform.screenshotWritten()) return 1;
-    return 0;
+    return play(args);
 }

@@ -303,10 +303,10 @@ LevelLoad loadLevelFile(const std::string& path) {
     return parseLevel(text, path);
 }
 
-std::string levelFilePath(int level) {
+std::string levelFilePath(const std::string& contentDir, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "/levels/%02d.json", level);
-    return std::string(SANSHI_CONTENT_DIR) + name;
+    return contentDir + name;
 }
 
 }  // namespace sanshi

@@ -28,7 +28,7 @@ struct LevelLoad {
 LevelLoad parseLevel(std::string_view text, std::string_view fileName);
 LevelLoad loadLevelFile(const std::string& path);
 
-// The file of level n: <content>/levels/NN.json.
-std::string levelFilePath(int level);
+// The file of level n in the content folder: <content>/levels/NN.json.
+std::string levelFilePath(const std::string& contentDir, int level);
 
 }  // namespace sanshi

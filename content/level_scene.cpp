@@ -231,10 +231,6 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
     return out;
 }
 
-void buildLevelScene(eng::World& world, int level) {
-    buildLevelScene(world, levelFilePath(level));
-}
-
 bool buildLevelScene(eng::World& world, const std::string& path) {
     LevelLoad load = loadLevelFile(path);
     if (!load) {

@@ -36,10 +36,8 @@ inline constexpr float kCameraDistance = 100;
 
 LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSceneOptions& options = {});
 
-// The scene of level n: read from its file and built; a bad file is logged in one line and the
-// game goes back to level select instead.
-void buildLevelScene(eng::World& world, int level);
-// The same from a given file; true when the level was built.
+// The scene of a level: read from its file and built; true when the level was built. A bad file
+// is logged in one line and the game goes back to level select instead.
 bool buildLevelScene(eng::World& world, const std::string& path);
 
 // Placeholder looks and sounds the pieces use until the game's own are registered.

@@ -78,8 +78,8 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
 
 class Replayer {
 public:
-    Replayer(eng::World& world, const std::string& dataDir, float dt = kDt) : world_(world), dt_(dt) {
-        prepareGame(world, dataDir);
+    Replayer(eng::World& world, const StartOptions& options, float dt = kDt) : world_(world), dt_(dt) {
+        prepareGame(world, options);
     }
 
     bool enterLevel(int level, std::string& error) {
@@ -191,10 +191,10 @@ private:
 
 }  // namespace
 
-void prepareGame(eng::World& world, const std::string& dataDir) {
+void prepareGame(eng::World& world, const StartOptions& options) {
     world.makeCurrent();
-    world.app().setDataPath(dataDir);
-    world.setBuildList(buildList());
+    world.app().setDataPath(options.dataDir);
+    world.setBuildList(buildList(options));
 }
 
 PlayerController* enterLevelAsPlayer(eng::World& world, int level, float dt, std::string& error) {
@@ -274,23 +274,23 @@ std::optional<Solution> loadSolution(const std::string& path, std::string& error
     return parseSolution(ss.str(), path, error);
 }
 
-std::string solutionFilePath(int level) {
-    std::string p = levelFilePath(level);
+std::string solutionFilePath(const std::string& contentDir, int level) {
+    std::string p = levelFilePath(contentDir, level);
     const std::string ext = ".json";
     if (p.size() > ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
         p.replace(p.size() - ext.size(), ext.size(), ".solution.json");
     return p;
 }
 
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir, float dt) {
+ReplayResult replayLevel(int level, const Solution& solution, const StartOptions& options, float dt) {
     eng::World world;
-    return replayLevel(world, level, solution, dataDir, {}, dt);
+    return replayLevel(world, level, solution, options, {}, dt);
 }
 
-ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
+ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const StartOptions& options,
                          const StepObserver& afterStep, float dt) {
     ReplayResult result;
-    Replayer r(world, dataDir, dt);
+    Replayer r(world, options, dt);
     std::string error;
     if (!r.enterLevel(level, error)) {
         result.message = error;

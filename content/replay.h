@@ -16,6 +16,7 @@
 
 #include "content/level_data.h"
 #include "engine/scene/world.h"
+#include "game/game/start_options.h"
 #include "game/world/camera_look.h"
 
 namespace sanshi {
@@ -36,7 +37,8 @@ struct Solution {
 // the step and what is wrong.
 std::optional<Solution> parseSolution(const std::string& text, const std::string& file, std::string& error);
 std::optional<Solution> loadSolution(const std::string& path, std::string& error);
-std::string solutionFilePath(int level);
+// Beside the level's file: <content>/levels/NN.solution.json.
+std::string solutionFilePath(const std::string& contentDir, int level);
 
 struct ReplayResult {
     bool won = false;
@@ -45,9 +47,9 @@ struct ReplayResult {
     std::string message;  // why it failed, or a short summary
 };
 
-// A world set up to run the game headless: current, with its data folder and the game's build
-// list.
-void prepareGame(eng::World& world, const std::string& dataDir);
+// A world set up to run the game headless: current, with the options' data folder and the
+// game's build list.
+void prepareGame(eng::World& world, const StartOptions& options);
 // Starts the game as a player would: the start screen, then the level through the game
 // manager's level load (energy gate and fade included), stepped at `dt`. Returns the level's
 // character, or nullptr with `error` saying what went wrong.
@@ -55,16 +57,17 @@ class PlayerController;
 PlayerController* enterLevelAsPlayer(eng::World& world, int level, float dt, std::string& error);
 
 // Starts the game as a player would (start screen, then the level through the game manager's
-// level load) in a fresh data folder, plays the steps and reports whether "Win" ran. Every frame
-// lasts `dt` seconds (the clock caps it at a third of a second). A tap whose walk, push or
-// passage is still running 20 s later fails the replay.
+// level load) with the given options (a fresh data folder, the content folder, touch or mouse
+// play), plays the steps and reports whether "Win" ran. Every frame lasts `dt` seconds (the clock
+// caps it at a third of a second). A tap whose walk, push or passage is still running 20 s later
+// fails the replay.
 constexpr float kReplayFrame = 1.0f / 60.0f;
-ReplayResult replayLevel(int level, const Solution& solution, const std::string& dataDir, float dt = kReplayFrame);
+ReplayResult replayLevel(int level, const Solution& solution, const StartOptions& options, float dt = kReplayFrame);
 
 // The same in a world the caller owns (a windowed one, to draw it); `afterStep` is called after
 // each step has played out, with the step and its index.
 using StepObserver = std::function<void(const SolutionStep&, size_t index)>;
-ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const std::string& dataDir,
+ReplayResult replayLevel(eng::World& world, int level, const Solution& solution, const StartOptions& options,
                          const StepObserver& afterStep, float dt = kReplayFrame);
 
 }  // namespace sanshi

@@ -68,9 +68,9 @@ bool inLoadWindow(const FrameFacts& frame) {
     return !frame.winBoundBefore || !frame.winBoundAfter || frame.sceneChanged;
 }
 
-Soak::Soak(eng::World& world, const SoakOptions& options, const std::string& dataDir)
+Soak::Soak(eng::World& world, const SoakOptions& options, const StartOptions& start)
     : world_(world), options_(options), rng_(options.seed) {
-    prepareGame(world_, dataDir);
+    prepareGame(world_, start);
 }
 
 bool Soak::enter(int level) {
@@ -296,9 +296,9 @@ void Soak::checkCharacterOnTheSurface(PlayerController& player, std::vector<std:
             stamp("the character is off the navigation surface at " + vecText(player.transform().position())));
 }
 
-SoakResult soakLevel(int level, const SoakOptions& options, const std::string& dataDir) {
+SoakResult soakLevel(int level, const SoakOptions& options, const StartOptions& start) {
     eng::World world;
-    Soak soak(world, options, dataDir);
+    Soak soak(world, options, start);
     if (soak.enter(level)) soak.play();
     return soak.result();
 }

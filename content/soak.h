@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "game/game/start_options.h"
 #include "game/world/camera_look.h"
 
 namespace eng {
@@ -44,7 +45,7 @@ struct SoakResult {
 
 class Soak {
 public:
-    Soak(eng::World& world, const SoakOptions& options, const std::string& dataDir);
+    Soak(eng::World& world, const SoakOptions& options, const StartOptions& start);
 
     // Starts the game on the level as a player would; false (with the reason in the errors)
     // when it cannot.
@@ -97,7 +98,7 @@ private:
 };
 
 // A soak of one level in a world of its own, in the given fresh data folder.
-SoakResult soakLevel(int level, const SoakOptions& options, const std::string& dataDir);
+SoakResult soakLevel(int level, const SoakOptions& options, const StartOptions& start);
 
 // Whether a frame's missing-key errors are the ones a level load brings: the bus was cleared
 // before the frame (it no longer held "Win", which every scene binds) or during it (it holds no

@@ -5,7 +5,9 @@ usage: make_font_subset.py SOURCE_FONT OUTPUT_TTF FOLDER...
 
 Every non-ASCII character in the folders' sources and level files is kept (string literals and
 the odd comment alike: a few spare glyphs cost little), with printable ASCII and the common
-full-width punctuation, so no text in the game can miss a glyph.
+full-width punctuation, so no text in the game can miss a glyph. The build passes every folder
+that draws texts of its own: the engine (the stand-in advertisement), the game, its content and
+the executables.
 """
 import os
 import sys

@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev librecast-dev
   # build-time content: font subset and software GL for screenshots
   python3 python3-fonttools fonts-wqy-microhei libgl1-mesa-dri libegl-mesa0
+  # the install check: the Debian package (cpack's shlibdeps), desktop entry and AppStream checks
+  dpkg-dev file binutils desktop-file-utils appstream
 )
 
 missing=()

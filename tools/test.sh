@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer + UndefinedBehaviorSanitizer, and runs
-# every test (unit, integration, and the replay of every shipped level's solution).
+# Installs what is missing, checks the release build installed and packaged
+# (tools/check_install.sh), then builds with AddressSanitizer + UndefinedBehaviorSanitizer and
+# runs every test (unit, integration, and the replay of every shipped level's solution).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+# The game as it is shipped: the release build that tools/play.sh makes, installed with
+# cmake --install and as a Debian package, run with the source and build trees out of reach.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_BENCH=OFF -DSANSHI_TESTS=OFF
+cmake --build build -j "$(nproc)"
+bash tools/check_install.sh build
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANSHI_SANITIZE=ON -DSANSHI_BENCH=OFF -DSANSHI_NATIVE=ON
 cmake --build "$build" -j "$(nproc)"

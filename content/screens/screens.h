@@ -5,15 +5,14 @@
 #pragma once
 
 #include "engine/scene/world.h"
+#include "game/game/start_options.h"
 
 namespace sanshi::screens {
 
-// Whether the game is played with a mouse (desktop) or by touch. A touch build or a phone
-// sets SANSHI_TOUCH=1; everything else is mouse play.
-bool PointerIsMouse();
-
-// The manager learns there which levelID is the end screen (levelCount + 1).
-void BuildStartScreen(eng::World& world, int levelCount);
+// The manager learns there which levelID is the end screen (levelCount + 1), and gets the start
+// options: mouse play unless started by touch, the start level, the content folder whose
+// configuration sets up the advertising service.
+void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& options = {});
 // One button per level 1..levelCount.
 void BuildLevelSelect(eng::World& world, int levelCount);
 void BuildEndScreen(eng::World& world);

@@ -1,8 +1,7 @@
 // Build index 0: the game manager, the start and quit buttons, the privacy-policy panel.
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
+#include "content/content_folder.h"
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
 #include "engine/ads/ads.h"
@@ -47,22 +46,19 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
 
 // The advertising settings come from the game's configuration, unless the platform (or a test)
 // configured the service already; every HUD reads the game identifier from them.
-void ConfigureAds(eng::World& world) {
+void ConfigureAds(eng::World& world, const std::string& contentDir) {
     eng::Ads& ads = world.system<eng::Ads>();
-    if (ads.settings().gameId.empty())
-        ads.configure(eng::loadAdsSettings(std::string(SANSHI_CONTENT_DIR) + "/config.json"));
+    if (ads.settings().gameId.empty() && !contentDir.empty())
+        ads.configure(eng::loadAdsSettings(configFile(contentDir)));
 }
 }  // namespace
 
-bool PointerIsMouse() {
-    const char* touch = std::getenv("SANSHI_TOUCH");
-    return !(touch && std::string_view(touch) == "1");
-}
-
-void BuildStartScreen(eng::World& world, int levelCount) {
-    ConfigureAds(world);
-    eng::GameObject* manager = Manager(world, /*useEnergy=*/true, PointerIsMouse());
-    manager->getComponent<GameManager>()->endScreenLevel = levelCount + 1;
+void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& options) {
+    ConfigureAds(world, options.contentDir);
+    eng::GameObject* manager = Manager(world, /*useEnergy=*/true, /*pc=*/!options.touch);
+    auto* gm = manager->getComponent<GameManager>();
+    gm->endScreenLevel = levelCount + 1;
+    gm->start = options;
     DelayHost(world);
     eng::GameObject* canvas = MainCanvas(world);
     Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground)->rectTransform().setAnchors({0, 0}, {1, 1});

@@ -191,4 +191,33 @@ bool remove(const std::string& path) {
 }
 
 }  // namespace files
+
+namespace {
+std::string programOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+}  // namespace
+
+std::string executablePath(const char* argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.string();
+    return argv0 ? programPath(argv0) : std::string();
+}
+
+std::string programPath(const std::string& program) {
+    if (program.empty()) return {};
+    const std::string found = program.find('/') != std::string::npos ? program : programOnPath(program);
+    std::error_code ec;
+    if (found.empty() || !std::filesystem::is_regular_file(found, ec)) return {};
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(found, ec);
+    return ec ? std::string() : absolute.string();
+}
+
 }  // namespace eng

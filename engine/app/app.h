@@ -81,4 +81,13 @@ bool writeAllText(const std::string& path, const std::string& text);
 bool remove(const std::string& path);
 }  // namespace files
 
+// The absolute path of the running program, so that an installed or moved program finds the
+// files beside it rather than where it was built. Where /proc is not mounted (a bare chroot) it
+// is told from argv[0] as the shell found it: a path, or a name looked up in PATH. Empty when
+// neither tells.
+std::string executablePath(const char* argv0 = nullptr);
+// The absolute path of `program` as a shell would run it: a name with a slash as it stands
+// (against the current folder), a bare name looked up in PATH; empty when nothing is there.
+std::string programPath(const std::string& program);
+
 }  // namespace eng

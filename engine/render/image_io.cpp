@@ -1,5 +1,7 @@
 #include "engine/render/image_io.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/assets/assets.h"
@@ -34,6 +36,36 @@ bool writePng(const std::string& path, const Texture& t) {
     if (!t.valid()) return false;
     stbi_flip_vertically_on_write(0);
     return stbi_write_png(path.c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4) != 0;
+}
+
+namespace {
+// How much of source cell [i, i + 1) lies inside [lo, hi).
+float overlap(int i, float lo, float hi) {
+    return std::max(0.0f, std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
+}
+}  // namespace
+
+Texture shrink(const Texture& src, int width, int height) {
+    if (!src.valid() || width <= 0 || height <= 0 || width > src.width || height > src.height) return {};
+    Texture out(src.name, width, height);
+    const float sx = static_cast<float>(src.width) / static_cast<float>(width);
+    const float sy = static_cast<float>(src.height) / static_cast<float>(height);
+    for (int y = 0; y < height; ++y) {
+        const float y0 = static_cast<float>(y) * sy, y1 = y0 + sy;
+        for (int x = 0; x < width; ++x) {
+            const float x0 = static_cast<float>(x) * sx, x1 = x0 + sx;
+            float sum[4] = {0, 0, 0, 0};
+            for (int j = static_cast<int>(y0); j < src.height && static_cast<float>(j) < y1; ++j)
+                for (int i = static_cast<int>(x0); i < src.width && static_cast<float>(i) < x1; ++i) {
+                    const float w = overlap(i, x0, x1) * overlap(j, y0, y1);
+                    const std::uint8_t* p = &src.pixels[(static_cast<size_t>(j) * src.width + i) * 4];
+                    for (int c = 0; c < 4; ++c) sum[c] += w * p[c];
+                }
+            std::uint8_t* q = &out.pixels[(static_cast<size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>(std::lround(sum[c] / (sx * sy)));
+        }
+    }
+    return out;
 }
 
 int loadTexturesFromFolder(const std::string& folder) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -29,6 +31,32 @@ struct FontAtlas::Impl {
     float emScale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
 };
 
+namespace {
+
+constexpr size_t kSfntHeader = 12;   // tag, table count and search fields
+constexpr size_t kTableRecord = 16;  // tag, checksum, offset, length
+
+std::uint32_t bigEndian(const std::vector<unsigned char>& d, size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// Whether the font's table directory at `offset`, and every table it lists, lie inside the file.
+bool tablesFit(const std::vector<unsigned char>& d, size_t offset) {
+    if (offset + kSfntHeader > d.size()) return false;
+    const size_t tables = bigEndian(d, offset + 4, 2);
+    if (offset + kSfntHeader + tables * kTableRecord > d.size()) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = offset + kSfntHeader + i * kTableRecord;
+        const std::uint64_t start = bigEndian(d, record + 8, 4), length = bigEndian(d, record + 12, 4);
+        if (start + length > d.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
 FontAtlas::~FontAtlas() = default;
 
@@ -40,9 +68,11 @@ std::shared_ptr<FontAtlas> FontAtlas::load(const std::string& path) {
     }
     std::shared_ptr<FontAtlas> f(new FontAtlas());
     f->impl_->data.assign(std::istreambuf_iterator<char>(in), {});
-    const unsigned char* d = f->impl_->data.data();
-    const int offset = stbtt_GetFontOffsetForIndex(d, 0);
-    if (offset < 0 || !stbtt_InitFont(&f->impl_->info, d, offset)) {
+    const std::vector<unsigned char>& bytes = f->impl_->data;
+    // stb_truetype trusts the file's own offsets; an empty or cut-off file is refused first.
+    const int offset = bytes.size() >= kSfntHeader ? stbtt_GetFontOffsetForIndex(bytes.data(), 0) : -1;
+    if (offset < 0 || !tablesFit(bytes, static_cast<size_t>(offset)) ||
+        !stbtt_InitFont(&f->impl_->info, bytes.data(), offset)) {
         log::error("Font \"" + path + "\" is not a TrueType font; texts will not be drawn");
         return nullptr;
     }

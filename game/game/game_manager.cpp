@@ -56,6 +56,7 @@ void GameManager::onStart() {
     LevelMax = ReadMaxLevel();
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();
+    if (instance.get() == this && start.level >= 0) LoadLevel(start.level);
 }
 
 // A damaged progress file (not a number, a level below the first, far too long) must not lock

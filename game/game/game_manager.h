@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/core/ref.h"
 #include "engine/scene/scene.h"
+#include "game/game/start_options.h"
 
 namespace eng {
 class AudioClip;
@@ -31,6 +32,9 @@ public:
     // The levelID whose scene is the end screen (one past the last level); it costs no energy.
     // Content sets it; -1: none.
     int endScreenLevel = -1;
+    // How the game was started (content sets it). A start level opens on the manager's first
+    // frame through LoadLevel, as a tap on its button would open it.
+    StartOptions start;
 
     // Loads build index levelID + 1 once the fade on the "FadePanel" object has played.
     // Levels 1 and up pass the energy gate first when UseEnergy is set.

@@ -8,6 +8,7 @@
 #include "game/ui/tutorial.h"
 #include "game/world/camera_controller.h"
 #include "game/world/level_manager.h"
+#include "test_content.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct LevelFlow : ::testing::Test {
     void SetUp() override {
         sanshi::LevelManager::ResetStatics();
         CameraController::cameralook = CameraLook::Orig;
-        flowtest::StartGame(f, sanshi::buildList());
+        flowtest::StartGame(f, sanshi::buildList(testcontent::options()));
         levels = static_cast<int>(f.world.sceneCount()) - 3;
         ASSERT_GE(levels, 1);
         GameManager::LoadLevel(1);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "test_content.h"
+
 namespace {
 
 using sanshi::Cell;
@@ -190,7 +192,7 @@ TEST(LevelFile, FilesAreReadFromDiskWithAByteOrderMark) {
 }
 
 TEST(LevelFile, TheShippedExampleLevelLoads) {
-    LevelLoad r = sanshi::loadLevelFile(sanshi::levelFilePath(1));
+    LevelLoad r = sanshi::loadLevelFile(sanshi::levelFilePath(testcontent::dir(), 1));
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(r.level->piecesOf(PieceKind::Coin).size(), 1u);
 }

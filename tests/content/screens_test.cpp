@@ -10,6 +10,7 @@
 #include "game/ui/menu_buttons.h"
 #include "game/ui/policy_panel.h"
 #include "game/ui/variable_panel.h"
+#include "test_content.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Screens : ::testing::Test {
     int levels = 0;
 
     void SetUp() override {
-        flowtest::StartGame(f, sanshi::buildList());
+        flowtest::StartGame(f, sanshi::buildList(testcontent::options()));
         levels = static_cast<int>(f.world.sceneCount()) - 3;
         ASSERT_GE(levels, 0) << "start, level select and the end screen at least";
     }
@@ -48,7 +49,7 @@ TEST_F(Screens, TheStartScreenHoldsTheManagerButtonsPolicyFadeAndDelayHost) {
     GameManager* gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->UseEnergy);
-    EXPECT_EQ(gm->PC, sanshi::screens::PointerIsMouse());
+    EXPECT_TRUE(gm->PC) << "mouse play unless started by touch";
     EXPECT_NE(one<sanshi::StartButton>(), nullptr);
     EXPECT_NE(one<sanshi::QuitButton>(), nullptr);
     EXPECT_NE(one<sanshi::PolicyPanel>(), nullptr);

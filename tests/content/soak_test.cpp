@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/layers.h"
+#include "content/content_folder.h"
 #include "content/level_loader.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -19,6 +20,7 @@
 #include "game/player/player_controller.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/block_base.h"
+#include "test_content.h"
 
 namespace {
 
@@ -26,9 +28,7 @@ using sanshi::Soak;
 using sanshi::SoakOptions;
 
 int shippedLevels() {
-    int n = 0;
-    while (std::filesystem::exists(sanshi::levelFilePath(n + 1))) ++n;
-    return n;
+    return sanshi::shippedLevelCount(testcontent::dir());
 }
 
 bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
@@ -43,7 +43,7 @@ TEST(SoakPlay, AMinuteOfRandomPlayTurnsTheViewSeveralTimesOnEveryLevel) {
     for (int level = 1; level <= levels; ++level) {
         flowtest::DataDir data;
         flowtest::RegisterTestSounds();
-        const sanshi::SoakResult r = sanshi::soakLevel(level, {.seconds = 60, .seed = 7u + level}, data.path);
+        const sanshi::SoakResult r = sanshi::soakLevel(level, {.seconds = 60, .seed = 7u + level}, testcontent::options(data.path));
         EXPECT_GE(r.viewChanges, 2) << "level " << level << ": " << r.viewPresses << " view presses";
         EXPECT_GT(r.quietSpells, 0) << "level " << level;
         turns += r.viewChanges;
@@ -60,7 +60,7 @@ TEST(SoakPlay, AMissingKeyInTheFrameOfALevelSelectTapIsExpectedNotAFailure) {
         flowtest::DataDir data;
         flowtest::RegisterTestSounds();
         eng::World world;
-        Soak soak(world, {.dt = 1.0f / 60.0f}, data.path);
+        Soak soak(world, {.dt = 1.0f / 60.0f}, testcontent::options(data.path));
         ASSERT_TRUE(soak.enter(1));
         auto* hud = world.findObjectOfType<sanshi::UImanager>();
         ASSERT_NE(hud, nullptr);
@@ -120,7 +120,7 @@ TEST(SoakChecks, EachCheckNoticesWhatAPlayerWouldAndARestingLevelShowsNothing) {
         flowtest::DataDir data;
         flowtest::RegisterTestSounds();
         eng::World world;
-        Soak soak(world, {}, data.path);
+        Soak soak(world, {}, testcontent::options(data.path));
         ASSERT_TRUE(soak.enter(2)) << c.what;
         auto* player = world.findObjectOfType<sanshi::PlayerController>();
         ASSERT_NE(player, nullptr);
@@ -137,7 +137,7 @@ TEST(SoakChecks, AWalkIsNoticedWhileItRunsAndNotOnceItHasEnded) {
     flowtest::DataDir data;
     flowtest::RegisterTestSounds();
     eng::World world;
-    Soak soak(world, {}, data.path);
+    Soak soak(world, {}, testcontent::options(data.path));
     ASSERT_TRUE(soak.enter(1));
     auto* player = world.findObjectOfType<sanshi::PlayerController>();
     // Tap the farthest block the level has; the walk there takes more than a few frames.

@@ -7,6 +7,7 @@
 #include "content/replay.h"
 #include "content/scenes.h"
 #include "engine/assets/assets.h"
+#include "test_content.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(SolutionFile, BadFilesAreRefusedWithTheFileAndTheStep) {
 }
 
 TEST(SolutionFile, SitsBesideItsLevel) {
-    EXPECT_EQ(sanshi::solutionFilePath(3).substr(sanshi::solutionFilePath(3).size() - 17), "/03.solution.json");
+    EXPECT_EQ(sanshi::solutionFilePath("/games/sanshi", 3), "/games/sanshi/levels/03.solution.json");
 }
 
 }  // namespace
@@ -49,9 +50,9 @@ namespace {
 
 // The hint button shows these; they are drawn from the solutions, so a new level needs them.
 TEST(SolutionPictures, EveryShippedLevelHasItsFirstHintPicture) {
-    sanshi::buildList();  // registers the picture folder
+    sanshi::buildList(testcontent::options());  // registers the picture folder
     int levels = 0;
-    for (int n = 1; std::filesystem::exists(sanshi::levelFilePath(n)); ++n, ++levels)
+    for (int n = 1; std::filesystem::exists(sanshi::levelFilePath(testcontent::dir(), n)); ++n, ++levels)
         EXPECT_TRUE(eng::Assets::loadTexture("Level " + std::to_string(n) + "/1"))
             << "level " << n << ": run `sanshi --solution-pictures content/pictures`";
     EXPECT_GT(levels, 0);

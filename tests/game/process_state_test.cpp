@@ -15,6 +15,7 @@
 #include "game/core/message_manager.h"
 #include "game/game/game_manager.h"
 #include "game/game/process_state.h"
+#include "test_content.h"
 #include "game/world/camera_controller.h"
 #include "game/world/level_manager.h"
 
@@ -79,12 +80,12 @@ TEST(ProcessState, ANewWorldAfterTheEngineResetShowsNoDebugLinesOfTheOldOne) {
 // The level scenes find the shipped hint pictures however often the registry was cleared, and
 // the folder is listed once however often the list is made.
 TEST(ProcessState, TheShippedPictureFolderComesBackWithTheNextBuildListAfterAReset) {
-    sanshi::buildList();
-    sanshi::buildList();
+    sanshi::buildList(testcontent::options());
+    sanshi::buildList(testcontent::options());
     EXPECT_EQ(eng::Assets::pictureFolders().size(), 1u);
     sanshi::ResetProcessState();
     EXPECT_FALSE(eng::Assets::hasTexture("Level 1/1"));
-    sanshi::buildList();
+    sanshi::buildList(testcontent::options());
     EXPECT_TRUE(eng::Assets::hasTexture("Level 1/1"));
     EXPECT_EQ(eng::Assets::pictureFolders().size(), 1u);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "test_content.h"
 
 using eng::ShowResult;
 
@@ -327,7 +328,7 @@ TEST(AdsSettings, EnvironmentOverridesTheFile) {
 
 TEST(AdsSettings, TheShippedConfigurationHoldsAWellFormedGameId) {
     eng::log::Capture capture;
-    eng::AdsSettings s = eng::loadAdsSettings(std::string(SANSHI_CONTENT_DIR) + "/config.json");
+    eng::AdsSettings s = eng::loadAdsSettings(sanshi::configFile(testcontent::dir()));
     EXPECT_EQ(capture.count(eng::log::Level::Warning), 0u);
     EXPECT_TRUE(eng::isValidAdsGameId(s.gameId)) << s.gameId;
     EXPECT_EQ(s.placements, (std::vector<std::string>{kPlacement}));

@@ -8,6 +8,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "test_content.h"
 
 using namespace eng;
 
@@ -83,7 +84,7 @@ TEST(SynthesisedSounds, EverySoundTheGameLoadsIsThereAndAudibleFromItsOffset) {
     };
     std::vector<std::vector<std::int16_t>> seen;
     for (auto& c : cases) {
-        auto clip = readWav(std::string(SANSHI_SOUND_DIR) + "/" + c.name + ".wav", c.name);
+        auto clip = readWav(sanshi::soundsFolder(testcontent::dir()) + "/" + c.name + ".wav", c.name);
         ASSERT_TRUE(clip) << c.name;
         const auto from = static_cast<size_t>(c.offset * static_cast<float>(clip->sampleRate));
         ASSERT_LT(from, clip->samples.size()) << c.name;

@@ -55,3 +55,31 @@ TEST(ImageFiles, AFileThatIsNoPictureIsReported) {
     EXPECT_EQ(readImage((dir / "broken.png").string(), "broken"), nullptr);
     EXPECT_TRUE(logs.contains("broken.png"));
 }
+
+// Icons are cut from one large render: halving averages each 2 x 2 block, and a size that does
+// not divide the source (3 -> 2) shares the middle row and column between both halves.
+TEST(ImageFiles, ShrinkingAveragesTheAreaEachPixelCovers) {
+    Texture t("src", 4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) t.setPixel(x, y, x < 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+    t.setPixel(3, 3, Color(1, 1, 1, 1));
+    Texture half = shrink(t, 2, 2);
+    ASSERT_TRUE(half.valid());
+    EXPECT_EQ(half.getPixel(0, 1), Color(1, 0, 0, 1));
+    const Color mixed = half.getPixel(1, 1);  // three blue, one white
+    EXPECT_NEAR(mixed.r, 0.25f, 0.01f);
+    EXPECT_NEAR(mixed.g, 0.25f, 0.01f);
+    EXPECT_NEAR(mixed.b, 1.0f, 0.01f);
+
+    Texture odd("odd", 3, 3);
+    odd.fill(Color(0, 0, 0, 1));
+    odd.setPixel(1, 1, Color(1, 1, 1, 1));
+    Texture two = shrink(odd, 2, 2);
+    ASSERT_TRUE(two.valid());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)  // a quarter of the white centre falls in each corner: 0.25 / 2.25
+            EXPECT_NEAR(two.getPixel(x, y).r, 0.25f / 2.25f, 0.01f) << x << "," << y;
+
+    EXPECT_FALSE(shrink(t, 8, 8).valid()) << "no enlarging";
+    EXPECT_FALSE(shrink(Texture(), 1, 1).valid());
+}

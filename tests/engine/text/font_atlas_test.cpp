@@ -7,56 +7,92 @@
 #include <set>
 #include <sstream>
 
+#include "content/content_folder.h"
+#include "content/level_loader.h"
 #include "engine/core/log.h"
+#include "test_content.h"
 
 using namespace eng;
 
 namespace {
 
+std::string builtFontFile() {
+    return sanshi::fontFile(testcontent::dir());
+}
+
 std::shared_ptr<FontAtlas> gameFont() {
-    static std::shared_ptr<FontAtlas> f = FontAtlas::load(SANSHI_FONT_FILE);
+    static std::shared_ptr<FontAtlas> f = FontAtlas::load(builtFontFile());
     return f;
 }
 
-// Every non-ASCII character inside string literals of the game's sources and level files.
-std::set<char32_t> shownCharacters() {
+void addNonAscii(std::set<char32_t>& out, const std::string& text) {
+    for (char32_t c : decodeUtf8(text))
+        if (c > 0x7F) out.insert(c);
+}
+
+// Every non-ASCII character inside string literals of the sources under `folder`.
+std::set<char32_t> literalCharacters(const std::filesystem::path& folder) {
     std::set<char32_t> out;
-    const std::filesystem::path content = SANSHI_CONTENT_DIR;
-    for (const auto& root : {content, content.parent_path() / "game"}) {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec)) {
-            const auto ext = e.path().extension();
-            if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
-            std::ifstream in(e.path());
-            std::stringstream ss;
-            ss << in.rdbuf();
-            const std::string s = ss.str();
-            bool inString = false;
-            std::string literal;
-            for (size_t i = 0; i < s.size(); ++i) {
-                if (s[i] == '"' && (i == 0 || s[i - 1] != '\\')) {
-                    if (inString)
-                        for (char32_t c : decodeUtf8(literal))
-                            if (c > 0x7F) out.insert(c);
-                    inString = !inString;
-                    literal.clear();
-                } else if (s[i] == '\n') {
-                    inString = false;  // no literal spans lines; a stray quote in a comment ends here
-                } else if (inString) {
-                    literal += s[i];
-                }
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        const auto ext = e.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string s = ss.str();
+        bool inString = false;
+        std::string literal;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '"' && (i == 0 || s[i - 1] != '\\')) {
+                if (inString) addNonAscii(out, literal);
+                inString = !inString;
+                literal.clear();
+            } else if (s[i] == '\n') {
+                inString = false;  // no literal spans lines; a stray quote in a comment ends here
+            } else if (inString) {
+                literal += s[i];
             }
         }
     }
     return out;
 }
 
+// The titles and tutorial steps of the shipped levels, as the level loader reads them.
+std::set<char32_t> levelTextCharacters() {
+    std::set<char32_t> out;
+    for (int n = 1; n <= sanshi::shippedLevelCount(testcontent::dir()); ++n) {
+        sanshi::LevelLoad load = sanshi::loadLevelFile(sanshi::levelFilePath(testcontent::dir(), n));
+        EXPECT_TRUE(load) << load.error;
+        if (!load) continue;
+        addNonAscii(out, load.level->title);
+        for (const std::string& step : load.level->tutorial) addNonAscii(out, step);
+    }
+    return out;
+}
+
 }  // namespace
 
+// The engine draws texts of its own (the stand-in advertisement's "广告" and "跳过"), the game
+// and its screens theirs, the levels their titles and tutorial steps: every one needs a glyph.
 TEST(FontAtlas, TheBuiltFontHoldsEveryCharacterTheGameShows) {
     auto font = gameFont();
-    ASSERT_TRUE(font) << SANSHI_FONT_FILE;
-    for (char32_t c : shownCharacters()) EXPECT_TRUE(font->hasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+    ASSERT_TRUE(font) << builtFontFile();
+    const std::filesystem::path source = SANSHI_SOURCE_DIR;
+    struct Texts {
+        std::string where;
+        std::set<char32_t> characters;
+    };
+    const Texts texts[] = {
+        {"engine/", literalCharacters(source / "engine")},          {"game/", literalCharacters(source / "game")},
+        {"content/", literalCharacters(source / "content")},        {"app/", literalCharacters(source / "app")},
+        {"level titles and tutorial steps", levelTextCharacters()},
+    };
+    for (const Texts& t : texts) {
+        EXPECT_FALSE(t.characters.empty()) << t.where << " shows Chinese texts";
+        for (char32_t c : t.characters)
+            EXPECT_TRUE(font->hasGlyph(c)) << t.where << ": U+" << std::hex << static_cast<unsigned>(c);
+    }
     for (char32_t c = 0x21; c < 0x7F; ++c) EXPECT_TRUE(font->hasGlyph(c)) << static_cast<char>(c);
 }
 
@@ -97,7 +133,7 @@ TEST(FontAtlas, MetricsMeasureWithTheFontAndFallBackForMissingCharacters) {
 }
 
 TEST(FontAtlas, AFullAtlasStartsOverAndKeepsServingGlyphs) {
-    auto font = FontAtlas::load(SANSHI_FONT_FILE);
+    auto font = FontAtlas::load(builtFontFile());
     ASSERT_TRUE(font);
     const Glyph* g = nullptr;
     for (int round = 0; round < 40 && font->resets() == 0; ++round)
@@ -114,4 +150,20 @@ TEST(FontAtlas, AFileThatIsNoFontIsReported) {
     EXPECT_EQ(FontAtlas::load(path.string()), nullptr);
     EXPECT_EQ(FontAtlas::load("/nonexistent/font.ttf"), nullptr);
     EXPECT_EQ(logs.count(log::Level::Error), 2u);
+}
+
+// A damaged content folder may hold an empty font, or one cut off in the middle of a copy.
+TEST(FontAtlas, AnEmptyOrCutOffFontIsRefusedWithoutReadingPastIt) {
+    std::ifstream in(builtFontFile(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 1000u);
+    const size_t lengths[] = {0, 3, 11, 40, whole.size() / 2};
+    for (size_t n : lengths) {
+        auto path = std::filesystem::temp_directory_path() / ("sanshi_cut_font_" + std::to_string(n) + ".ttf");
+        std::ofstream(path, std::ios::binary) << whole.substr(0, n);
+        log::Capture logs;
+        EXPECT_EQ(FontAtlas::load(path.string()), nullptr) << n << " bytes";
+        EXPECT_TRUE(logs.contains("is not a TrueType font", log::Level::Error)) << n << " bytes";
+        std::filesystem::remove(path);
+    }
 }

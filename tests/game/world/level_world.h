@@ -24,6 +24,7 @@
 #include "game/world/camera_controller.h"
 #include "game/world/can_move_player.h"
 #include "game/world/level_manager.h"
+#include "test_content.h"
 
 namespace leveltest {
 
@@ -149,10 +150,11 @@ public:
 
 // The text of shipped level `n`, to build it in a test's own world.
 inline std::string ShippedLevelText(int n) {
-    std::ifstream in(sanshi::levelFilePath(n));
+    const std::string file = sanshi::levelFilePath(testcontent::dir(), n);
+    std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
-    EXPECT_FALSE(s.str().empty()) << sanshi::levelFilePath(n);
+    EXPECT_FALSE(s.str().empty()) << file;
     return s.str();
 }
 

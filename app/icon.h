@@ -1,0 +1,22 @@
+// The game's desktop icon, drawn by the game itself: one of its dioramas rendered large without
+// the HUD, cut to a rounded square and shrunk to each size the icon theme asks for.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/texture.h"
+#include "game/game/start_options.h"
+
+namespace sanshi {
+
+inline constexpr int kIconLevel = 6;  // portals, a tree, the coin and the gate: the game at a glance
+inline constexpr int kIconSizes[] = {48, 64, 128, 256, 512};
+
+// The level as it stands, drawn without the HUD.
+eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height);
+
+// Writes <dir>/<n>x<n>/apps/sanshi.png for every size; 0 when all were written.
+int drawIcon(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options);
+
+}  // namespace sanshi

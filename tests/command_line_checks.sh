@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The programs' command lines, as a user types them: help and version, unknown options and
+# malformed numbers (usage, exit 2), and a content folder that is missing or has no levels
+# (one line naming the folder, exit 1).
+#   bash tests/command_line_checks.sh SANSHI SANSHI_HEADLESS SCRATCH_DIR
+set -uo pipefail
+sanshi=$1 headless=$2 scratch=$3
+rm -rf "$scratch" && mkdir -p "$scratch/no-levels/font" "$scratch/no-levels/sounds"
+touch "$scratch/no-levels/config.json" "$scratch/no-levels/font/sanshi.ttf" "$scratch/no-levels/sounds/Button1.wav"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+passes=0 failures=0
+
+# expect CODE PATTERN PROGRAM ARGS...: exits with CODE and prints a line matching PATTERN.
+expect() {
+  local code=$1 pattern=$2
+  shift 2
+  local out got
+  out=$("$@" 2>&1)
+  got=$?
+  if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" <<<"$out"; then
+    echo "FAILED: $(basename "$1") ${*:2}: exit $got (wanted $code), output:"
+    sed 's/^/    /' <<<"$out" | head -5
+    failures=$((failures + 1))
+  else
+    echo "ok: $(basename "$1") ${*:2} -> $got"
+    passes=$((passes + 1))
+  fi
+}
+
+expect 0 '^usage: sanshi \[OPTION\]' "$sanshi" --help
+expect 0 '^sanshi [0-9]+\.[0-9]+\.[0-9]+$' "$sanshi" --version
+expect 2 '^usage: sanshi' "$sanshi" --no-such-option
+expect 2 '^usage: sanshi' "$sanshi" --level three
+expect 2 '^usage: sanshi' "$sanshi" --view left
+expect 0 '^usage: sanshi-headless COMMAND' "$headless" --help
+expect 0 '^usage: sanshi-headless COMMAND' "$headless" verify --help
+expect 0 '^sanshi-headless [0-9]+\.[0-9]+\.[0-9]+$' "$headless" --version
+expect 2 '^usage: sanshi-headless' "$headless"
+expect 2 '^usage: sanshi-headless' "$headless" play
+expect 2 '^usage: sanshi-headless' "$headless" verify --seed 3
+expect 2 '^usage: sanshi-headless' "$headless" run --frames ten
+expect 1 "^sanshi-headless: content folder $scratch/missing does not exist$" \
+  "$headless" verify --content "$scratch/missing"
+expect 1 "^sanshi-headless: content folder $scratch/no-levels is damaged: missing levels/01.json \(no level files\)$" \
+  "$headless" verify --content "$scratch/no-levels"
+SANSHI_CONTENT=$scratch/no-levels expect 1 "content folder $scratch/no-levels is damaged" "$headless" run --scene 2
+expect 1 "^sanshi-headless: there is no scene 99 " "$headless" run --scene 99
+expect 1 "^sanshi-headless: content folder .* has no level 99 " "$headless" verify --level 99
+# The game itself still opens, on level select, with the reason in its log.
+ASAN_OPTIONS=detect_leaks=0 expect 0 "content folder $scratch/no-levels is damaged: .*; opening level select" \
+  "$sanshi" --content "$scratch/no-levels" --mute --data-dir "$scratch/data" --screenshot "$scratch/shot.png" --frames 5
+
+rm -rf "$scratch"
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,126 @@
+// Where the programs find their content: the folder given, SANSHI_CONTENT, the installed
+// share/sanshi beside the executable, then a build tree's content folder; and the one line
+// that names a damaged folder.
+#include "content/content_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder of fake installs and build trees, removed with the fixture.
+struct ContentFolders : ::testing::Test {
+    fs::path root = fs::temp_directory_path() / ("sanshi-content-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::optional<std::string> savedEnv;
+
+    void SetUp() override {
+        fs::remove_all(root);
+        if (const char* e = std::getenv("SANSHI_CONTENT")) savedEnv = e;
+        ::unsetenv("SANSHI_CONTENT");
+    }
+    void TearDown() override {
+        fs::remove_all(root);
+        if (savedEnv)
+            ::setenv("SANSHI_CONTENT", savedEnv->c_str(), 1);
+        else
+            ::unsetenv("SANSHI_CONTENT");
+    }
+    static void touch(const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    }
+    // A folder with every file the check asks for.
+    std::string content(const std::string& at) {
+        const fs::path dir = root / at;
+        for (const char* f : {"levels/01.json", "config.json", "font/sanshi.ttf", "sounds/Button1.wav"}) touch(dir / f);
+        return dir.string();
+    }
+    std::string program(const std::string& at) {
+        touch(root / at);
+        return (root / at).string();
+    }
+};
+
+TEST_F(ContentFolders, AreLookedForInOrderGivenEnvironmentInstalledBuildTree) {
+    const std::string installed = content("usr/share/sanshi"), built = content("build/content");
+    const std::string both = content("both/share/sanshi");
+    content("both/content");
+    const std::string given = content("mine"), env = content("env");
+    struct Case {
+        const char* what;
+        std::string given, env, executable, expected;
+    } cases[] = {
+        {"the given folder first", given, env, program("usr/bin/sanshi"), given},
+        {"then SANSHI_CONTENT", "", env, program("usr/bin/sanshi"), env},
+        {"then the installed layout", "", "", program("usr/bin/sanshi"), installed},
+        {"then the build tree", "", "", program("build/app/sanshi"), built},
+        {"installed before a build tree beside it", "", "", program("both/bin/sanshi"), both},
+    };
+    for (const Case& c : cases) {
+        if (c.env.empty())
+            ::unsetenv("SANSHI_CONTENT");
+        else
+            ::setenv("SANSHI_CONTENT", c.env.c_str(), 1);
+        sanshi::ContentFolder found = sanshi::findContentFolder(c.given, c.executable);
+        EXPECT_EQ(found.dir, c.expected) << c.what;
+        EXPECT_TRUE(found) << c.what << ": " << found.problem;
+    }
+}
+
+TEST_F(ContentFolders, NoneFoundNamesTheFoldersLookedFor) {
+    const std::string exe = program("moved/bin/sanshi");
+    sanshi::ContentFolder found = sanshi::findContentFolder("", exe);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(found.dir, (root / "moved/share/sanshi").string());
+    EXPECT_NE(found.problem.find((root / "moved/share/sanshi").string() + " does not exist"), std::string::npos)
+        << found.problem;
+    EXPECT_NE(found.problem.find((root / "moved/content").string()), std::string::npos) << found.problem;
+
+    // A folder asked for by name is the one reported, even with a good one beside the program.
+    content("moved/share/sanshi");
+    found = sanshi::findContentFolder((root / "typo").string(), exe);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(found.dir, (root / "typo").string());
+    EXPECT_FALSE(sanshi::findContentFolder("", "")) << "no program path, no folder given";
+}
+
+TEST_F(ContentFolders, ADamagedFolderIsNamedWithWhatIsMissing) {
+    struct Case {
+        const char* removed;
+        const char* reported;
+    } cases[] = {
+        {"levels", "levels/01.json (no level files)"},
+        {"config.json", "config.json"},
+        {"font", "font/sanshi.ttf"},
+        {"sounds/Button1.wav", "sounds/*.wav"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = content(std::string("damaged-") + c.reported[0] + c.reported[1]);
+        ASSERT_EQ(sanshi::checkContentFolder(dir), "");
+        fs::remove_all(fs::path(dir) / c.removed);
+        const std::string problem = sanshi::checkContentFolder(dir);
+        EXPECT_EQ(problem.rfind("content folder " + dir + " is damaged: missing ", 0), 0u) << problem;
+        EXPECT_NE(problem.find(c.reported), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST_F(ContentFolders, LevelsCountUpToTheFirstGap) {
+    const fs::path dir = content("levels");
+    touch(dir / "levels/02.json");
+    touch(dir / "levels/04.json");
+    touch(dir / "levels/02.solution.json");
+    EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 2);
+    EXPECT_EQ(sanshi::shippedLevelCount((root / "nothing").string()), 0);
+}
+
+}  // namespace
