@@ -14,8 +14,8 @@
 #include "app/command_line.h"
 #include "content/content_folder.h"
 #include "content/replay.h"
-#include "content/soak.h"
 #include "content/scenes.h"
+#include "content/soak.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 
@@ -191,13 +191,13 @@ int soak(Options& o) {
             .seconds = o.seconds, .dt = o.dt, .seed = o.seed + static_cast<std::uint32_t>(level)};
         const sanshi::SoakResult r = sanshi::soakLevel(level, options, start);
         (r.passed() ? passed : failed)++;
-        std::printf("level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
-                    " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
-                    level, r.passed() ? "ok    " : "FAILED", r.taps, r.viewPresses, r.seconds, r.sceneLoads,
-                    r.viewChanges, r.quietSpells, r.errors.size(), r.loadWindowErrors, r.findings.size());
+        std::printf(
+            "level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
+            " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
+            level, r.passed() ? "ok    " : "FAILED", r.taps, r.viewPresses, r.seconds, r.sceneLoads, r.viewChanges,
+            r.quietSpells, r.errors.size(), r.loadWindowErrors, r.findings.size());
         for (size_t i = 0; i < r.errors.size() && i < 5; ++i) std::printf("    error: %s\n", r.errors[i].c_str());
-        for (size_t i = 0; i < r.findings.size() && i < 5; ++i)
-            std::printf("    finding: %s\n", r.findings[i].c_str());
+        for (size_t i = 0; i < r.findings.size() && i < 5; ++i) std::printf("    finding: %s\n", r.findings[i].c_str());
     }
     return summary(passed, failed);
 }

@@ -23,9 +23,9 @@ namespace sanshi {
 
 struct SolutionStep {
     enum class Kind { Tap, View, Wait } kind = Kind::Wait;
-    Cell cell{};                          // Tap
-    CameraLook view = CameraLook::Orig;   // View
-    float seconds = 0;                    // Wait
+    Cell cell{};                         // Tap
+    CameraLook view = CameraLook::Orig;  // View
+    float seconds = 0;                   // Wait
     std::string describe() const;
 };
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "content/layers.h"
 #include "content/content_folder.h"
+#include "content/layers.h"
 #include "content/level_loader.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -43,7 +43,8 @@ TEST(SoakPlay, AMinuteOfRandomPlayTurnsTheViewSeveralTimesOnEveryLevel) {
     for (int level = 1; level <= levels; ++level) {
         flowtest::DataDir data;
         flowtest::RegisterTestSounds();
-        const sanshi::SoakResult r = sanshi::soakLevel(level, {.seconds = 60, .seed = 7u + level}, testcontent::options(data.path));
+        const sanshi::SoakResult r =
+            sanshi::soakLevel(level, {.seconds = 60, .seed = 7u + level}, testcontent::options(data.path));
         EXPECT_GE(r.viewChanges, 2) << "level " << level << ": " << r.viewPresses << " view presses";
         EXPECT_GT(r.quietSpells, 0) << "level " << level;
         turns += r.viewChanges;

@@ -15,9 +15,9 @@
 #include "game/core/message_manager.h"
 #include "game/game/game_manager.h"
 #include "game/game/process_state.h"
-#include "test_content.h"
 #include "game/world/camera_controller.h"
 #include "game/world/level_manager.h"
+#include "test_content.h"
 
 namespace {
 
