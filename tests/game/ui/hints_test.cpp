@@ -15,8 +15,8 @@ using flowtest::StartGame;
 using sanshi::GameManager;
 using sanshi::InforPanel;
 
-// The picture registry lives for the whole test run, so every test uses its own level number
-// (the new ones past the shipped levels, whose own pictures may be found too).
+// Each test registers the pictures it needs: the registry is cleared before every test, and these
+// scenes come without the shipped picture folder.
 struct Hints : ::testing::Test {
     DataDir data;
     FlowWorld f{data};
