@@ -28,6 +28,7 @@ struct LevelError {
 
 constexpr size_t kMaxTitleChars = 32;
 constexpr size_t kMaxStepChars = 100;
+constexpr int kMaxPar = 999;
 constexpr size_t kGridCells =
     size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellY - kMinCellY + 1);
 
@@ -244,7 +245,7 @@ void checkLevel(const LevelData& level) {
 
 LevelData readLevel(const json& root) {
     if (!root.is_object()) fail("(file)", "a level must be a JSON object");
-    checkFields(root, {"format", "title", "player", "camera", "pieces", "tutorial"}, "(file)");
+    checkFields(root, {"format", "title", "player", "camera", "pieces", "tutorial", "par"}, "(file)");
     LevelData level;
     const json& format = required(root, "format", "(file)");
     if (!wholeIn(format, kLevelFormat, kLevelFormat))
@@ -265,6 +266,12 @@ LevelData readLevel(const json& root) {
              std::to_string(pieces.size()) + " pieces, more than the grid's " + std::to_string(kGridCells) + " cells");
     for (size_t i = 0; i < pieces.size(); ++i) level.pieces.push_back(readPiece(pieces[i], i));
     if (auto t = root.find("tutorial"); t != root.end()) level.tutorial = readTutorial(*t);
+    if (auto par = root.find("par"); par != root.end()) {
+        if (!wholeIn(*par, 1, kMaxPar))
+            fail("par",
+                 "must be a whole number of actions from 1 to " + std::to_string(kMaxPar) + ", not " + describe(*par));
+        level.par = par->get<int>();
+    }
     checkLevel(level);
     return level;
 }
