@@ -35,7 +35,11 @@ constexpr size_t kGridCells =
 // Whether `v` is a whole number in lo..hi, decided before any conversion: a value past the
 // largest signed 64-bit number must not wrap into range.
 bool wholeIn(const json& v, long long lo, long long hi) {
-    if (v.is_number_unsigned()) return hi >= 0 && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+    if (v.is_number_unsigned()) {
+        // The reader stores every non-negative whole number as unsigned: the lower bound holds too.
+        const std::uint64_t u = v.get<std::uint64_t>();
+        return hi >= 0 && u <= static_cast<std::uint64_t>(hi) && (lo <= 0 || u >= static_cast<std::uint64_t>(lo));
+    }
     if (!v.is_number_integer()) return false;
     const std::int64_t n = v.get<std::int64_t>();
     return n >= lo && n <= hi;

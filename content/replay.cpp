@@ -128,6 +128,9 @@ void Replayer::frames(int n) {
 }
 
 bool Replayer::busy() const {
+    // After "Win" the character is switched off in the middle of whatever it was doing: a walk
+    // through the gate toward a block beyond it never ends, and nothing is left to wait for.
+    if (won_) return false;
     LevelManager* reg = LevelManager::instance.get();
     return (player_ && (player_->IsWalking() || player_->IsPushing())) || pushing_ || portaling_ ||
            (reg && reg->cameraMoving);

@@ -74,7 +74,10 @@ int Search::judge(int from, const ActionReport& r) {
     proof_.gameSeconds += r.gameSeconds;
     proof_.playSeconds += r.playSeconds;
     if (!r.fault.empty()) {
-        proof_.faults.push_back(r.fault);
+        // Where it happened, so that a replay of these steps shows it.
+        std::string after;
+        for (const SolutionStep& s : pathTo(from)) after += (after.empty() ? "" : ", ") + s.describe();
+        proof_.faults.push_back(r.fault + " (after " + (after.empty() ? "the start" : after) + ")");
         return -1;
     }
     if (auto it = index_.find(r.key); it != index_.end()) {

@@ -116,6 +116,8 @@ std::vector<BadCase> badCases() {
          "pieces[13] (portal): link \"m\" names no portal"},
         {"bad mechanism variant", fullLevel(R"(, { "kind": "mechanism", "cell": [3, 0, 0], "id": "z", "variant": 3 })"),
          "pieces[13] (mechanism): \"variant\" must be 1 (appears when triggered) or 2 (goes when triggered)"},
+        {"mechanism variant 0", fullLevel(R"(, { "kind": "mechanism", "cell": [3, 0, 0], "id": "z", "variant": 0 })"),
+         "pieces[13] (mechanism): \"variant\" must be 1 (appears when triggered) or 2 (goes when triggered)"},
         {"duplicate id", fullLevel(R"(, { "kind": "mechanism", "cell": [3, 0, 0], "id": "a" })"),
          "pieces[13] (mechanism): id \"a\" is already used by pieces[7] (portal)"},
         {"misspelt field", fullLevel(R"(, { "kind": "ground", "cel": [3, 0, 0] })"),
