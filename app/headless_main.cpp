@@ -66,8 +66,14 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        std::optional<int> n = v ? sanshi::cli::parseInt(v) : std::nullopt;
-        std::optional<float> s = v ? sanshi::cli::parseSeconds(v) : std::nullopt;
+        // Plain values, each with whether the argument read as one.
+        int nv = 0;
+        float sv = 0;
+        bool n = false, s = false;
+        if (v) {
+            if (const std::optional<int> p = sanshi::cli::parseInt(v)) n = true, nv = *p;
+            if (const std::optional<float> p = sanshi::cli::parseSeconds(v)) s = true, sv = *p;
+        }
         if (a == "--touch" && (verify || soak)) {
             o.start.touch = true;
             continue;
@@ -81,20 +87,20 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
             o.start.contentDir = v;
         else if (a == "--data-dir" && run)
             o.start.dataDir = v;
-        else if (a == "--scene" && run && n && *n >= 0)
-            o.scene = *n;
-        else if (a == "--frames" && run && n && *n >= 0)
-            o.frames = *n;
-        else if (a == "--dt" && s && *s > 0)
-            o.dt = *s;
-        else if (a == "--level" && (verify || solve) && n && *n > 0)
-            o.level = *n;
+        else if (a == "--scene" && run && n && nv >= 0)
+            o.scene = nv;
+        else if (a == "--frames" && run && n && nv >= 0)
+            o.frames = nv;
+        else if (a == "--dt" && s && sv > 0)
+            o.dt = sv;
+        else if (a == "--level" && (verify || solve) && n && nv > 0)
+            o.level = nv;
         else if (a == "--seconds" && soak && s)
-            o.seconds = *s;
-        else if (a == "--max-states" && solve && n && *n > 0)
-            o.maxStates = *n;
-        else if (a == "--seed" && soak && n && *n >= 0)
-            o.seed = static_cast<std::uint32_t>(*n);
+            o.seconds = sv;
+        else if (a == "--max-states" && solve && n && nv > 0)
+            o.maxStates = nv;
+        else if (a == "--seed" && soak && n && nv >= 0)
+            o.seed = static_cast<std::uint32_t>(nv);
         else
             return false;
         ++i;

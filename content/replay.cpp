@@ -200,7 +200,9 @@ bool Replayer::view(CameraLook look, std::string& error) {
     const auto r = rect->screenRect();
     world_.system<eng::Input>().tap(r.min + r.size * 0.5f);
     settle(5);
-    if (CameraController::cameralook != look)
+    // A turn that wins on the way (the return sets the character into the open gate) has done
+    // all it had to: the level is over and the turn is no longer waited for.
+    if (!won_ && CameraController::cameralook != look)
         return fail(error, std::string("the camera did not reach the ") + viewName(look) + " view");
     return true;
 }

@@ -176,8 +176,34 @@ TEST(SolverSearch, ASolutionShorterThanParFailsTheLevel) {
 // A walk toward a block beyond the open gate wins on the way; the character then vanishes
 // mid-walk, and the replay must not wait for that walk to end.
 TEST(SolutionReplay, AWinOnTheWayToAFurtherBlockEndsTheStep) {
-    sanshi::Solution s{{tap(4, 1, 5), view(CameraLook::Forward), tap(1, 1, 3), view(CameraLook::Orig), tap(2, 2, 3),
-                        tap(1, 2, 3), {.seconds = 1.5f}, tap(1, 1, 6), tap(3, 1, 3)}};
+    sanshi::Solution s{{tap(4, 1, 5),
+                        view(CameraLook::Forward),
+                        tap(1, 1, 3),
+                        view(CameraLook::Orig),
+                        tap(2, 2, 3),
+                        tap(1, 2, 3),
+                        {.seconds = 1.5f},
+                        tap(1, 1, 6),
+                        tap(3, 1, 3)}};
+    flowtest::DataDir data;
+    const sanshi::ReplayResult r = sanshi::replayLevel(8, s, testcontent::options(data.path));
+    EXPECT_TRUE(r.won) << r.message;
+}
+
+// On the gate's tile the forward view folds the coin onto the character and opens the gate
+// around it; the return then sets the character into the open gate and wins during the turn.
+TEST(SolutionReplay, AReturnThatWinsDuringItsTurnEndsTheStep) {
+    sanshi::Solution s{{tap(4, 1, 5),
+                        view(CameraLook::Forward),
+                        tap(1, 1, 3),
+                        view(CameraLook::Orig),
+                        tap(2, 2, 3),
+                        tap(1, 2, 3),
+                        {.seconds = 1.5f},
+                        tap(1, 1, 5),
+                        view(CameraLook::Forward),
+                        {.seconds = 0.5f},
+                        view(CameraLook::Orig)}};
     flowtest::DataDir data;
     const sanshi::ReplayResult r = sanshi::replayLevel(8, s, testcontent::options(data.path));
     EXPECT_TRUE(r.won) << r.message;
