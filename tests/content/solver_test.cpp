@@ -80,6 +80,15 @@ const std::string kUnsolvable =
         { "kind": "gate", "cell": [0, 1, 1] }, { "kind": "ground", "cell": [4, 3, 4] },
         { "kind": "coin", "cell": [4, 4, 4] })");
 
+// The coin and the gate beside the start; sand leads to a tile walled in by trees, from which
+// no walk and no view leads back once the sand has crumbled.
+const std::string kSandTrap =
+    level("[0, 1, 0]", R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [0, 0, 1] },
+        { "kind": "coin", "cell": [0, 1, 1] }, { "kind": "ground", "cell": [-1, 0, 0] },
+        { "kind": "gate", "cell": [-1, 1, 0] }, { "kind": "sand", "cell": [1, 0, 0] },
+        { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "tree", "cell": [2, 1, 1] },
+        { "kind": "tree", "cell": [2, 1, -1] }, { "kind": "tree", "cell": [3, 1, 0] })");
+
 std::string keyAfter(const FixtureContent& content, int levelNumber, const std::vector<SolutionStep>& steps,
                      const std::string& sub) {
     eng::World world;
@@ -128,6 +137,17 @@ TEST(SolverSearch, FindsTheShortestSolutionAndItReplaysToAWin) {
     ASSERT_TRUE(parsed) << error;
     ASSERT_EQ(parsed->steps.size(), p.steps.size());
     EXPECT_TRUE(sanshi::replayLevel(1, *parsed, content.options("replay")).won);
+}
+
+TEST(SolverSearch, StatesBeyondSpentSandAreDeadEnds) {
+    FixtureContent content({kSandTrap});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+    ASSERT_TRUE(p.solved) << sanshi::proofLine(p);
+    EXPECT_EQ(p.actions, 2) << sanshi::solutionText(p.steps) << ": the coin, then the gate";
+    EXPECT_TRUE(p.complete);
+    EXPECT_GT(p.deadEnds, 0) << sanshi::proofLine(p);
+    EXPECT_LT(p.deadEnds, p.states);
+    EXPECT_TRUE(p.passed()) << sanshi::proofLine(p);
 }
 
 TEST(SolverSearch, ALevelWonByAViewPressAloneIsFlagged) {
