@@ -71,6 +71,7 @@ void Search::link(int from, int to) {
 
 int Search::judge(int from, const ActionReport& r) {
     ++proof_.tried;
+    proof_.replaySteps += nodes_[static_cast<size_t>(from)].depth + 1;
     proof_.gameSeconds += r.gameSeconds;
     proof_.playSeconds += r.playSeconds;
     if (!r.fault.empty()) {
@@ -250,12 +251,13 @@ std::string proofLine(const LevelProof& p) {
     char figures[512];
     std::snprintf(figures, sizeof figures,
                   "%s (%s, %s), par %s; %d states (%d explored), branching %.2f, %s%s; %ld actions tried, "
-                  "%.1f s (%.1f s playing %.0f s of game time)",
+                  "%.1f s (%.1f s playing %.0f s of game time; replays from the start would play %ld actions)",
                   p.solved ? plural(p.actions, "action", "actions").c_str() : "unsolved",
                   plural(p.viewChanges, "view change", "view changes").c_str(),
                   plural(p.pushes, "push", "pushes").c_str(), p.par > 0 ? std::to_string(p.par).c_str() : "-", p.states,
                   p.expanded, p.branching, plural(p.deadEnds, "dead end", "dead ends").c_str(),
-                  p.complete ? "" : " (search cut short)", p.tried, p.seconds, p.playSeconds, p.gameSeconds);
+                  p.complete ? "" : " (search cut short)", p.tried, p.seconds, p.playSeconds, p.gameSeconds,
+                  p.replaySteps);
     char head[32];
     std::snprintf(head, sizeof head, "level %2d %s: ", p.level, p.passed() ? "ok    " : "FAILED");
     const std::string why = verdicts(p);

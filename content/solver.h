@@ -34,6 +34,7 @@ struct LevelProof {
     int states = 0;                   // distinct states found, the won one included
     int expanded = 0;                 // states whose actions were all tried
     long tried = 0;                   // actions played
+    long replaySteps = 0;             // actions a replay from the start for every tried action would play
     double branching = 0;             // distinct other states one action leads to, per expanded state
     int deadEnds = 0;                 // states from which no win can be reached
     bool replayed = false;            // the shortest solution replays to a win as `verify` plays it
