@@ -16,6 +16,7 @@
 #include "content/replay.h"
 #include "content/scenes.h"
 #include "content/soak.h"
+#include "content/solver.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 
@@ -33,6 +34,11 @@ constexpr const char* kUsage =
     "  soak [--seconds S] [--seed N] [--touch] [--dt SECONDS]\n"
     "                 random taps, view turns and returns and Escape presses on every level, with\n"
     "                 checks after every quiet spell\n"
+    "  solve [--level N] [--print] [--max-states N]\n"
+    "                 search every level's actions (taps, view buttons) through the real game for\n"
+    "                 its shortest solution; fails a level with no solution, a solution shorter\n"
+    "                 than its par, or one of view presses alone; --print writes each shortest\n"
+    "                 solution in the solution file's format\n"
     "\n"
     "Every command also takes --content DIR: the folder of levels, pictures, settings, sounds\n"
     "and the font (default: SANSHI_CONTENT, else ../share/sanshi beside the program, else the\n"
@@ -51,17 +57,29 @@ struct Options {
     int scene = 0, frames = 600, level = 0;
     float dt = 1.0f / 60.0f, seconds = 60;
     std::uint32_t seed = 1;
+    bool print = false;
+    int maxStates = sanshi::SolveOptions{}.maxStates;
 };
 
 bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
-    const bool run = cmd == "run", verify = cmd == "verify", soak = cmd == "soak";
+    const bool run = cmd == "run", verify = cmd == "verify", soak = cmd == "soak", solve = cmd == "solve";
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        std::optional<int> n = v ? sanshi::cli::parseInt(v) : std::nullopt;
-        std::optional<float> s = v ? sanshi::cli::parseSeconds(v) : std::nullopt;
+        // Plain values, each with whether the argument read as one.
+        int nv = 0;
+        float sv = 0;
+        bool n = false, s = false;
+        if (v) {
+            if (const std::optional<int> p = sanshi::cli::parseInt(v)) n = true, nv = *p;
+            if (const std::optional<float> p = sanshi::cli::parseSeconds(v)) s = true, sv = *p;
+        }
         if (a == "--touch" && (verify || soak)) {
             o.start.touch = true;
+            continue;
+        }
+        if (a == "--print" && solve) {
+            o.print = true;
             continue;
         }
         if (!v) return false;
@@ -69,18 +87,20 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
             o.start.contentDir = v;
         else if (a == "--data-dir" && run)
             o.start.dataDir = v;
-        else if (a == "--scene" && run && n && *n >= 0)
-            o.scene = *n;
-        else if (a == "--frames" && run && n && *n >= 0)
-            o.frames = *n;
-        else if (a == "--dt" && s && *s > 0)
-            o.dt = *s;
-        else if (a == "--level" && verify && n && *n > 0)
-            o.level = *n;
+        else if (a == "--scene" && run && n && nv >= 0)
+            o.scene = nv;
+        else if (a == "--frames" && run && n && nv >= 0)
+            o.frames = nv;
+        else if (a == "--dt" && s && sv > 0)
+            o.dt = sv;
+        else if (a == "--level" && (verify || solve) && n && nv > 0)
+            o.level = nv;
         else if (a == "--seconds" && soak && s)
-            o.seconds = *s;
-        else if (a == "--seed" && soak && n && *n >= 0)
-            o.seed = static_cast<std::uint32_t>(*n);
+            o.seconds = sv;
+        else if (a == "--max-states" && solve && n && nv > 0)
+            o.maxStates = nv;
+        else if (a == "--seed" && soak && n && nv >= 0)
+            o.seed = static_cast<std::uint32_t>(nv);
         else
             return false;
         ++i;
@@ -202,6 +222,30 @@ int soak(Options& o) {
     return summary(passed, failed);
 }
 
+// The shortest solution of every level (or level N's), found by playing the real game.
+int solve(Options& o) {
+    quietGameStart(o.start.contentDir);
+    const int levels = sanshi::shippedLevelCount(o.start.contentDir);
+    if (o.level > levels) {
+        std::fprintf(stderr, "sanshi-headless: content folder %s has no level %d (levels 1 to %d)\n",
+                     o.start.contentDir.c_str(), o.level, levels);
+        return 1;
+    }
+    int passed = 0, failed = 0;
+    for (int level = 1; level <= levels; ++level) {
+        if (o.level > 0 && level != o.level) continue;
+        ScratchData data("solve", level);
+        sanshi::StartOptions start = o.start;
+        start.dataDir = data.path();
+        const sanshi::LevelProof proof = sanshi::solveLevel(level, start, {.maxStates = o.maxStates, .dt = o.dt});
+        (proof.passed() ? passed : failed)++;
+        std::printf("%s\n", sanshi::proofLine(proof).c_str());
+        if (o.print && proof.solved) std::printf("%s\n", sanshi::solutionText(proof.steps).c_str());
+        std::fflush(stdout);
+    }
+    return summary(passed, failed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,9 +256,11 @@ int main(int argc, char** argv) {
     }
     const std::string_view cmd = argv[1];
     Options o;
-    if ((cmd != "run" && cmd != "verify" && cmd != "soak") || !parse(cmd, argc, argv, o)) return usageError();
+    if ((cmd != "run" && cmd != "verify" && cmd != "soak" && cmd != "solve") || !parse(cmd, argc, argv, o))
+        return usageError();
     if (!findContent(o, argv[0])) return 1;
     if (cmd == "run") return run(o);
     if (cmd == "verify") return verify(o);
+    if (cmd == "solve") return solve(o);
     return soak(o);
 }

@@ -55,6 +55,7 @@ struct LevelData {
     CameraSetup camera;
     std::vector<Piece> pieces;
     std::vector<std::string> tutorial;
+    int par = 0;  // the intended number of actions (taps and view presses); 0 when the file names none
 
     // Pieces of one kind, in file order.
     std::vector<const Piece*> piecesOf(PieceKind kind) const;

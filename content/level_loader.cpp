@@ -28,13 +28,18 @@ struct LevelError {
 
 constexpr size_t kMaxTitleChars = 32;
 constexpr size_t kMaxStepChars = 100;
+constexpr int kMaxPar = 999;
 constexpr size_t kGridCells =
     size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellY - kMinCellY + 1);
 
 // Whether `v` is a whole number in lo..hi, decided before any conversion: a value past the
 // largest signed 64-bit number must not wrap into range.
 bool wholeIn(const json& v, long long lo, long long hi) {
-    if (v.is_number_unsigned()) return hi >= 0 && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+    if (v.is_number_unsigned()) {
+        // The reader stores every non-negative whole number as unsigned: the lower bound holds too.
+        const std::uint64_t u = v.get<std::uint64_t>();
+        return hi >= 0 && u <= static_cast<std::uint64_t>(hi) && (lo <= 0 || u >= static_cast<std::uint64_t>(lo));
+    }
     if (!v.is_number_integer()) return false;
     const std::int64_t n = v.get<std::int64_t>();
     return n >= lo && n <= hi;
@@ -244,7 +249,7 @@ void checkLevel(const LevelData& level) {
 
 LevelData readLevel(const json& root) {
     if (!root.is_object()) fail("(file)", "a level must be a JSON object");
-    checkFields(root, {"format", "title", "player", "camera", "pieces", "tutorial"}, "(file)");
+    checkFields(root, {"format", "title", "player", "camera", "pieces", "tutorial", "par"}, "(file)");
     LevelData level;
     const json& format = required(root, "format", "(file)");
     if (!wholeIn(format, kLevelFormat, kLevelFormat))
@@ -265,6 +270,12 @@ LevelData readLevel(const json& root) {
              std::to_string(pieces.size()) + " pieces, more than the grid's " + std::to_string(kGridCells) + " cells");
     for (size_t i = 0; i < pieces.size(); ++i) level.pieces.push_back(readPiece(pieces[i], i));
     if (auto t = root.find("tutorial"); t != root.end()) level.tutorial = readTutorial(*t);
+    if (auto par = root.find("par"); par != root.end()) {
+        if (!wholeIn(*par, 1, kMaxPar))
+            fail("par",
+                 "must be a whole number of actions from 1 to " + std::to_string(kMaxPar) + ", not " + describe(*par));
+        level.par = par->get<int>();
+    }
     checkLevel(level);
     return level;
 }

@@ -1,5 +1,7 @@
 #include "content/replay.h"
 
+#include "content/replayer.h"
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,8 +27,6 @@
 namespace sanshi {
 
 namespace {
-
-constexpr float kDt = kReplayFrame;
 
 std::string cellText(Cell c) {
     return "[" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + "]";
@@ -76,120 +76,136 @@ eng::GameObject* pieceAt(eng::World& world, Cell cell) {
     return nullptr;
 }
 
-class Replayer {
-public:
-    Replayer(eng::World& world, const StartOptions& options, float dt = kDt) : world_(world), dt_(dt) {
-        prepareGame(world, options);
-    }
+bool fail(std::string& error, std::string text) {
+    error = std::move(text);
+    return false;
+}
 
-    bool enterLevel(int level, std::string& error) {
-        player_ = enterLevelAsPlayer(world_, level, dt_, error);
-        if (!player_) return false;
-        // Watch the level's events beside the game's own listeners.
-        MessageManager::BindAction(MsgKey::Win, eng::Action<>([this] { won_ = true; }));
-        MessageManager::BindAction<bool>(MsgKey::PushStone, eng::Action<bool>([this](bool b) { pushing_ = b; }));
-        MessageManager::BindAction<bool>(MsgKey::Portaling, eng::Action<bool>([this](bool b) { portaling_ = b; }));
-        start_ = world_.time().time;
-        return true;
+eng::Button* viewButton(const eng::World& world, CameraLook look) {
+    UImanager* hud = world.findObjectOfType<UImanager>();
+    if (!hud) return nullptr;
+    switch (look) {
+        case CameraLook::Right: return hud->button_right.get();
+        case CameraLook::Top: return hud->button_top.get();
+        case CameraLook::Forward: return hud->button_forward.get();
+        case CameraLook::Orig: return hud->button_ori.get();
     }
-
-    bool run(const SolutionStep& step, std::string& error) {
-        switch (step.kind) {
-            case SolutionStep::Kind::Tap: return tap(step.cell, error);
-            case SolutionStep::Kind::View: return view(step.view, error);
-            case SolutionStep::Kind::Wait: seconds(step.seconds); return true;
-        }
-        return true;
-    }
-
-    bool won() const { return won_; }
-    eng::World& world() { return world_; }
-    double elapsed() const { return world_.time().time - start_; }
-    void seconds(float s) { frames(static_cast<int>(std::lround(s / dt_))); }
-
-private:
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world_.step(dt_);
-    }
-    static bool fail(std::string& error, std::string text) {
-        error = std::move(text);
-        return false;
-    }
-    bool busy() const {
-        LevelManager* reg = LevelManager::instance.get();
-        return (player_ && (player_->IsWalking() || player_->IsPushing())) || pushing_ || portaling_ ||
-               (reg && reg->cameraMoving);
-    }
-    // Whether the walk, push, passage or turn the step started is over within `maxSeconds`.
-    bool settle(float maxSeconds) {
-        frames(3);
-        for (int i = 0; i < static_cast<int>(maxSeconds / dt_) && busy(); ++i) frames(1);
-        const bool settled = !busy();
-        frames(6);
-        return settled;
-    }
-    std::string stillRunning() const {
-        LevelManager* reg = LevelManager::instance.get();
-        if (player_ && player_->IsWalking()) return "a walk";
-        if ((player_ && player_->IsPushing()) || pushing_) return "a push";
-        if (portaling_) return "a portal passage";
-        return reg && reg->cameraMoving ? "a view turn" : "something";
-    }
-
-    bool tap(Cell cell, std::string& error) {
-        eng::GameObject* piece = pieceAt(world_, cell);
-        if (!piece) return fail(error, "no block or stone of cell " + cellText(cell) + " is to be seen");
-        eng::Camera* cam = eng::Camera::main(world_);
-        if (!cam) return fail(error, "the level has no main camera");
-        // Aim at the face the camera sees: the top in the oblique view, the middle in an axis view.
-        const bool oblique = CameraController::cameralook == CameraLook::Orig;
-        const eng::Vec3 aim = piece->transform().position() + (oblique ? eng::Vec3{0, 1.5f, 0} : eng::Vec3{});
-        const eng::Vec3 s = cam->worldToScreenPoint(aim);
-        const eng::Vec2 screen{s.x, s.y};
-        auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
-                                                          eng::Layers::mask({"Block", "Stone"}));
-        if (!hit || &hit->collider->gameObject() != piece)
-            return fail(error, "cell " + cellText(cell) + " is hidden behind " +
-                                   (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") +
-                                   " at the tap point");
-        world_.system<eng::Input>().tap(screen, !GameManager::instance || !GameManager::instance->PC);
-        if (!settle(kSettleSeconds))
-            return fail(error, stillRunning() + " was still running " +
-                                   std::to_string(static_cast<int>(kSettleSeconds)) + " s after the tap");
-        return true;
-    }
-
-    bool view(CameraLook look, std::string& error) {
-        UImanager* hud = world_.findObjectOfType<UImanager>();
-        if (!hud) return fail(error, "the level has no HUD");
-        eng::Button* button = nullptr;
-        switch (look) {
-            case CameraLook::Right: button = hud->button_right.get(); break;
-            case CameraLook::Top: button = hud->button_top.get(); break;
-            case CameraLook::Forward: button = hud->button_forward.get(); break;
-            case CameraLook::Orig: button = hud->button_ori.get(); break;
-        }
-        if (!button || !button->gameObject().activeInHierarchy() || !button->interactable())
-            return fail(error, std::string("the ") + viewName(look) + " view button is not offered now");
-        eng::Canvas::layoutAll(world_);
-        auto* rect = button->getComponent<eng::RectTransform>();
-        const auto r = rect->screenRect();
-        world_.system<eng::Input>().tap(r.min + r.size * 0.5f);
-        settle(5);
-        if (CameraController::cameralook != look)
-            return fail(error, std::string("the camera did not reach the ") + viewName(look) + " view");
-        return true;
-    }
-
-    static constexpr float kSettleSeconds = 20;
-    eng::World& world_;
-    float dt_;
-    PlayerController* player_ = nullptr;
-    bool won_ = false, pushing_ = false, portaling_ = false;
-    double start_ = 0;
-};
+    return nullptr;
+}
 
 }  // namespace
+
+Replayer::Replayer(eng::World& world, const StartOptions& options, float dt) : world_(world), dt_(dt) {
+    prepareGame(world, options);
+}
+
+bool Replayer::enterLevel(int level, std::string& error) {
+    player_ = enterLevelAsPlayer(world_, level, dt_, error);
+    if (!player_) return false;
+    // Watch the level's events beside the game's own listeners.
+    MessageManager::BindAction(MsgKey::Win, eng::Action<>([this] { won_ = true; }));
+    MessageManager::BindAction<bool>(MsgKey::PushStone, eng::Action<bool>([this](bool b) { pushing_ = b; }));
+    MessageManager::BindAction<bool>(MsgKey::Portaling, eng::Action<bool>([this](bool b) { portaling_ = b; }));
+    start_ = world_.time().time;
+    return true;
+}
+
+bool Replayer::run(const SolutionStep& step, std::string& error) {
+    switch (step.kind) {
+        case SolutionStep::Kind::Tap: return tap(step.cell, error);
+        case SolutionStep::Kind::View: return view(step.view, error);
+        case SolutionStep::Kind::Wait: seconds(step.seconds); return true;
+    }
+    return true;
+}
+
+void Replayer::seconds(float s) {
+    frames(static_cast<int>(std::lround(s / dt_)));
+}
+
+void Replayer::frames(int n) {
+    for (int i = 0; i < n; ++i) world_.step(dt_);
+}
+
+bool Replayer::busy() const {
+    // After "Win" the character is switched off in the middle of whatever it was doing: a walk
+    // through the gate toward a block beyond it never ends, and nothing is left to wait for.
+    if (won_) return false;
+    LevelManager* reg = LevelManager::instance.get();
+    return (player_ && (player_->IsWalking() || player_->IsPushing())) || pushing_ || portaling_ ||
+           (reg && reg->cameraMoving);
+}
+
+// Whether the walk, push, passage or turn the step started is over within `maxSeconds`.
+bool Replayer::settle(float maxSeconds) {
+    frames(3);
+    for (int i = 0; i < static_cast<int>(maxSeconds / dt_) && busy(); ++i) frames(1);
+    const bool settled = !busy();
+    frames(6);
+    return settled;
+}
+
+std::string Replayer::stillRunning() const {
+    LevelManager* reg = LevelManager::instance.get();
+    if (player_ && player_->IsWalking()) return "a walk";
+    if ((player_ && player_->IsPushing()) || pushing_) return "a push";
+    if (portaling_) return "a portal passage";
+    return reg && reg->cameraMoving ? "a view turn" : "something";
+}
+
+eng::GameObject* Replayer::pieceOf(Cell cell) {
+    return pieceAt(world_, cell);
+}
+
+std::optional<eng::Vec2> Replayer::tapPoint(Cell cell, std::string& error) {
+    eng::GameObject* piece = pieceAt(world_, cell);
+    if (!piece) return fail(error, "no block or stone of cell " + cellText(cell) + " is to be seen"), std::nullopt;
+    eng::Camera* cam = eng::Camera::main(world_);
+    if (!cam) return fail(error, "the level has no main camera"), std::nullopt;
+    // Aim at the face the camera sees: the top in the oblique view, the middle in an axis view.
+    const bool oblique = CameraController::cameralook == CameraLook::Orig;
+    const eng::Vec3 aim = piece->transform().position() + (oblique ? eng::Vec3{0, 1.5f, 0} : eng::Vec3{});
+    const eng::Vec3 s = cam->worldToScreenPoint(aim);
+    const eng::Vec2 screen{s.x, s.y};
+    auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
+                                                      eng::Layers::mask({"Block", "Stone"}));
+    if (!hit || &hit->collider->gameObject() != piece) {
+        fail(error, "cell " + cellText(cell) + " is hidden behind " +
+                        (hit ? "'" + hit->collider->gameObject().name() + "'" : "nothing") + " at the tap point");
+        return std::nullopt;
+    }
+    return screen;
+}
+
+bool Replayer::tap(Cell cell, std::string& error) {
+    const std::optional<eng::Vec2> screen = tapPoint(cell, error);
+    if (!screen) return false;
+    world_.system<eng::Input>().tap(*screen, !GameManager::instance || !GameManager::instance->PC);
+    if (!settle(kSettleSeconds))
+        return fail(error, stillRunning() + " was still running " + std::to_string(static_cast<int>(kSettleSeconds)) +
+                               " s after the tap");
+    return true;
+}
+
+bool Replayer::viewOffered(CameraLook look) const {
+    eng::Button* button = viewButton(world_, look);
+    return button && button->gameObject().activeInHierarchy() && button->interactable();
+}
+
+bool Replayer::view(CameraLook look, std::string& error) {
+    if (!world_.findObjectOfType<UImanager>()) return fail(error, "the level has no HUD");
+    if (!viewOffered(look)) return fail(error, std::string("the ") + viewName(look) + " view button is not offered now");
+    eng::Canvas::layoutAll(world_);
+    auto* rect = viewButton(world_, look)->getComponent<eng::RectTransform>();
+    const auto r = rect->screenRect();
+    world_.system<eng::Input>().tap(r.min + r.size * 0.5f);
+    settle(5);
+    // A turn that wins on the way (the return sets the character into the open gate) has done
+    // all it had to: the level is over and the turn is no longer waited for.
+    if (!won_ && CameraController::cameralook != look)
+        return fail(error, std::string("the camera did not reach the ") + viewName(look) + " view");
+    return true;
+}
 
 void prepareGame(eng::World& world, const StartOptions& options) {
     world.makeCurrent();

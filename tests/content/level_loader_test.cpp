@@ -65,6 +65,17 @@ TEST(LevelFile, ABridgeMechanismStartsAbsentUnlessTheFileSaysOtherwise) {
     EXPECT_FALSE(r.level->pieces.back().on);
 }
 
+TEST(LevelFile, ParIsTheIntendedNumberOfActionsAndOptional) {
+    LevelLoad without = sanshi::parseLevel(fullLevel(), "t.json");
+    ASSERT_TRUE(without) << without.error;
+    EXPECT_EQ(without.level->par, 0) << "a file without par names none";
+    for (int par : {1, 7, 999}) {
+        LevelLoad r = sanshi::parseLevel(fullLevel("", R"(["走"], "par": )" + std::to_string(par)), "t.json");
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(r.level->par, par);
+    }
+}
+
 TEST(LevelFile, CellsAreThreeWorldUnitsWide) {
     EXPECT_EQ(sanshi::cellCenter({1, 2, -3}), (eng::Vec3{3, 6, -9}));
 }
@@ -105,6 +116,8 @@ std::vector<BadCase> badCases() {
          "pieces[13] (portal): link \"m\" names no portal"},
         {"bad mechanism variant", fullLevel(R"(, { "kind": "mechanism", "cell": [3, 0, 0], "id": "z", "variant": 3 })"),
          "pieces[13] (mechanism): \"variant\" must be 1 (appears when triggered) or 2 (goes when triggered)"},
+        {"mechanism variant 0", fullLevel(R"(, { "kind": "mechanism", "cell": [3, 0, 0], "id": "z", "variant": 0 })"),
+         "pieces[13] (mechanism): \"variant\" must be 1 (appears when triggered) or 2 (goes when triggered)"},
         {"duplicate id", fullLevel(R"(, { "kind": "mechanism", "cell": [3, 0, 0], "id": "a" })"),
          "pieces[13] (mechanism): id \"a\" is already used by pieces[7] (portal)"},
         {"misspelt field", fullLevel(R"(, { "kind": "ground", "cel": [3, 0, 0] })"),
@@ -135,6 +148,14 @@ std::vector<BadCase> badCases() {
          "camera.size: must be a number from 1 to 100 (world units)"},
         {"tutorial step not text", fullLevel("", "[\"走\", 1]"), "tutorial[1]: must be a non-empty text"},
         {"not an object", "[1, 2]", "(file): a level must be a JSON object"},
+        {"par of no action", fullLevel("", R"(["走"], "par": 0)"),
+         "par: must be a whole number of actions from 1 to 999, not 0"},
+        {"par not whole", fullLevel("", R"(["走"], "par": 2.5)"),
+         "par: must be a whole number of actions from 1 to 999, not 2.5"},
+        {"par as text", fullLevel("", R"(["走"], "par": "5")"),
+         "par: must be a whole number of actions from 1 to 999, not \"5\""},
+        {"par past the largest", fullLevel("", R"(["走"], "par": 18446744073709551616)"),
+         "par: must be a whole number of actions from 1 to 999, not 1.8446744073709552e+19"},
     };
 }
 

@@ -1,0 +1,232 @@
+// The level solver: states reached by different action orders merge, the shortest solution it
+// prints replays to a win, and it fails levels with no solution, a search cut short, or a win by
+// view presses alone. Small levels made for the tests live in a content folder of their own.
+#include "content/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/level_play.h"
+#include "content/replay.h"
+#include "game/flow/flow_world.h"
+#include "test_content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sanshi::CameraLook;
+using sanshi::LevelProof;
+using sanshi::SolutionStep;
+
+SolutionStep tap(int x, int y, int z) {
+    return {.kind = SolutionStep::Kind::Tap, .cell = {x, y, z}};
+}
+
+SolutionStep view(CameraLook look) {
+    return {.kind = SolutionStep::Kind::View, .view = look};
+}
+
+std::string level(const std::string& player, const std::string& pieces) {
+    return R"({ "format": 1, "title": "测试", "player": )" + player +
+           R"(, "camera": { "pivot": [1, 0, 1], "size": 15 }, "pieces": [ )" + pieces + " ] }";
+}
+
+// A content folder whose levels are the given texts; settings, font, sounds and pictures are
+// the test content folder's.
+struct FixtureContent {
+    flowtest::DataDir data;
+    fs::path dir;
+
+    explicit FixtureContent(const std::vector<std::string>& levels) : dir(fs::path(data.path) / "content") {
+        const fs::path shipped = testcontent::dir();
+        fs::create_directories(dir / "levels");
+        fs::copy_file(shipped / "config.json", dir / "config.json");
+        for (const char* sub : {"font", "sounds", "pictures"}) fs::create_directory_symlink(shipped / sub, dir / sub);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%02zu.json", i + 1);
+            std::ofstream(dir / "levels" / name) << levels[i];
+        }
+    }
+    sanshi::StartOptions options(const std::string& sub) const {
+        sanshi::StartOptions o = testcontent::options((fs::path(data.path) / sub).string());
+        o.contentDir = dir.string();
+        return o;
+    }
+};
+
+// Two coins at the ends of the start's row, the gate beyond a bend.
+const std::string kTwoCoins =
+    level("[1, 1, 0]", R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] },
+        { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "ground", "cell": [1, 0, 1] },
+        { "kind": "ground", "cell": [1, 0, 2] }, { "kind": "coin", "cell": [0, 1, 0] },
+        { "kind": "coin", "cell": [2, 1, 0] }, { "kind": "gate", "cell": [1, 1, 2] })");
+
+// Islands in one row: no walk joins them, but the right view folds the coin and the gate onto
+// the character.
+const std::string kWonByAViewPress =
+    level("[0, 1, 0]", R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [2, 0, 0] },
+        { "kind": "ground", "cell": [4, 0, 0] }, { "kind": "coin", "cell": [2, 1, 0] },
+        { "kind": "gate", "cell": [4, 1, 0] })");
+
+// The coin's island lies in no row, column or plan neighbourhood of the start's.
+const std::string kUnsolvable =
+    level("[0, 1, 0]", R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [0, 0, 1] },
+        { "kind": "gate", "cell": [0, 1, 1] }, { "kind": "ground", "cell": [4, 3, 4] },
+        { "kind": "coin", "cell": [4, 4, 4] })");
+
+// The coin and the gate beside the start; sand leads to a tile walled in by trees, from which
+// no walk and no view leads back once the sand has crumbled.
+const std::string kSandTrap =
+    level("[0, 1, 0]", R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [0, 0, 1] },
+        { "kind": "coin", "cell": [0, 1, 1] }, { "kind": "ground", "cell": [-1, 0, 0] },
+        { "kind": "gate", "cell": [-1, 1, 0] }, { "kind": "sand", "cell": [1, 0, 0] },
+        { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "tree", "cell": [2, 1, 1] },
+        { "kind": "tree", "cell": [2, 1, -1] }, { "kind": "tree", "cell": [3, 1, 0] })");
+
+std::string keyAfter(const FixtureContent& content, int levelNumber, const std::vector<SolutionStep>& steps,
+                     const std::string& sub) {
+    eng::World world;
+    sanshi::LevelPlay play(world, content.options(sub), sanshi::kReplayFrame);
+    std::string error;
+    EXPECT_TRUE(play.enter(levelNumber, error)) << error;
+    for (const SolutionStep& s : steps) {
+        const sanshi::ActionResult r = play.play(s);
+        EXPECT_TRUE(r.played) << s.describe() << ": " << r.error;
+    }
+    return play.key();
+}
+
+TEST(SolverKey, TwoActionOrdersReachingTheSameStateMergeAndADifferentStateDoesNot) {
+    FixtureContent content({kTwoCoins});
+    const std::string leftFirst = keyAfter(content, 1, {tap(0, 0, 0), tap(2, 0, 0), tap(1, 0, 1)}, "a");
+    const std::string rightFirst = keyAfter(content, 1, {tap(2, 0, 0), tap(0, 0, 0), tap(1, 0, 1)}, "b");
+    const std::string oneCoinLeft = keyAfter(content, 1, {tap(0, 0, 0), tap(1, 0, 1)}, "c");
+    const std::string elsewhere = keyAfter(content, 1, {tap(0, 0, 0), tap(2, 0, 0), tap(1, 0, 0)}, "d");
+    const std::string inTheTopView = keyAfter(content, 1, {tap(0, 0, 0), tap(2, 0, 0), view(CameraLook::Top)}, "e");
+    EXPECT_EQ(leftFirst, rightFirst) << "both coins taken, the character on the same block";
+    EXPECT_NE(leftFirst, oneCoinLeft) << "a coin still there";
+    EXPECT_NE(leftFirst, elsewhere) << "the character on another block";
+    EXPECT_NE(keyAfter(content, 1, {tap(0, 0, 0), tap(2, 0, 0)}, "f"), inTheTopView) << "another view";
+}
+
+TEST(SolverSearch, FindsTheShortestSolutionAndItReplaysToAWin) {
+    FixtureContent content({kTwoCoins});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+    ASSERT_TRUE(p.solved) << sanshi::proofLine(p);
+    EXPECT_TRUE(p.complete);
+    EXPECT_TRUE(p.faults.empty()) << sanshi::proofLine(p);
+    // The right view folds both coins of the start's row onto the character, and shows the
+    // gate's tile beside it; one walk there wins. No single action collects both coins and wins.
+    EXPECT_EQ(p.actions, 2) << sanshi::solutionText(p.steps);
+    EXPECT_EQ(p.viewChanges, 1) << sanshi::solutionText(p.steps);
+    EXPECT_TRUE(p.replayed);
+    EXPECT_TRUE(p.passed()) << sanshi::proofLine(p);
+    // Fewer states than action lists: orders that meet were merged.
+    EXPECT_LT(p.states, p.tried);
+    EXPECT_GT(p.branching, 1.0);
+    EXPECT_EQ(p.deadEnds, 0) << "nothing here is spent";
+    // The printed solution is a solution file that the replay plays to a win.
+    std::string error;
+    const auto parsed = sanshi::parseSolution(sanshi::solutionText(p.steps), "printed", error);
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_EQ(parsed->steps.size(), p.steps.size());
+    EXPECT_TRUE(sanshi::replayLevel(1, *parsed, content.options("replay")).won);
+}
+
+TEST(SolverSearch, StatesBeyondSpentSandAreDeadEnds) {
+    FixtureContent content({kSandTrap});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+    ASSERT_TRUE(p.solved) << sanshi::proofLine(p);
+    EXPECT_EQ(p.actions, 2) << sanshi::solutionText(p.steps) << ": the coin, then the gate";
+    EXPECT_TRUE(p.complete);
+    EXPECT_GT(p.deadEnds, 0) << sanshi::proofLine(p);
+    EXPECT_LT(p.deadEnds, p.states);
+    EXPECT_TRUE(p.passed()) << sanshi::proofLine(p);
+}
+
+TEST(SolverSearch, ALevelWonByAViewPressAloneIsFlagged) {
+    FixtureContent content({kWonByAViewPress});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+    ASSERT_TRUE(p.solved) << sanshi::proofLine(p);
+    EXPECT_TRUE(p.viewOnly()) << sanshi::solutionText(p.steps);
+    EXPECT_EQ(p.pushes, 0);
+    EXPECT_FALSE(p.passed());
+    EXPECT_NE(sanshi::proofLine(p).find("FAILED"), std::string::npos);
+    EXPECT_NE(sanshi::proofLine(p).find("won by view presses alone"), std::string::npos) << sanshi::proofLine(p);
+}
+
+TEST(SolverSearch, ALevelWithoutASolutionFailsAfterEveryStateWasExplored) {
+    FixtureContent content({kUnsolvable});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+    EXPECT_FALSE(p.solved);
+    EXPECT_TRUE(p.complete) << sanshi::proofLine(p);
+    EXPECT_EQ(p.deadEnds, p.states) << "no state leads to a win";
+    EXPECT_FALSE(p.passed());
+    EXPECT_NE(sanshi::proofLine(p).find("no solution: every reachable state explored"), std::string::npos);
+}
+
+TEST(SolverSearch, ASearchCutShortByItsBoundFailsTheLevel) {
+    FixtureContent content({kTwoCoins});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"), {.maxStates = 2});
+    EXPECT_FALSE(p.solved);
+    EXPECT_FALSE(p.complete);
+    EXPECT_EQ(p.states, 2);
+    EXPECT_FALSE(p.passed());
+    EXPECT_NE(sanshi::proofLine(p).find("no solution within the bounds"), std::string::npos) << sanshi::proofLine(p);
+}
+
+TEST(SolverSearch, ASolutionShorterThanParFailsTheLevel) {
+    std::string withPar = kTwoCoins;
+    withPar.insert(withPar.rfind('}'), R"(, "par": 4 )");
+    FixtureContent content({withPar});
+    const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+    ASSERT_TRUE(p.solved) << sanshi::proofLine(p);
+    EXPECT_EQ(p.par, 4);
+    EXPECT_TRUE(p.beatsPar());
+    EXPECT_FALSE(p.passed());
+    EXPECT_NE(sanshi::proofLine(p).find("shorter than par 4"), std::string::npos) << sanshi::proofLine(p);
+}
+
+// A walk toward a block beyond the open gate wins on the way; the character then vanishes
+// mid-walk, and the replay must not wait for that walk to end.
+TEST(SolutionReplay, AWinOnTheWayToAFurtherBlockEndsTheStep) {
+    sanshi::Solution s{{tap(4, 1, 5),
+                        view(CameraLook::Forward),
+                        tap(1, 1, 3),
+                        view(CameraLook::Orig),
+                        tap(2, 2, 3),
+                        tap(1, 2, 3),
+                        {.seconds = 1.5f},
+                        tap(1, 1, 6),
+                        tap(3, 1, 3)}};
+    flowtest::DataDir data;
+    const sanshi::ReplayResult r = sanshi::replayLevel(8, s, testcontent::options(data.path));
+    EXPECT_TRUE(r.won) << r.message;
+}
+
+// On the gate's tile the forward view folds the coin onto the character and opens the gate
+// around it; the return then sets the character into the open gate and wins during the turn.
+TEST(SolutionReplay, AReturnThatWinsDuringItsTurnEndsTheStep) {
+    sanshi::Solution s{{tap(4, 1, 5),
+                        view(CameraLook::Forward),
+                        tap(1, 1, 3),
+                        view(CameraLook::Orig),
+                        tap(2, 2, 3),
+                        tap(1, 2, 3),
+                        {.seconds = 1.5f},
+                        tap(1, 1, 5),
+                        view(CameraLook::Forward),
+                        {.seconds = 0.5f},
+                        view(CameraLook::Orig)}};
+    flowtest::DataDir data;
+    const sanshi::ReplayResult r = sanshi::replayLevel(8, s, testcontent::options(data.path));
+    EXPECT_TRUE(r.won) << r.message;
+}
+
+}  // namespace
