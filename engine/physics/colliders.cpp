@@ -27,8 +27,16 @@ bool Collider::takesPart() const {
 
 void Collider::syncPose() {
     const Transform& t = transform();
-    synced_ = {t.position(), t.rotation(), t.lossyScale()};
+    const Placement now{t.position(), t.rotation(), t.lossyScale()};
+    // Most blocks stand still from frame to frame: their pose, and the grid, stay as they are.
+    if (cacheValid_ && now == synced_) return;
+    synced_ = now;
     cacheValid_ = false;
+    if (physics_) physics_->poseChanged(*this);
+}
+
+void physicsdetail::shapeChanged(Collider& c) {
+    if (c.physics_) c.physics_->poseChanged(c);
 }
 
 const Collider::Pose& Collider::pose() const {
@@ -79,7 +87,7 @@ Collider::Pose SphereCollider::computePose(const Placement& at) const {
     Pose p;
     p.center = at.position + at.rotation * scale(center, at.scale);
     p.rotation = at.rotation;
-    p.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+    p.radius = std::fabs(radius.get()) * std::max({s.x, s.y, s.z});
     const Vec3 r{p.radius, p.radius, p.radius};
     p.bounds = {p.center - r, p.center + r};
     return p;
