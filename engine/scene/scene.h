@@ -178,9 +178,7 @@ public:
     bool created() const { return created_; }
 
     template <class T>
-    T* getComponent() const {
-        return gameObject_->getComponent<T>();
-    }
+    T* getComponent() const { return gameObject_->getComponent<T>(); }
 
     // Starts a routine owned by this component (see routine.h). Refused, with an error in the
     // log, while the object is inactive.

@@ -24,8 +24,8 @@ class App;
 struct Time {
     static constexpr float kMaxDelta = 1.0f / 3.0f;  // a frame's delta is capped at a third of a second
     float maximumDeltaTime = kMaxDelta;              // the cap in force (a setting, like the target rate)
-    float deltaTime = 0;                             // this frame's delta, seconds (capped)
-    double time = 0;                                 // game time at this frame, seconds (sum of deltas)
+    float deltaTime = 0;       // this frame's delta, seconds (capped)
+    double time = 0;           // game time at this frame, seconds (sum of deltas)
     std::uint64_t frameCount = 0;
     int targetFrameRate = -1;  // frames per second the platform loop aims for; -1: its default
 };
@@ -87,7 +87,7 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
     GameObject* findWithTag(std::string_view tag) const;  // active objects only
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
-    GameObject* find(std::string_view name) const;  // active objects only
+    GameObject* find(std::string_view name) const;       // active objects only
     std::vector<GameObject*> rootObjects() const;
     size_t objectCount() const { return objects_.size(); }
 
