@@ -116,6 +116,12 @@ private:
     std::vector<NavPoly> polys_;
     std::vector<NavLink> links_;
     navdetail::RectGrid grid_;
+    // Working room of build(), kept between rebuilds so that a rebuild allocates nothing new.
+    struct Scratch {
+        std::vector<NavBox> boxes;
+        std::vector<navdetail::Rect> rects, pieces, cut;
+        navdetail::RectGrid cover;
+    } scratch_;
 };
 
 // The level's navigation surface. Build() collects, at their live transforms, the enabled,
