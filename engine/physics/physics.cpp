@@ -76,9 +76,10 @@ void Physics::rayTest(Collider& c, Vec3 origin, Vec3 dir, float maxDistance, std
     if (c.isTrigger) return;
     const int layer = c.gameObject().layer();
     if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
-    if (!c.takesPart()) return;
+    // The bounds first: whether the collider takes part walks its object's parents.
     const Collider::Pose& pose = c.pose();
     if (!shapes::rayMeetsBounds(pose.bounds, origin, dir, best ? best->distance : maxDistance)) return;
+    if (!c.takesPart()) return;
     bool inside = false;
     Vec3 normal;
     auto t = shapes::rayEnter(pose, c.isBox(), origin, dir, inside, normal);
@@ -195,7 +196,7 @@ bool Physics::pairs(const Collider& t, const Collider::Pose& tp, const Collider&
     if (a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y || a.max.z < b.min.z ||
         b.max.z < a.min.z)
         return false;
-    return shapes::overlap(tp, t.isBox(), op, o.isBox());
+    return o.takesPart() && shapes::overlap(tp, t.isBox(), op, o.isBox());
 }
 
 std::vector<Physics::Pair> Physics::overlappingPairs(bool allPairs) const {
@@ -209,7 +210,7 @@ std::vector<Physics::Pair> Physics::overlappingPairs(bool allPairs) const {
         if (!t->isTrigger || !t->takesPart()) continue;
         const Collider::Pose& tp = t->pose();
         auto consider = [&](Collider* o) {
-            if (o->takesPart() && pairs(*t, tp, *o, o->pose())) add(t, o);
+            if (pairs(*t, tp, *o, o->pose())) add(t, o);
         };
         if (allPairs) {
             for (Collider* o : colliders_) consider(o);

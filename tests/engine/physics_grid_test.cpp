@@ -154,4 +154,28 @@ TEST(PhysicsGrid, EmptyAndFarWorldsAnswerLikeEveryCollider) {
     far.expectSamePairs();
 }
 
+// Unturned boxes take a short way through the overlap test; the same boxes under the other sign
+// of the no-turn quaternion (the same orientation) take the full test, which must agree.
+TEST(PhysicsGrid, UnturnedBoxesOverlapExactlyAsTheFullTestSays) {
+    std::mt19937 rng(11);
+    auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto lattice = [&] { return 1.5f * static_cast<float>(rng() % 5); };
+    int overlaps = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const bool onGrid = i % 2 == 0;  // touching faces are common on the block lattice
+        eng::Collider::Pose a, b;
+        a.center = onGrid ? Vec3{lattice(), lattice(), lattice()} : Vec3{u(-3, 3), u(-3, 3), u(-3, 3)};
+        b.center = onGrid ? Vec3{lattice(), lattice(), lattice()} : Vec3{u(-3, 3), u(-3, 3), u(-3, 3)};
+        a.halfExtents = onGrid ? Vec3{1.5f, 1.5f, 1.5f} : Vec3{u(0, 2), u(0, 2), u(0, 2)};
+        b.halfExtents = onGrid ? Vec3{0.8f, 1.2f, 0.8f} : Vec3{u(0, 2), u(0, 2), u(0, 2)};
+        eng::Collider::Pose fa = a, fb = b;
+        fa.rotation = fb.rotation = eng::Quat{0, 0, 0, -1};
+        const bool fast = eng::shapes::overlap(a, true, b, true);
+        ASSERT_EQ(fast, eng::shapes::overlap(fa, true, fb, true)) << "case " << i;
+        overlaps += fast;
+    }
+    EXPECT_GT(overlaps, 500);
+    EXPECT_LT(overlaps, 3500);
+}
+
 }  // namespace
