@@ -55,6 +55,10 @@ void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config, std:
     rects.clear();
     for (const NavPoly& p : polys_) rects.push_back(rectOf(p));
     grid_.build(rects, kCell);
+    extent_ = rects.empty() ? Rect{} : rects.front();
+    for (const Rect& r : rects)
+        extent_ = {std::min(extent_.minX, r.minX), std::min(extent_.minZ, r.minZ), std::max(extent_.maxX, r.maxX),
+                   std::max(extent_.maxZ, r.maxZ)};
     makeLinks();
     computeInnerBounds();
     computeComponents();
@@ -249,12 +253,22 @@ std::optional<NavPoint> NavMesh::nearestIn(Vec3 p, Vec3 he, bool inner) const {
             bestD = d;
         }
     };
-    if (std::isinf(he.x) || std::isinf(he.z)) {
-        for (size_t i = 0; i < polys_.size(); ++i) consider(static_cast<int>(i));
-    } else {
+    if (!std::isinf(he.x) && !std::isinf(he.z)) {
         grid_.query(p.x - he.x, p.z - he.z, p.x + he.x, p.z + he.z, consider);
+        return best;
     }
-    return best;
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+        for (size_t i = 0; i < polys_.size(); ++i) consider(static_cast<int>(i));
+        return best;
+    }
+    // Any distance: squares growing around p. Every polygon left outside a square lies further
+    // than its half size, so a best within it is the answer (ties included).
+    for (float r = kCell;; r *= 2) {
+        grid_.query(p.x - r, p.z - r, p.x + r, p.z + r, consider);
+        const bool all =
+            p.x - r <= extent_.minX && p.z - r <= extent_.minZ && p.x + r >= extent_.maxX && p.z + r >= extent_.maxZ;
+        if (all || (best && bestD <= r * r * 0.9999f)) return best;  // a margin for rounding
+    }
 }
 
 int NavMesh::polyAt(Vec3 p, float maxDy) const {
