@@ -97,8 +97,10 @@ void pathReference(benchmark::State& state) {
 
 const bool registered = [] {
     for (auto [name, fn] : {std::pair{"BM_NavBuild/own", &buildOwn}, std::pair{"BM_NavBuild/recast", &buildReference},
-                            std::pair{"BM_NavPath/own", &pathOwn}, std::pair{"BM_NavPath/recast", &pathReference}})
-        benchmark::RegisterBenchmark(name, fn)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+                            std::pair{"BM_NavPath/own", &pathOwn}, std::pair{"BM_NavPath/recast", &pathReference}}) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond);
+        for (int blocks : {10, 25, 50, 100, 200, 400, 800, 1600}) b->Arg(blocks);
+    }
     return true;
 }();
 

@@ -17,12 +17,15 @@ class RectGrid {
 public:
     void build(const std::vector<Rect>& rects, float cell);
 
-    // Calls f(index) once for every rectangle whose cell range meets the box.
+    // Calls f(index) once for every rectangle within kPad of the box, and maybe a few more.
     template <class F>
     void query(float minX, float minZ, float maxX, float maxZ, F&& f) const {
         if (rects_ == 0) return;
-        ++stamp_;
-        const int x0 = cellX(minX), x1 = cellX(maxX), z0 = cellZ(minZ), z1 = cellZ(maxZ);
+        if (++stamp_ == 0) {  // the stamps went round: start them again
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
@@ -36,6 +39,14 @@ public:
     }
 
 private:
+    static constexpr float kPad = 1e-3f;
+    // A rectangle ending exactly on a cell's edge (as the game's blocks all do) is kept out of
+    // the cell beyond: the queries' padding still finds it from there.
+    int lastCell(float v, float o, int n) const {
+        const float c = (v - o) / cell_;
+        const int i = cellOf(c, n);
+        return i > 0 && static_cast<float>(i) == c ? i - 1 : i;
+    }
     // Clamped before the conversion: far or infinite coordinates land in the border cells.
     static int cellOf(float v, int n) {
         const float c = std::clamp(std::floor(v), 0.0f, static_cast<float>(n - 1));
@@ -44,11 +55,12 @@ private:
     int cellX(float x) const { return cellOf((x - ox_) * inv_, nx_); }
     int cellZ(float z) const { return cellOf((z - oz_) * inv_, nz_); }
 
-    float ox_ = 0, oz_ = 0, inv_ = 1;
+    float ox_ = 0, oz_ = 0, inv_ = 1, cell_ = 1;
     int nx_ = 1, nz_ = 1;
     size_t rects_ = 0;
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
+    std::vector<std::uint32_t> fill_;  // scratch of build(), kept for its room
     mutable std::vector<std::uint32_t> seen_;
     mutable std::uint32_t stamp_ = 0;
 };
@@ -69,21 +81,24 @@ inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     cell = std::max({cell, (maxX - minX) / kMaxCells, (maxZ - minZ) / kMaxCells, 1e-3f});
     ox_ = minX;
     oz_ = minZ;
+    cell_ = cell;
     inv_ = 1.0f / cell;
     nx_ = std::max(1, static_cast<int>(std::floor((maxX - minX) * inv_)) + 1);
     nz_ = std::max(1, static_cast<int>(std::floor((maxZ - minZ) * inv_)) + 1);
     start_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_) + 1, 0);
     auto each = [&](const Rect& r, auto&& fn) {
-        for (int z = cellZ(r.minZ); z <= cellZ(r.maxZ); ++z)
-            for (int x = cellX(r.minX); x <= cellX(r.maxX); ++x)
+        const int x0 = cellOf((r.minX - ox_) / cell_, nx_), z0 = cellOf((r.minZ - oz_) / cell_, nz_);
+        const int x1 = std::max(x0, lastCell(r.maxX, ox_, nx_)), z1 = std::max(z0, lastCell(r.maxZ, oz_, nz_));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
                 fn(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x));
     };
     for (const Rect& r : rects) each(r, [&](size_t c) { ++start_[c + 1]; });
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     items_.assign(start_.back(), 0);
-    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    fill_.assign(start_.begin(), start_.end() - 1);
     for (size_t i = 0; i < rects.size(); ++i)
-        each(rects[i], [&](size_t c) { items_[fill[c]++] = static_cast<std::uint32_t>(i); });
+        each(rects[i], [&](size_t c) { items_[fill_[c]++] = static_cast<std::uint32_t>(i); });
 }
 
 }  // namespace eng::navdetail

@@ -116,6 +116,23 @@ private:
     std::vector<NavPoly> polys_;
     std::vector<NavLink> links_;
     navdetail::RectGrid grid_;
+    navdetail::Rect extent_;  // of all polygons
+    // Working room of the path search, kept between searches (see corridor()).
+    struct Search {
+        std::vector<float> g;
+        std::vector<int> parent;
+        std::vector<Vec2> at;
+        std::vector<std::uint32_t> seen, closed;
+        std::uint32_t round = 0;
+        std::vector<std::pair<float, int>> heap;
+    };
+    mutable Search search_;
+    // Working room of build(), kept between rebuilds so that a rebuild allocates nothing new.
+    struct Scratch {
+        std::vector<NavBox> boxes;
+        std::vector<navdetail::Rect> rects, pieces, cut;
+        navdetail::RectGrid cover;
+    } scratch_;
 };
 
 // The level's navigation surface. Build() collects, at their live transforms, the enabled,

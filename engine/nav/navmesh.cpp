@@ -51,10 +51,14 @@ void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config, std:
     clear();
     config_ = config;
     makePolys(boxes, obstacles);
-    std::vector<Rect> rects;
-    rects.reserve(polys_.size());
+    std::vector<Rect>& rects = scratch_.rects;
+    rects.clear();
     for (const NavPoly& p : polys_) rects.push_back(rectOf(p));
     grid_.build(rects, kCell);
+    extent_ = rects.empty() ? Rect{} : rects.front();
+    for (const Rect& r : rects)
+        extent_ = {std::min(extent_.minX, r.minX), std::min(extent_.minZ, r.minZ), std::max(extent_.maxX, r.maxX),
+                   std::max(extent_.maxZ, r.maxZ)};
     makeLinks();
     computeInnerBounds();
     computeComponents();
@@ -66,7 +70,9 @@ void NavMesh::computeInnerBounds() {
         NavPoly& q = polys_[i];
         bool openMinX = true, openMaxX = true, openMinZ = true, openMaxZ = true;
         for (const NavLink& l : links(static_cast<int>(i))) {
-            auto along = [&](float ax, float bx, float v) { return std::fabs(ax - v) <= kEps && std::fabs(bx - v) <= kEps; };
+            auto along = [&](float ax, float bx, float v) {
+                return std::fabs(ax - v) <= kEps && std::fabs(bx - v) <= kEps;
+            };
             if (along(l.a.x, l.b.x, q.minX)) openMinX = false;
             if (along(l.a.x, l.b.x, q.maxX)) openMaxX = false;
             if (along(l.a.y, l.b.y, q.minZ)) openMinZ = false;
@@ -87,14 +93,15 @@ void NavMesh::computeInnerBounds() {
 // rectangles at one height never overlap; an obstacle with the same top takes it from every box.
 void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox> obstacles) {
     // Obstacles follow the walkable boxes in one list: indices past `walkable` cover but give no top.
-    std::vector<NavBox> boxes(walkable.begin(), walkable.end());
+    std::vector<NavBox>& boxes = scratch_.boxes;
+    boxes.assign(walkable.begin(), walkable.end());
     boxes.insert(boxes.end(), obstacles.begin(), obstacles.end());
-    std::vector<Rect> rects;
-    rects.reserve(boxes.size());
+    std::vector<Rect>& rects = scratch_.rects;
+    rects.clear();
     for (const NavBox& b : boxes) rects.push_back({b.min.x, b.min.z, b.max.x, b.max.z});
-    navdetail::RectGrid grid;
+    navdetail::RectGrid& grid = scratch_.cover;
     grid.build(rects, kCell);
-    std::vector<Rect> pieces, scratch;
+    std::vector<Rect>&pieces = scratch_.pieces, &scratch = scratch_.cut;
     const float h = config_.agentHeight;
     for (size_t i = 0; i < walkable.size(); ++i) {
         const Rect& top = rects[i];
@@ -224,16 +231,21 @@ bool NavMesh::linked(int a, int b) const {
     return linkBetween(a, b) != nullptr;
 }
 
-std::optional<NavPoint> NavMesh::nearest(Vec3 p, Vec3 he) const { return nearestIn(p, he, false); }
-std::optional<NavPoint> NavMesh::nearestInner(Vec3 p, Vec3 he) const { return nearestIn(p, he, true); }
+std::optional<NavPoint> NavMesh::nearest(Vec3 p, Vec3 he) const {
+    return nearestIn(p, he, false);
+}
+std::optional<NavPoint> NavMesh::nearestInner(Vec3 p, Vec3 he) const {
+    return nearestIn(p, he, true);
+}
 
 std::optional<NavPoint> NavMesh::nearestIn(Vec3 p, Vec3 he, bool inner) const {
     std::optional<NavPoint> best;
     float bestD = 0;
     auto consider = [&](int i) {
         const NavPoly& q = polys_[static_cast<size_t>(i)];
-        const Vec3 c = inner ? Vec3{std::clamp(p.x, q.innerMinX, q.innerMaxX), q.y, std::clamp(p.z, q.innerMinZ, q.innerMaxZ)}
-                             : Vec3{std::clamp(p.x, q.minX, q.maxX), q.y, std::clamp(p.z, q.minZ, q.maxZ)};
+        const Vec3 c =
+            inner ? Vec3{std::clamp(p.x, q.innerMinX, q.innerMaxX), q.y, std::clamp(p.z, q.innerMinZ, q.innerMaxZ)}
+                  : Vec3{std::clamp(p.x, q.minX, q.maxX), q.y, std::clamp(p.z, q.minZ, q.maxZ)};
         if (std::fabs(c.x - p.x) > he.x || std::fabs(c.y - p.y) > he.y || std::fabs(c.z - p.z) > he.z) return;
         const float d = (c - p).sqrMagnitude();
         if (!best || d < bestD || (d == bestD && i < best->poly)) {
@@ -241,12 +253,22 @@ std::optional<NavPoint> NavMesh::nearestIn(Vec3 p, Vec3 he, bool inner) const {
             bestD = d;
         }
     };
-    if (std::isinf(he.x) || std::isinf(he.z)) {
-        for (size_t i = 0; i < polys_.size(); ++i) consider(static_cast<int>(i));
-    } else {
+    if (!std::isinf(he.x) && !std::isinf(he.z)) {
         grid_.query(p.x - he.x, p.z - he.z, p.x + he.x, p.z + he.z, consider);
+        return best;
     }
-    return best;
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+        for (size_t i = 0; i < polys_.size(); ++i) consider(static_cast<int>(i));
+        return best;
+    }
+    // Any distance: squares growing around p. Every polygon left outside a square lies further
+    // than its half size, so a best within it is the answer (ties included).
+    for (float r = kCell;; r *= 2) {
+        grid_.query(p.x - r, p.z - r, p.x + r, p.z + r, consider);
+        const bool all =
+            p.x - r <= extent_.minX && p.z - r <= extent_.minZ && p.x + r >= extent_.maxX && p.z + r >= extent_.maxZ;
+        if (all || (best && bestD <= r * r * 0.9999f)) return best;  // a margin for rounding
+    }
 }
 
 int NavMesh::polyAt(Vec3 p, float maxDy) const {

@@ -2,8 +2,8 @@
 // straight through the shared edges.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <queue>
 
 #include "engine/nav/nav.h"
 
@@ -32,40 +32,66 @@ Vec2 mid(const NavLink& l) {
 
 std::vector<int> NavMesh::corridor(int from, int to, Vec3 fromP, Vec3 toP) const {
     // Each polygon is entered at the middle of its portal; costs are the distances between those
-    // points, the estimate the straight distance to the goal.
+    // points, the estimate the straight distance to the goal. The working arrays are kept between
+    // searches, and a polygon's entries count only when stamped in this search: a query on a
+    // large level costs what it visits, not the size of the level.
     const size_t n = polys_.size();
-    std::vector<float> g(n, std::numeric_limits<float>::infinity());
-    std::vector<int> parent(n, -1);
-    std::vector<Vec2> at(n);
-    std::vector<char> closed(n, 0);
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    Search& s = search_;
+    if (s.seen.size() != n) {
+        s.g.assign(n, 0);
+        s.parent.assign(n, -1);
+        s.at.assign(n, {});
+        s.seen.assign(n, 0);
+        s.closed.assign(n, 0);
+        s.round = 0;
+    }
+    if (++s.round == 0) {  // the stamps went round: start them again
+        std::fill(s.seen.begin(), s.seen.end(), 0);
+        std::fill(s.closed.begin(), s.closed.end(), 0);
+        s.round = 1;
+    }
+    const std::uint32_t round = s.round;
+    auto g = [&](size_t i) { return s.seen[i] == round ? s.g[i] : std::numeric_limits<float>::infinity(); };
+    auto parentOf = [&](size_t i) { return s.seen[i] == round ? s.parent[i] : -1; };
+    // A binary heap on the kept vector, worked exactly as a priority queue works its own.
+    std::vector<std::pair<float, int>>& heap = s.heap;
+    heap.clear();
+    const std::greater<> later;
+    auto push = [&](float key, int poly) {
+        heap.emplace_back(key, poly);
+        std::push_heap(heap.begin(), heap.end(), later);
+    };
     const Vec2 goal = xz(toP);
-    g[static_cast<size_t>(from)] = 0;
-    at[static_cast<size_t>(from)] = xz(fromP);
-    open.push({0, from});
-    while (!open.empty()) {
-        const int cur = open.top().second;
-        open.pop();
+    const size_t f = static_cast<size_t>(from);
+    s.seen[f] = round;
+    s.g[f] = 0;
+    s.parent[f] = -1;
+    s.at[f] = xz(fromP);
+    push(0, from);
+    while (!heap.empty()) {
+        const int cur = heap.front().second;
+        std::pop_heap(heap.begin(), heap.end(), later);
+        heap.pop_back();
         const size_t c = static_cast<size_t>(cur);
-        if (closed[c]) continue;
-        closed[c] = 1;
+        if (s.closed[c] == round) continue;
+        s.closed[c] = round;
         if (cur == to) break;
         for (const NavLink& l : links(cur)) {
             const size_t t = static_cast<size_t>(l.to);
-            if (closed[t]) continue;
+            if (s.closed[t] == round) continue;
             const Vec2 p = mid(l);
-            const float cost = g[c] + (p - at[c]).length();
-            if (cost >= g[t]) continue;
-            g[t] = cost;
-            parent[t] = cur;
-            at[t] = p;
-            open.push({cost + (goal - p).length(), l.to});
+            const float cost = s.g[c] + (p - s.at[c]).length();
+            if (cost >= g(t)) continue;
+            s.seen[t] = round;
+            s.g[t] = cost;
+            s.parent[t] = cur;
+            s.at[t] = p;
+            push(cost + (goal - p).length(), l.to);
         }
     }
     std::vector<int> out;
-    if (to != from && parent[static_cast<size_t>(to)] < 0) return out;
-    for (int p = to; p >= 0; p = parent[static_cast<size_t>(p)]) out.push_back(p);
+    if (to != from && parentOf(static_cast<size_t>(to)) < 0) return out;
+    for (int p = to; p >= 0; p = parentOf(static_cast<size_t>(p))) out.push_back(p);
     std::reverse(out.begin(), out.end());
     return out;
 }

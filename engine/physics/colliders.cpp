@@ -10,7 +10,13 @@ Vec3 absVec(Vec3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
+// Most blocks are not turned: skip the rotation, which leaves a vector as it is.
+Vec3 turned(Quat q, Vec3 v) {
+    return q == Quat{} ? v : q * v;
+}
+
 Bounds boxBounds(Vec3 c, Quat q, Vec3 h) {
+    if (q == Quat{}) return {c - h, c + h};  // what the turned axes below give for no turn
     const Vec3 ax = q * Vec3::right(), ay = q * Vec3::up(), az = q * Vec3::forward();
     const Vec3 e = absVec(ax) * h.x + absVec(ay) * h.y + absVec(az) * h.z;
     return {c - e, c + e};
@@ -27,8 +33,16 @@ bool Collider::takesPart() const {
 
 void Collider::syncPose() {
     const Transform& t = transform();
-    synced_ = {t.position(), t.rotation(), t.lossyScale()};
+    const Placement now{t.position(), t.rotation(), t.lossyScale()};
+    // Most blocks stand still from frame to frame: their pose, and the grid, stay as they are.
+    if (cacheValid_ && now == synced_) return;
+    synced_ = now;
     cacheValid_ = false;
+    if (physics_) physics_->poseChanged(*this);
+}
+
+void physicsdetail::shapeChanged(Collider& c) {
+    if (c.physics_) c.physics_->poseChanged(c);
 }
 
 const Collider::Pose& Collider::pose() const {
@@ -67,7 +81,7 @@ void Collider::onDestroy() {
 
 Collider::Pose BoxCollider::computePose(const Placement& at) const {
     Pose p;
-    p.center = at.position + at.rotation * scale(center, at.scale);
+    p.center = at.position + turned(at.rotation, scale(center, at.scale));
     p.rotation = at.rotation;
     p.halfExtents = absVec(scale(size, at.scale)) * 0.5f;
     p.bounds = boxBounds(p.center, p.rotation, p.halfExtents);
@@ -77,9 +91,9 @@ Collider::Pose BoxCollider::computePose(const Placement& at) const {
 Collider::Pose SphereCollider::computePose(const Placement& at) const {
     const Vec3 s = absVec(at.scale);
     Pose p;
-    p.center = at.position + at.rotation * scale(center, at.scale);
+    p.center = at.position + turned(at.rotation, scale(center, at.scale));
     p.rotation = at.rotation;
-    p.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+    p.radius = std::fabs(radius.get()) * std::max({s.x, s.y, s.z});
     const Vec3 r{p.radius, p.radius, p.radius};
     p.bounds = {p.center - r, p.center + r};
     return p;

@@ -9,12 +9,14 @@ void Physics::add(Collider& c) {
     if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
     c.id_ = nextId_++;
     colliders_.push_back(&c);
+    gridValid_ = false;
 }
 
 void Physics::remove(Collider& c) {
     dropPairs(c);
     std::erase(colliders_, &c);
     c.physics_ = nullptr;
+    gridValid_ = false;
 }
 
 void Physics::add(Rigidbody& b) {
@@ -34,25 +36,82 @@ void Physics::syncTransforms() {
     for (Collider* c : colliders_) c->syncPose();
 }
 
+namespace {
+constexpr float kGridCell = 3.0f;  // the game's block size
+}  // namespace
+
+const physicsdetail::CellGrid& Physics::grid() const {
+    if (!gridValid_) {
+        gridBounds_.clear();
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            colliders_[i]->gridIndex_ = i;
+            gridBounds_.push_back(colliders_[i]->pose().bounds);
+        }
+        grid_.build(gridBounds_, kGridCell);
+        loose_.assign(colliders_.size(), 0);
+        looseList_.clear();
+        gridValid_ = true;
+    }
+    return grid_;
+}
+
+void Physics::poseChanged(Collider& c) {
+    if (!gridValid_ || loose_[c.gridIndex_]) return;
+    // Spinning coins and the walking character move every frame; a view change moves them all.
+    if (looseList_.size() >= 8 + colliders_.size() / 8) {
+        gridValid_ = false;
+        return;
+    }
+    loose_[c.gridIndex_] = 1;
+    looseList_.push_back(&c);
+}
+
+template <class F>
+void Physics::visitLoose(F&& f) const {
+    for (Collider* c : looseList_) f(c->gridIndex_);
+}
+
+void Physics::rayTest(Collider& c, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t layerMask,
+                      std::optional<RaycastHit>& best) {
+    if (c.isTrigger) return;
+    const int layer = c.gameObject().layer();
+    if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+    // The bounds first: whether the collider takes part walks its object's parents.
+    const Collider::Pose& pose = c.pose();
+    if (!shapes::rayMeetsBounds(pose.bounds, origin, dir, best ? best->distance : maxDistance)) return;
+    if (!c.takesPart()) return;
+    bool inside = false;
+    Vec3 normal;
+    auto t = shapes::rayEnter(pose, c.isBox(), origin, dir, inside, normal);
+    if (!t || *t > maxDistance) return;
+    // Ties keep the earlier collider, in whatever order the colliders come.
+    if (best && (*t > best->distance || (*t == best->distance && c.id() > best->collider->id()))) return;
+    best = RaycastHit{&c, &c.transform(), origin + dir * *t, normal, *t};
+}
+
 std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                            std::uint32_t layerMask) const {
     const Vec3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || !(maxDistance >= 0)) return std::nullopt;
     std::optional<RaycastHit> best;
-    for (Collider* c : colliders_) {
-        if (c->isTrigger) continue;
-        const int layer = c->gameObject().layer();
-        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
-        if (!c->takesPart()) continue;
-        const Collider::Pose& pose = c->pose();
-        if (!shapes::rayMeetsBounds(pose.bounds, origin, dir, best ? best->distance : maxDistance)) continue;
-        bool inside = false;
-        Vec3 normal;
-        auto t = shapes::rayEnter(pose, c->isBox(), origin, dir, inside, normal);
-        if (!t || *t > maxDistance) continue;
-        if (best && *t >= best->distance) continue;  // ties keep the earlier collider
-        best = RaycastHit{c, &c->transform(), origin + dir * *t, normal, *t};
-    }
+    auto test = [&](size_t i) { rayTest(*colliders_[i], origin, dir, maxDistance, layerMask, best); };
+    const physicsdetail::CellGrid& g = grid();
+    visitLoose(test);
+    g.ray(
+        origin, dir, maxDistance,
+        [&](size_t i) {
+            if (!loose_[i]) test(i);
+        },
+        [&] { return best ? best->distance : maxDistance; });
+    return best;
+}
+
+std::optional<RaycastHit> Physics::raycastAllColliders(Vec3 origin, Vec3 direction, float maxDistance,
+                                                       std::uint32_t layerMask) const {
+    const Vec3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance >= 0)) return std::nullopt;
+    std::optional<RaycastHit> best;
+    for (Collider* c : colliders_) rayTest(*c, origin, dir, maxDistance, layerMask, best);
     return best;
 }
 
@@ -130,32 +189,46 @@ void Physics::stepBody(Rigidbody& b, float dt) {
 
 // ---- triggers ----
 
-std::vector<Physics::Pair> Physics::overlappingPairs() const {
-    struct Live {
-        Collider* c;
-        Collider::Pose pose;
-    };
-    std::vector<Live> live;
-    for (Collider* c : colliders_)
-        if (c->takesPart()) live.push_back({c, c->pose()});
-    auto apart = [](const Bounds& a, const Bounds& b) {
-        return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y || a.max.z < b.min.z ||
-               b.max.z < a.min.z;
-    };
+bool Physics::pairs(const Collider& t, const Collider::Pose& tp, const Collider& o, const Collider::Pose& op) {
+    if (&o == &t || &o.gameObject() == &t.gameObject()) return false;
+    if (o.isTrigger && o.id() < t.id()) return false;  // trigger pairs once
+    const Bounds &a = tp.bounds, &b = op.bounds;
+    if (a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y || a.max.z < b.min.z ||
+        b.max.z < a.min.z)
+        return false;
+    return o.takesPart() && shapes::overlap(tp, t.isBox(), op, o.isBox());
+}
+
+std::vector<Physics::Pair> Physics::overlappingPairs(bool allPairs) const {
     std::vector<Pair> out;
-    for (const Live& t : live) {
-        if (!t.c->isTrigger) continue;
-        for (const Live& o : live) {
-            if (o.c == t.c || &o.c->gameObject() == &t.c->gameObject()) continue;
-            if (o.c->isTrigger && o.c->id() < t.c->id()) continue;  // trigger pairs once
-            if (apart(t.pose.bounds, o.pose.bounds)) continue;
-            if (!shapes::overlap(t.pose, t.c->isBox(), o.pose, o.c->isBox())) continue;
-            Collider* lo = t.c->id() < o.c->id() ? t.c : o.c;
-            Collider* hi = lo == t.c ? o.c : t.c;
-            out.push_back({lo, hi, lo->id(), hi->id()});
+    auto add = [&](Collider* t, Collider* o) {
+        Collider* lo = t->id() < o->id() ? t : o;
+        Collider* hi = lo == t ? o : t;
+        out.push_back({lo, hi, lo->id(), hi->id()});
+    };
+    for (Collider* t : colliders_) {
+        if (!t->isTrigger || !t->takesPart()) continue;
+        const Collider::Pose& tp = t->pose();
+        auto consider = [&](Collider* o) {
+            if (pairs(*t, tp, *o, o->pose())) add(t, o);
+        };
+        if (allPairs) {
+            for (Collider* o : colliders_) consider(o);
+            continue;
         }
+        const physicsdetail::CellGrid& g = grid();
+        visitLoose([&](size_t i) { consider(colliders_[i]); });
+        g.query(tp.bounds, [&](size_t i) {
+            if (!loose_[i]) consider(colliders_[i]);
+        });
     }
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::pair<Collider*, Collider*>> Physics::triggerContacts(bool allPairs) const {
+    std::vector<std::pair<Collider*, Collider*>> out;
+    for (const Pair& p : overlappingPairs(allPairs)) out.emplace_back(p.a, p.b);
     return out;
 }
 

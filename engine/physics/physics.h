@@ -32,11 +32,39 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/cell_grid.h"
 #include "engine/scene/world.h"
 
 namespace eng {
 
 class Physics;
+class Collider;
+
+namespace physicsdetail {
+void shapeChanged(Collider& c);
+}
+
+// A collider's own shape value (centre, size, radius): reads and assigns like the plain value,
+// and tells the physics when it changes, so queries see the new shape at once.
+template <class T>
+class ShapeValue {
+public:
+    ShapeValue(Collider& owner, T value) : owner_(owner), value_(value) {}
+    ShapeValue(const ShapeValue&) = delete;
+    ShapeValue& operator=(const ShapeValue& o) { return *this = o.value_; }
+    ShapeValue& operator=(const T& v) {
+        value_ = v;
+        physicsdetail::shapeChanged(owner_);
+        return *this;
+    }
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    friend bool operator==(const ShapeValue& a, const T& b) { return a.value_ == b; }
+
+private:
+    Collider& owner_;
+    T value_;
+};
 
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
@@ -46,7 +74,7 @@ public:
     ~Collider() override;
 
     bool isTrigger = false;
-    Vec3 center{};  // in the object's space: follows its position, rotation and scale
+    ShapeValue<Vec3> center{*this, {}};  // in the object's space: follows its position, rotation and scale
 
     // The tag of the collider's object: what trigger hooks read of the other collider.
     const std::string& tag() const { return gameObject().tag(); }
@@ -79,6 +107,7 @@ public:
         Vec3 position;
         Quat rotation;
         Vec3 scale{1, 1, 1};
+        bool operator==(const Placement&) const = default;
     };
 
 protected:
@@ -92,6 +121,7 @@ protected:
 
 private:
     friend class Physics;
+    friend void physicsdetail::shapeChanged(Collider& c);
     Physics* physics_ = nullptr;
     Placement synced_{};
     // The pose at the synced placement, kept until the placement or the shape values change.
@@ -99,11 +129,12 @@ private:
     mutable std::pair<Vec3, Vec3> cachedKey_{};
     mutable bool cacheValid_ = false;
     std::uint64_t id_ = 0;
+    size_t gridIndex_ = 0;  // its place in the physics' list when the grid was made
 };
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1, 1, 1};  // in the object's space
+    ShapeValue<Vec3> size{*this, {1, 1, 1}};  // in the object's space
     bool isBox() const override { return true; }
 
 protected:
@@ -113,7 +144,7 @@ protected:
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;  // in the object's space, scaled by the largest axis of the object's scale
+    ShapeValue<float> radius{*this, 0.5f};  // in the object's space, scaled by the largest axis of the object's scale
     bool isBox() const override { return false; }
 
 protected:
@@ -184,6 +215,16 @@ public:
     void remove(Rigidbody& b);
     // Forgets every trigger pair of this collider, without exit events.
     void dropPairs(const Collider& c);
+    // A collider's synced pose or shape changed: queries look at it apart from the grid until
+    // the grid is made again.
+    void poseChanged(Collider& c);
+
+    // The answers of the queries found by looking at every collider: what the grid must give.
+    std::optional<RaycastHit> raycastAllColliders(Vec3 origin, Vec3 direction, float maxDistance,
+                                                  std::uint32_t layerMask = kAllLayers) const;
+    // Pairs of colliders in contact with a trigger (lower registration first), sorted; by the
+    // grid, or by looking at every pair.
+    std::vector<std::pair<Collider*, Collider*>> triggerContacts(bool allPairs = false) const;
 
 private:
     struct Pair {
@@ -196,12 +237,27 @@ private:
     void stepBodies(float dt);
     void stepBody(Rigidbody& b, float dt);
     void updateTriggers();
-    std::vector<Pair> overlappingPairs() const;
+    std::vector<Pair> overlappingPairs(bool allPairs = false) const;
+    // The candidate pair (trigger t, other o) as the trigger rules decide it.
+    static bool pairs(const Collider& t, const Collider::Pose& tp, const Collider& o, const Collider::Pose& op);
+    // The ray test of one collider: keeps `best` the nearest hit, ties to the earlier collider.
+    static void rayTest(Collider& c, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t layerMask,
+                        std::optional<RaycastHit>& best);
+    const physicsdetail::CellGrid& grid() const;
 
     World& world_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_;  // sorted
+    // Over colliders_ by index, made on demand. Colliders whose pose changed since are "loose":
+    // every query visits them and skips their old cells; many loose ones make the grid again.
+    mutable physicsdetail::CellGrid grid_;
+    mutable std::vector<Bounds> gridBounds_;
+    mutable std::vector<char> loose_;  // by index in colliders_
+    mutable std::vector<Collider*> looseList_;
+    mutable bool gridValid_ = false;
+    template <class F>
+    void visitLoose(F&& f) const;
     std::uint64_t nextId_ = 1;
 };
 

@@ -10,9 +10,11 @@ constexpr float kInsideEps = 1e-5f;  // an origin this close to a face counts as
 constexpr float kTouchEps = 1e-5f;   // shapes overlapping by less than this only touch
 
 std::optional<float> rayEnterBox(const Collider::Pose& p, Vec3 origin, Vec3 dir, bool& inside, Vec3& normal) {
+    // Most blocks are not turned; turning by no turn leaves the vectors as they are.
+    const bool turned = !(p.rotation == Quat{});
     const Quat inv = p.rotation.inverse();
-    const Vec3 o = inv * (origin - p.center);
-    const Vec3 d = inv * dir;
+    const Vec3 o = turned ? inv * (origin - p.center) : origin - p.center;
+    const Vec3 d = turned ? inv * dir : dir;
     const Vec3 h = p.halfExtents;
     inside =
         std::fabs(o.x) < h.x - kInsideEps && std::fabs(o.y) < h.y - kInsideEps && std::fabs(o.z) < h.z - kInsideEps;
@@ -43,7 +45,7 @@ std::optional<float> rayEnterBox(const Collider::Pose& p, Vec3 origin, Vec3 dir,
     if (t0 > t1 || t1 <= 1e-6f) return std::nullopt;
     Vec3 n{};
     if (axis >= 0) n[axis] = sign;
-    normal = p.rotation * n;
+    normal = turned ? p.rotation * n : n;
     return std::max(t0, 0.0f);
 }
 
@@ -75,6 +77,14 @@ float projectedRadius(const Vec3 ax[3], Vec3 h, Vec3 l) {
 }
 
 bool boxBox(const Collider::Pose& a, const Collider::Pose& b) {
+    if (a.rotation == Quat{} && b.rotation == Quat{}) {
+        // Unturned boxes: the edge-pair axes below come out as the world axes again, so the
+        // three world axes decide alone, exactly as the full test would.
+        const Vec3 t = b.center - a.center;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(t[i]) >= a.halfExtents[i] + b.halfExtents[i] - kTouchEps) return false;
+        return true;
+    }
     Vec3 aa[3], ba[3];
     axes(a.rotation, aa);
     axes(b.rotation, ba);
@@ -95,7 +105,7 @@ bool boxBox(const Collider::Pose& a, const Collider::Pose& b) {
 }
 
 bool boxSphere(const Collider::Pose& box, const Collider::Pose& s) {
-    const Vec3 o = box.rotation.inverse() * (s.center - box.center);
+    const Vec3 o = box.rotation == Quat{} ? s.center - box.center : box.rotation.inverse() * (s.center - box.center);
     const Vec3 h = box.halfExtents;
     if (std::fabs(o.x) < h.x && std::fabs(o.y) < h.y && std::fabs(o.z) < h.z) return true;
     const Vec3 q{std::clamp(o.x, -h.x, h.x), std::clamp(o.y, -h.y, h.y), std::clamp(o.z, -h.z, h.z)};

@@ -16,10 +16,13 @@
 // Bus callbacks and direct calls reach a component whatever its state.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -33,6 +36,13 @@ class GameObject;
 class Component;
 class World;
 class Collider;
+
+// dynamic_cast from a component to T, remembered per concrete type: the lookups by type run
+// for every object every frame, and the library's cast walks the class tree comparing names.
+// For one concrete type the step from its Component part to its T part never changes, so the
+// first cast of each type is the only real one (a failed cast is remembered as well).
+template <class T>
+T* componentCast(Component* c);
 
 class Transform {
 public:
@@ -209,6 +219,33 @@ struct Prefab {
 
 // ---- template definitions ----
 
+namespace detail {
+struct CastEntry {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;  // from the Component part to the T part; kNoCast when there is none
+};
+inline constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+inline constexpr std::size_t kCastSlots = 64;  // per T; a clash only costs a real cast
+}  // namespace detail
+
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        thread_local detail::CastEntry known[detail::kCastSlots];
+        const std::type_info* type = &typeid(*c);
+        detail::CastEntry& e = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % detail::kCastSlots];
+        if (e.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            e = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : detail::kNoCast};
+            return t;
+        }
+        return e.offset == detail::kNoCast ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+    }
+}
+
 template <class T, class... A>
 T* GameObject::addComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
@@ -221,7 +258,7 @@ template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
         if (!c->destroyPending_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -230,7 +267,7 @@ std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyPending_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -246,7 +283,7 @@ void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, b
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_) {
         if (c->destroyPending_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = componentCast<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

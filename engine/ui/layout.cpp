@@ -98,9 +98,14 @@ void ScrollRect::setContentOffset(float offset) {
 }
 
 void ScrollRect::clampContent() {
-    if (!vertical || !content) return;
-    float o = contentOffset();
-    float clamped = std::clamp(o, 0.0f, scrollRange());
+    RectTransform* c = content.get();
+    if (!vertical || !c) return;
+    // The layout runs this every frame: the content's extent is measured once for both values.
+    const auto [lo, hi] = verticalExtent(*c, transform());
+    const Rect view = rectTransformOf(gameObject()).rect();
+    const float o = hi - view.max().y;
+    const float range = std::max(0.0f, (hi - lo) - view.height());
+    float clamped = std::clamp(o, 0.0f, range);
     if (std::fabs(clamped - o) > 1e-4f) setContentOffset(clamped);
 }
 

@@ -26,14 +26,20 @@ void Ground::onUpdate() {
         DontChooseThis();
 }
 
+// Both run every frame for every tile: a renderer already showing the wanted material is left
+// alone rather than handed it again.
 void Ground::ChooseThis() {
     for (auto& r : renderers)
-        if (eng::Renderer* renderer = r.get()) renderer->setSharedMaterial(chooseMaterial);
+        if (eng::Renderer* renderer = r.get();
+            renderer && (renderer->hasOwnMaterials() || renderer->sharedMaterial() != chooseMaterial))
+            renderer->setSharedMaterial(chooseMaterial);
 }
 
 void Ground::DontChooseThis() {
     for (size_t i = 0; i < renderers.size(); ++i)
-        if (eng::Renderer* renderer = renderers[i].get()) renderer->setOwnMaterial(materials[i]);
+        if (eng::Renderer* renderer = renderers[i].get();
+            renderer && (!renderer->hasOwnMaterials() || renderer->sharedMaterial() != materials[i]))
+            renderer->setOwnMaterial(materials[i]);
 }
 
 }  // namespace sanshi
