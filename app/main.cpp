@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "app/build_content.h"
 #include "app/command_line.h"
@@ -45,7 +46,10 @@ constexpr const char* kUsage =
     "                         (default: SANSHI_CONTENT, else ../share/sanshi beside the program,\n"
     "                         else the build tree's content folder)\n"
     "  --screenshot FILE      render --frames N frames (offscreen without a display), write a PNG\n"
-    "  --frames N             how many frames before the screenshot (default 1)\n"
+    "  --frames N             how many frames before the screenshot (default 1); the last line\n"
+    "                         printed is the mean and 95th-percentile time of the frames after the first\n"
+    "  --size WxH             window (or offscreen surface) size in pixels (default 540x960)\n"
+    "  --no-limit             no frame limiter and no synchronised swap, for timing the renderer\n"
     "  --solution-pictures DIR  draw every level's hint pictures from its solution into DIR\n"
     "  --icon DIR             draw the game's icon into DIR/NxN/apps/sanshi.png\n"
     "  --demo                 a small diorama without the game around it\n"
@@ -64,6 +68,7 @@ bool parse(int argc, char** argv, Args& a) {
         const char* v = nullptr;
         std::optional<int> n;
         std::optional<sanshi::CameraLook> look;
+        std::optional<sanshi::cli::Size> size;
         if (s == "--help")
             a.help = true;
         else if (s == "--version")
@@ -72,6 +77,10 @@ bool parse(int argc, char** argv, Args& a) {
             a.start.touch = a.platform.touch = true;
         else if (s == "--mute")
             a.start.mute = a.platform.mute = true;
+        else if (s == "--no-limit")
+            a.platform.noLimit = true;
+        else if (s == "--size" && (v = value()) && (size = sanshi::cli::parseSize(v)))
+            std::tie(a.platform.width, a.platform.height) = std::pair{size->width, size->height};
         else if (s == "--demo")
             a.demo = true;
         else if (s == "--data-dir" && (v = value()))
@@ -166,7 +175,11 @@ int play(const Args& args) {
         if (world.activeSceneIndex() != viewScene) continue;
         if (++framesInLevel == 10) pressViewButton(world, *args.start.view);
     }
-    if (!args.platform.screenshotPath.empty() && !platform.screenshotWritten()) return 1;
+    if (args.platform.screenshotPath.empty()) return 0;
+    if (!platform.screenshotWritten()) return 1;
+    const eng::FrameTimeSummary t = eng::summarizeFrameTimes(platform.frameSeconds());
+    std::printf("frame time over %d frames after the first: mean %.2f ms, 95th percentile %.2f ms\n", t.frames,
+                t.meanMs, t.p95Ms);
     return 0;
 }
 

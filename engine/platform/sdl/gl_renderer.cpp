@@ -94,6 +94,14 @@ GlRenderer::~GlRenderer() {
     for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
 }
 
+std::string GlRenderer::describe() const {
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "?");
+    };
+    return "GL: " + text(GL_RENDERER) + " (" + text(GL_VERSION) + ")";
+}
+
 void GlRenderer::render(World& world, int w, int h) {
     drawCalls_ = 0;
     screenW_ = std::max(w, 1);

@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/platform/sdl/gl_util.h"
@@ -34,6 +35,9 @@ public:
     // screenshots and pictures made from the game itself (solution pictures).
     Texture renderToTexture(World& world, int width, int height);
     void setFont(std::shared_ptr<FontAtlas> font) { font_ = std::move(font); }
+
+    // The GL driver in one phrase: renderer and version, as the driver names them.
+    std::string describe() const;
 
     // Draw calls issued by the last render(), for checks and the frame budget.
     int drawCalls() const { return drawCalls_; }
