@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "app/build_content.h"
 #include "app/command_line.h"
@@ -148,6 +150,13 @@ int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& sta
     return drawn > 0 ? 0 : 1;
 }
 
+// One line on frame times; the first frame counted is left out (see summarizeFrameTimes).
+void printFrameTimes(const std::string& where, std::span<const double> seconds) {
+    const eng::FrameTimeSummary t = eng::summarizeFrameTimes(seconds);
+    std::printf("frame time%s over %d frames after the first: mean %.2f ms, 95th percentile %.2f ms\n",
+                where.empty() ? "" : (" " + where).c_str(), t.frames, t.meanMs, t.p95Ms);
+}
+
 // Presses the HUD's button of a view, as a player's tap on it would.
 void pressViewButton(eng::World& world, sanshi::CameraLook view) {
     auto* hud = world.findObjectOfType<sanshi::UImanager>();
@@ -171,15 +180,19 @@ int play(const Args& args) {
     world.loadSceneNow(0);
     const int viewScene = args.start.view && args.start.level > 0 ? args.start.level + 1 : -1;
     int framesInLevel = 0;
+    size_t levelUpAt = 0;  // frames drawn before the start level was up
     while (platform.frame()) {
+        if (args.start.level > 0 && world.activeSceneIndex() == args.start.level + 1 && !levelUpAt)
+            levelUpAt = platform.frameSeconds().size();
         if (world.activeSceneIndex() != viewScene) continue;
         if (++framesInLevel == 10) pressViewButton(world, *args.start.view);
     }
     if (args.platform.screenshotPath.empty()) return 0;
     if (!platform.screenshotWritten()) return 1;
-    const eng::FrameTimeSummary t = eng::summarizeFrameTimes(platform.frameSeconds());
-    std::printf("frame time over %d frames after the first: mean %.2f ms, 95th percentile %.2f ms\n", t.frames,
-                t.meanMs, t.p95Ms);
+    const std::vector<double>& seconds = platform.frameSeconds();
+    if (levelUpAt > 0 && levelUpAt < seconds.size())
+        printFrameTimes("in level " + std::to_string(args.start.level), std::span(seconds).subspan(levelUpAt - 1));
+    printFrameTimes("", seconds);
     return 0;
 }
 

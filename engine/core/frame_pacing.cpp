@@ -9,7 +9,10 @@ namespace eng {
 
 double FramePacer::waitAfter(double now) {
     if (period_ <= 0) return 0;
-    if (deadline_ < 0) deadline_ = now;
+    if (deadline_ < 0) {
+        deadline_ = now;  // the first frame starts the clock
+        return 0;
+    }
     deadline_ += period_;
     if (now < deadline_) return deadline_ - now;
     if (now - deadline_ > period_) deadline_ = now;

@@ -32,6 +32,15 @@ void Texture::setPixel(int x, int y, Color c) {
     touch();
 }
 
+bool Texture::opaque() const {
+    if (opaqueVersion_ != version) {
+        opaque_ = valid();
+        for (size_t i = 3; opaque_ && i < pixels.size(); i += 4) opaque_ = pixels[i] == 255;
+        opaqueVersion_ = version;
+    }
+    return opaque_;
+}
+
 void Texture::fill(Color c) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) setPixel(x, y, c);

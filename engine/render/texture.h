@@ -30,11 +30,17 @@ public:
     Color getPixel(int x, int y) const;
     void setPixel(int x, int y, Color c);
     void fill(Color c);
+    // Whether every pixel has alpha 255 (read once per version).
+    bool opaque() const;
 
     // Raised by setPixel and fill; call touch() after writing `pixels` directly so that a backend
     // uploads the picture again.
     std::uint64_t version = 1;
     void touch() { ++version; }
+
+private:
+    mutable std::uint64_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 }  // namespace eng

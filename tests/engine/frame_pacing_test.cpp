@@ -48,6 +48,7 @@ TEST(FramePacer, HoldsFramesToThePeriodWhateverTheyCost) {
 
 TEST(FramePacer, ALoopThatFellBehindDoesNotRushToCatchUp) {
     FramePacer pacer(0.1);
+    EXPECT_EQ(pacer.waitAfter(0.0), 0.0);  // the first frame starts the clock
     EXPECT_NEAR(pacer.waitAfter(0.0), 0.1, 1e-9);
     EXPECT_EQ(pacer.waitAfter(2.0), 0.0);  // a long stall (a loading scene, a window drag)
     // The next cheap frames are paced a full period apart again, not let through in a burst.

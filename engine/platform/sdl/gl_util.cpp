@@ -98,18 +98,24 @@ void MeshCache::upload(GpuMesh& g, const Mesh& m) {
     attr(kNormal, 3, offsetof(Vertex, n), vs);
     attr(kColor, 4, offsetof(Vertex, c), vs);
     attr(kUv, 2, offsetof(Vertex, uv), vs);
-    // Per-instance values come from the shared instance buffer, refilled before every batch.
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    const auto is = static_cast<GLsizei>(sizeof(InstanceData));
-    for (GLuint c = 0; c < 4; ++c) {
-        attr(kInstanceModel + c, 4, offsetof(InstanceData, model) + c * 16, is);
-        glVertexAttribDivisor(kInstanceModel + c, 1);
-    }
-    attr(kInstanceColor, 4, offsetof(InstanceData, color), is);
-    attr(kInstanceParams, 4, offsetof(InstanceData, params), is);
-    attr(kInstanceFlash, 4, offsetof(InstanceData, flash), is);
-    for (GLuint loc : {kInstanceColor, kInstanceParams, kInstanceFlash}) glVertexAttribDivisor(loc, 1);
+    // Per-instance values come from the shared instance buffer, filled once a frame; each batch
+    // points these at its own records.
+    pointInstances(instances_, 0);
     glBindVertexArray(0);
+}
+
+void pointInstances(GLuint buffer, size_t byteOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto is = static_cast<GLsizei>(sizeof(InstanceData));
+    auto attr = [&](GLuint loc, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<const void*>(byteOffset + offset));
+        glVertexAttribDivisor(loc, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attr(kInstanceModel + c, offsetof(InstanceData, model) + c * 16);
+    attr(kInstanceColor, offsetof(InstanceData, color));
+    attr(kInstanceParams, offsetof(InstanceData, params));
+    attr(kInstanceFlash, offsetof(InstanceData, flash));
 }
 
 void MeshCache::collect() {

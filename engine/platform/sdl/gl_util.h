@@ -36,6 +36,9 @@ struct InstanceData {
     float flash[4];   // flash colour
 };
 
+// Points the bound vertex array's instance attributes at `buffer`, from `byteOffset` on.
+void pointInstances(GLuint buffer, size_t byteOffset);
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t version = 0;

@@ -97,6 +97,7 @@ bool SdlPlatform::open(const PlatformOptions& options) {
 void SdlPlatform::reportDrivers() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "none";
+    offscreen_ = name == "offscreen";
     std::string line = "Video driver: " + name + ", " + renderer_->describe();
     const char* display = std::getenv("DISPLAY");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -211,6 +212,9 @@ bool SdlPlatform::frame() {
     renderer_->render(world_, pw, ph);
     ++frames_;
     SDL_GL_SwapWindow(sdl_->window);
+    // An offscreen surface's swap shows nothing and flushes nothing: without this the driver
+    // queues frame after frame undrawn, and its memory grows with them.
+    if (offscreen_) renderer_->finish();
     frameSeconds_.push_back(seconds(SDL_GetPerformanceCounter() - start));
     if (shooting && frames_ >= std::max(options_.screenshotFrames, 1)) {
         log::info("Last frame: " + std::to_string(renderer_->drawCalls()) + " draw calls");

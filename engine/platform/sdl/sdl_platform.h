@@ -74,7 +74,7 @@ private:
     std::unique_ptr<Sdl> sdl_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<PointerMapper> mapper_;
-    bool running_ = false, paused_ = false, screenshotWritten_ = false;
+    bool running_ = false, paused_ = false, screenshotWritten_ = false, offscreen_ = false;
     int frames_ = 0;
     std::uint64_t lastCounter_ = 0;
     std::vector<double> frameSeconds_;
