@@ -76,6 +76,11 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
         std::shared_ptr<const Texture> texture;
         std::optional<Rect> clip;
     };
+    // Every glyph first: a new one may grow the atlas and move the coordinates of the others.
+    if (font_)
+        for (const UiDrawItem& item : items)
+            if (item.text)
+                for (char32_t cp : decodeUtf8(item.text->text)) font_->glyph(cp, item.text->fontSize * item.scale);
     std::vector<UiVertex> verts;
     std::vector<Run> runs;
     for (const UiDrawItem& item : items) {

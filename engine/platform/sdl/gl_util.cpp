@@ -138,6 +138,8 @@ TextureCache::~TextureCache() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
+// Coverage-only pictures live as one red byte a pixel and read back as white of that alpha, so
+// the UI shader draws them like any other picture.
 void TextureCache::upload(GLuint id, const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -145,18 +147,51 @@ void TextureCache::upload(GLuint id, const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    const bool coverage = t.channels == 1;
+    const GLint swizzle[4] = {coverage ? GL_ONE : GL_RED, coverage ? GL_ONE : GL_GREEN, coverage ? GL_ONE : GL_BLUE,
+                              coverage ? GL_RED : GL_ALPHA};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.width, t.height, 0, coverage ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, t.pixels.data());
+}
+
+void TextureCache::uploadRegions(GLuint id, const Texture& t, const std::vector<PixelRegion>& regions) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width);
+    for (const PixelRegion& r : regions) {
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, t.channels == 1 ? GL_RED : GL_RGBA,
+                        GL_UNSIGNED_BYTE, t.pixels.data());
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 GLuint TextureCache::get(const std::shared_ptr<const Texture>& t) {
     if (!t || !t->valid()) return white();
     Entry& e = textures_[t.get()];
     if (!e.id) glGenTextures(1, &e.id);
-    if (e.version != t->version || e.source.lock() != t) {
-        e.version = t->version;
-        e.source = t;
+    const bool sameShape = e.width == t->width && e.height == t->height && e.channels == t->channels;
+    if (e.source.lock() != t || !sameShape) {
         upload(e.id, *t);
+    } else if (e.version != t->version) {
+        // A picture that changed in parts (a glyph atlas taking new glyphs) sends only those.
+        if (auto regions = t->changesSince(e.version))
+            uploadRegions(e.id, *t, *regions);
+        else
+            upload(e.id, *t);
     }
+    e.version = t->version;
+    e.source = t;
+    e.width = t->width;
+    e.height = t->height;
+    e.channels = t->channels;
     return e.id;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -72,8 +73,10 @@ private:
         GLuint id = 0;
         std::uint64_t version = 0;
         std::weak_ptr<const Texture> source;
+        int width = 0, height = 0, channels = 0;  // as uploaded
     };
     static void upload(GLuint id, const Texture& t);
+    static void uploadRegions(GLuint id, const Texture& t, const std::vector<PixelRegion>& regions);
     std::unordered_map<const Texture*, Entry> textures_;
     GLuint white_ = 0;
 };

@@ -99,3 +99,23 @@ TEST(Texture, KnowsWhetherItIsOpaqueAndNoticesChanges) {
     EXPECT_TRUE(t->opaque());
     EXPECT_FALSE(eng::Texture().opaque());
 }
+
+TEST(Texture, RemembersWhichPartsChangedUntilTheWholePictureDoes) {
+    eng::Texture t("atlas", 8, 8, 1);
+    EXPECT_FALSE(t.changesSince(0).has_value());  // never uploaded: all of it
+    const std::uint64_t uploaded = t.version;
+    t.touch({1, 2, 3, 4});
+    t.setPixel(7, 7, eng::Color::white());
+    EXPECT_EQ(t.getPixel(7, 7).a, 1.0f);
+    EXPECT_EQ(t.getPixel(7, 7).r, 1.0f);  // coverage reads as white
+    const auto both = t.changesSince(uploaded);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(*both, (std::vector<eng::PixelRegion>{{1, 2, 3, 4}, {7, 7, 1, 1}}));
+    EXPECT_EQ(*t.changesSince(uploaded + 1), (std::vector<eng::PixelRegion>{{7, 7, 1, 1}}));
+    t.touch();
+    EXPECT_FALSE(t.changesSince(uploaded + 2).has_value());
+    // Too many small changes to remember turn into one change of the whole.
+    const std::uint64_t later = t.version;
+    for (int i = 0; i < 1000; ++i) t.touch({0, 0, 1, 1});
+    EXPECT_FALSE(t.changesSince(later).has_value());
+}
