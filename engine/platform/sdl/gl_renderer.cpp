@@ -96,6 +96,10 @@ GlRenderer::~GlRenderer() {
     for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
 }
 
+size_t GlRenderer::gpuBytes() const {
+    return meshes_->bytes() + textures_.bytes() + streamBytes_;
+}
+
 std::string GlRenderer::describe() const {
     auto text = [](GLenum name) {
         const auto* s = reinterpret_cast<const char*>(glGetString(name));
@@ -129,6 +133,7 @@ void GlRenderer::render(World& world, int w, int h) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)),
                      instances.data(), GL_STREAM_DRAW);
+        streamBytes_ = std::max(streamBytes_, instances.size() * sizeof(gl::InstanceData));
         drawBatches(solid, *cam, false);
         // After the solid pieces, so that only the pixels they left open are shaded.
         drawSky(*cam);

@@ -34,10 +34,15 @@ public:
     // that size as the screen while it draws) and reads it back, top row first. For
     // screenshots and pictures made from the game itself (solution pictures).
     Texture renderToTexture(World& world, int width, int height);
+    // What the bound framebuffer holds, top row first, opaque (a screenshot of the frame just drawn).
+    static Texture readPixels(int width, int height);
     void setFont(std::shared_ptr<FontAtlas> font) { font_ = std::move(font); }
 
     // Waits until everything drawn so far has reached its pixels.
     void finish() { glFinish(); }
+    // Bytes of GPU memory this renderer made: meshes, pictures, and the instance buffer at its
+    // largest (the UI and line buffers hold a few kilobytes).
+    size_t gpuBytes() const;
     // The GL driver in one phrase: renderer and version, as the driver names them.
     std::string describe() const;
 
@@ -69,6 +74,7 @@ private:
     gl::TextureCache textures_;
     std::shared_ptr<FontAtlas> font_;
     int drawCalls_ = 0;
+    size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
     float time_ = 0;
     std::uint64_t frames_ = 0;

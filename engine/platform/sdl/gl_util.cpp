@@ -89,6 +89,7 @@ void MeshCache::upload(GpuMesh& g, const Mesh& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
                  GL_STATIC_DRAW);
+    g.bytes = verts.size() * sizeof(Vertex) + m.indices.size() * 4;
     auto attr = [](GLuint loc, GLint n, size_t offset, GLsizei stride) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
@@ -131,7 +132,20 @@ void MeshCache::collect() {
     }
 }
 
+size_t MeshCache::bytes() const {
+    size_t n = 0;
+    for (const auto& [k, g] : meshes_) n += g.bytes;
+    return n;
+}
+
 // ---- textures ----
+
+size_t TextureCache::bytes() const {
+    size_t n = white_ ? 4 : 0;
+    for (const auto& [k, e] : textures_)
+        n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * static_cast<size_t>(e.channels);
+    return n;
+}
 
 TextureCache::~TextureCache() {
     for (auto& [k, e] : textures_) glDeleteTextures(1, &e.id);

@@ -44,6 +44,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t version = 0;
     std::weak_ptr<const Mesh> source;
+    size_t bytes = 0;  // vertex and index data as uploaded
 };
 
 class MeshCache {
@@ -54,6 +55,7 @@ public:
     const GpuMesh& get(const std::shared_ptr<const Mesh>& mesh);
     // Frees copies whose meshes are gone.
     void collect();
+    size_t bytes() const;  // of every copy held
 
 private:
     void upload(GpuMesh& g, const Mesh& m);
@@ -67,6 +69,7 @@ public:
     GLuint get(const std::shared_ptr<const Texture>& texture);
     GLuint white();  // 1 x 1 white, for untextured draws
     void collect();
+    size_t bytes() const;  // of every picture held, as uploaded
 
 private:
     struct Entry {

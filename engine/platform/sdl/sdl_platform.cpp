@@ -55,6 +55,7 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const std::uint64_t opening = SDL_GetPerformanceCounter();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::error(std::string("No window could be opened: ") + SDL_GetError());
         return false;
@@ -72,6 +73,7 @@ bool SdlPlatform::open(const PlatformOptions& options) {
         log::error(std::string("No window could be opened: ") + SDL_GetError());
         return false;
     }
+    windowSeconds_ = seconds(SDL_GetPerformanceCounter() - opening);
     sdl_->context = SDL_GL_CreateContext(sdl_->window);
     if (!sdl_->context) {
         log::error(std::string("No OpenGL ES 3 context: ") + SDL_GetError());
@@ -81,6 +83,7 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->ready()) return false;
     reportDrivers();
+    glSeconds_ = seconds(SDL_GetPerformanceCounter() - opening) - windowSeconds_;
     mapper_ = std::make_unique<PointerMapper>(world_.system<Input>());
     mapper_->mouseAsTouch = options.touch;
     auto& audio = world_.system<AudioSystem>();
@@ -211,14 +214,16 @@ bool SdlPlatform::frame() {
     SDL_GL_GetDrawableSize(sdl_->window, &pw, &ph);
     renderer_->render(world_, pw, ph);
     ++frames_;
+    const bool last = shooting && frames_ >= std::max(options_.screenshotFrames, 1);
+    // The frame just drawn, read before the swap: no second drawing into a picture of its own.
+    if (last) screenshotWritten_ = writeScreenshot(options_.screenshotPath, GlRenderer::readPixels(pw, ph));
     SDL_GL_SwapWindow(sdl_->window);
     // An offscreen surface's swap shows nothing and flushes nothing: without this the driver
     // queues frame after frame undrawn, and its memory grows with them.
     if (offscreen_) renderer_->finish();
     frameSeconds_.push_back(seconds(SDL_GetPerformanceCounter() - start));
-    if (shooting && frames_ >= std::max(options_.screenshotFrames, 1)) {
+    if (last) {
         log::info("Last frame: " + std::to_string(renderer_->drawCalls()) + " draw calls");
-        screenshotWritten_ = writeScreenshot(options_.screenshotPath);
         running_ = false;
         return false;
     }

@@ -58,13 +58,18 @@ public:
     // How long each frame took so far, seconds: events, step, drawing and the swap, without
     // the pacer's sleep.
     const std::vector<double>& frameSeconds() const { return frameSeconds_; }
+    // How long open() took to bring up the window, and then the GL context with its shaders.
+    double windowSeconds() const { return windowSeconds_; }
+    double glSeconds() const { return glSeconds_; }
+    // GPU memory the game made (meshes, pictures, buffers), bytes; 0 before open().
+    size_t gpuBytes() const;
 
 private:
     void pumpEvents();
     void setPaused(bool on);
     void pointerOrKey(const SDL_Event& e);
     void syncScreenSize();
-    bool writeScreenshot(const std::string& path);
+    bool writeScreenshot(const std::string& path, const Texture& frame);
     void reportDrivers();
     void pace();
 
@@ -78,6 +83,7 @@ private:
     int frames_ = 0;
     std::uint64_t lastCounter_ = 0;
     std::vector<double> frameSeconds_;
+    double windowSeconds_ = 0, glSeconds_ = 0;
     std::unique_ptr<FramePacer> pacer_;
 };
 
