@@ -221,7 +221,11 @@ int play(const Args& args, StartClock& clock) {
         if (world.activeSceneIndex() != viewScene) continue;
         if (++framesInLevel == 10) pressViewButton(world, *args.start.view);
     }
-    if (args.platform.screenshotPath.empty()) return 0;
+    if (args.platform.screenshotPath.empty()) {
+        const std::vector<double>& frames = platform.frameSeconds();
+        std::printf("played %zu frames in %.1f s\n", frames.size(), clock.sinceStart());
+        return 0;
+    }
     if (!platform.screenshotWritten()) return 1;
     printMemory(platform.gpuBytes());
     const std::vector<double>& seconds = platform.frameSeconds();
