@@ -22,6 +22,15 @@ std::optional<float> parseSeconds(std::string_view text) {
     return value;
 }
 
+std::optional<Size> parseSize(std::string_view text) {
+    constexpr int kLargest = 16384;  // beyond any GL surface
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto w = parseInt(text.substr(0, x)), h = parseInt(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kLargest || *h > kLargest) return std::nullopt;
+    return Size{*w, *h};
+}
+
 std::optional<CameraLook> parseAxisView(std::string_view name) {
     if (name == "right") return CameraLook::Right;
     if (name == "top") return CameraLook::Top;

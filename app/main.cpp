@@ -1,13 +1,18 @@
 // sanshi: the game in a window. `sanshi --help` lists the options.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "app/build_content.h"
 #include "app/command_line.h"
 #include "app/demo_scene.h"
+#include "app/heap_meter.h"
 #include "app/icon.h"
 #include "content/content_folder.h"
 #include "content/level_loader.h"
@@ -45,7 +50,10 @@ constexpr const char* kUsage =
     "                         (default: SANSHI_CONTENT, else ../share/sanshi beside the program,\n"
     "                         else the build tree's content folder)\n"
     "  --screenshot FILE      render --frames N frames (offscreen without a display), write a PNG\n"
-    "  --frames N             how many frames before the screenshot (default 1)\n"
+    "  --frames N             how many frames before the screenshot (default 1); the last line\n"
+    "                         printed is the mean and 95th-percentile time of the frames after the first\n"
+    "  --size WxH             window (or offscreen surface) size in pixels (default 540x960)\n"
+    "  --no-limit             no frame limiter and no synchronised swap, for timing the renderer\n"
     "  --solution-pictures DIR  draw every level's hint pictures from its solution into DIR\n"
     "  --icon DIR             draw the game's icon into DIR/NxN/apps/sanshi.png\n"
     "  --demo                 a small diorama without the game around it\n"
@@ -64,6 +72,7 @@ bool parse(int argc, char** argv, Args& a) {
         const char* v = nullptr;
         std::optional<int> n;
         std::optional<sanshi::CameraLook> look;
+        std::optional<sanshi::cli::Size> size;
         if (s == "--help")
             a.help = true;
         else if (s == "--version")
@@ -72,6 +81,10 @@ bool parse(int argc, char** argv, Args& a) {
             a.start.touch = a.platform.touch = true;
         else if (s == "--mute")
             a.start.mute = a.platform.mute = true;
+        else if (s == "--no-limit")
+            a.platform.noLimit = true;
+        else if (s == "--size" && (v = value()) && (size = sanshi::cli::parseSize(v)))
+            std::tie(a.platform.width, a.platform.height) = std::pair{size->width, size->height};
         else if (s == "--demo")
             a.demo = true;
         else if (s == "--data-dir" && (v = value()))
@@ -139,6 +152,21 @@ int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& sta
     return drawn > 0 ? 0 : 1;
 }
 
+// One line on the memory the game itself took: its heap and what it made on the GPU.
+void printMemory(size_t gpuBytes) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const sanshi::HeapUse heap = sanshi::heapUse();
+    const std::string h = heap.measured ? std::to_string(heap.peak / kMiB).substr(0, 5) + " MiB" : "not measured";
+    std::printf("our memory: heap peak %s, GPU meshes, pictures and buffers %.2f MiB\n", h.c_str(), gpuBytes / kMiB);
+}
+
+// One line on frame times; the first frame counted is left out (see summarizeFrameTimes).
+void printFrameTimes(const std::string& where, std::span<const double> seconds) {
+    const eng::FrameTimeSummary t = eng::summarizeFrameTimes(seconds);
+    std::printf("frame time%s over %d frames after the first: mean %.2f ms, 95th percentile %.2f ms\n",
+                where.empty() ? "" : (" " + where).c_str(), t.frames, t.meanMs, t.p95Ms);
+}
+
 // Presses the HUD's button of a view, as a player's tap on it would.
 void pressViewButton(eng::World& world, sanshi::CameraLook view) {
     auto* hud = world.findObjectOfType<sanshi::UImanager>();
@@ -149,30 +177,68 @@ void pressViewButton(eng::World& world, sanshi::CameraLook view) {
     if (b && b->acceptsClicks()) b->onClick.invoke();
 }
 
+// Where start-up time goes, from the start of main() on.
+struct StartClock {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now(), last = start;
+    double sounds = 0;
+    double lap() {  // seconds since the last lap
+        const Clock::time_point now = Clock::now();
+        const double s = std::chrono::duration<double>(now - last).count();
+        last = now;
+        return s;
+    }
+    double sinceStart() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+};
+
 // The game proper: the start screen, whose manager opens the start level through its own
 // level load; a requested view is pressed a moment after that level is up.
-int play(const Args& args) {
+int play(const Args& args, StartClock& clock) {
     eng::World world;
     if (!args.start.dataDir.empty()) world.app().setDataPath(args.start.dataDir);
     eng::SdlPlatform platform(world);
     if (!platform.open(args.platform)) return 1;
+    clock.lap();
     platform.setFont(sanshi::loadBuiltFont(args.start.contentDir));
+    const double font = clock.lap();
     world.setBuildList(args.demo ? std::vector<eng::SceneBuilder>{sanshi::buildDemoScene}
                                  : sanshi::buildList(args.start));
     world.loadSceneNow(0);
+    const double scene = clock.lap();
+    bool first = platform.frame();
+    std::printf(
+        "start-up: window %.0f ms, GL %.0f ms, font %.0f ms, sounds %.0f ms, first scene %.0f ms, "
+        "first frame %.0f ms; first frame shown %.0f ms after start\n",
+        platform.windowSeconds() * 1000, platform.glSeconds() * 1000, font * 1000, clock.sounds * 1000, scene * 1000,
+        clock.lap() * 1000, clock.sinceStart() * 1000);
+    std::fflush(stdout);
     const int viewScene = args.start.view && args.start.level > 0 ? args.start.level + 1 : -1;
     int framesInLevel = 0;
-    while (platform.frame()) {
+    size_t levelUpAt = 0;  // frames drawn before the start level was up
+    while (first && platform.frame()) {
+        if (args.start.level > 0 && world.activeSceneIndex() == args.start.level + 1 && !levelUpAt)
+            levelUpAt = platform.frameSeconds().size();
         if (world.activeSceneIndex() != viewScene) continue;
         if (++framesInLevel == 10) pressViewButton(world, *args.start.view);
     }
-    if (!args.platform.screenshotPath.empty() && !platform.screenshotWritten()) return 1;
+    if (args.platform.screenshotPath.empty()) {
+        const std::vector<double>& frames = platform.frameSeconds();
+        std::printf("played %zu frames in %.1f s\n", frames.size(), clock.sinceStart());
+        return 0;
+    }
+    if (!platform.screenshotWritten()) return 1;
+    printMemory(platform.gpuBytes());
+    const std::vector<double>& seconds = platform.frameSeconds();
+    if (levelUpAt > 0 && levelUpAt < seconds.size())
+        printFrameTimes("in level " + std::to_string(args.start.level), std::span(seconds).subspan(levelUpAt - 1));
+    printFrameTimes("", seconds);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartClock clock;
     Args args;
     if (!parse(argc, argv, args)) return usageError();
     if (args.help) return std::fputs(kUsage, stdout) < 0;
@@ -196,11 +262,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sanshi: %s\n", content.problem.c_str());
         return 1;
     }
+    clock.lap();
     sanshi::loadBuiltSounds(args.start.contentDir);
+    clock.sounds = clock.lap();
     if (!args.picturesDir.empty() || !args.iconDir.empty()) {
         args.platform.mute = true;
         return args.iconDir.empty() ? drawSolutionPictures(args.picturesDir, args.start, args.platform)
                                     : sanshi::drawIcon(args.iconDir, args.start, args.platform);
     }
-    return play(args);
+    return play(args, clock);
 }

@@ -32,6 +32,9 @@ expect 0 '^sanshi [0-9]+\.[0-9]+\.[0-9]+$' "$sanshi" --version
 expect 2 '^usage: sanshi' "$sanshi" --no-such-option
 expect 2 '^usage: sanshi' "$sanshi" --level three
 expect 2 '^usage: sanshi' "$sanshi" --view left
+for size in 0x960 540 540x 540x960x2 -5x10 20000x10 x; do
+  expect 2 '^usage: sanshi' "$sanshi" --size "$size"
+done
 expect 0 '^usage: sanshi-headless COMMAND' "$headless" --help
 expect 0 '^usage: sanshi-headless COMMAND' "$headless" verify --help
 expect 0 '^sanshi-headless [0-9]+\.[0-9]+\.[0-9]+$' "$headless" --version
@@ -49,6 +52,14 @@ expect 1 "^sanshi-headless: content folder .* has no level 99 " "$headless" veri
 # The game itself still opens, on level select, with the reason in its log.
 ASAN_OPTIONS=detect_leaks=0 expect 0 "content folder $scratch/no-levels is damaged: .*; opening level select" \
   "$sanshi" --content "$scratch/no-levels" --mute --data-dir "$scratch/data" --screenshot "$scratch/shot.png" --frames 5
+
+# A timed run names its video driver and ends on the frame times; the picture has the size asked for.
+ASAN_OPTIONS=detect_leaks=0 expect 0 '^\[info\] Video driver: offscreen, GL: ' \
+  "$sanshi" --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" --frames 4
+ASAN_OPTIONS=detect_leaks=0 "$sanshi" --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" \
+  --frames 4 2>/dev/null | tail -n 1 | grep -Eq '^frame time over 3 frames after the first: mean [0-9.]+ ms, 95th percentile [0-9.]+ ms$' &&
+  file "$scratch/small.png" | grep -q '200 x 300' && { echo "ok: timed run at 200x300"; passes=$((passes + 1)); } ||
+  { echo "FAILED: timed run at 200x300"; failures=$((failures + 1)); }
 
 rm -rf "$scratch"
 echo "$passes passed, $failures failed"

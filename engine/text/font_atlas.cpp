@@ -16,7 +16,11 @@
 namespace eng {
 
 namespace {
-constexpr int kAtlasSize = 2048;
+// One byte a pixel, 2048 wide; it starts a few shelves tall and doubles its height as glyphs
+// arrive, so it holds what the game shows rather than every size it might.
+constexpr int kAtlasWidth = 2048;
+constexpr int kFirstHeight = 128;
+constexpr int kMaxHeight = 2048;
 constexpr int kPad = 1;
 
 // Sizes are rounded so that a label scaling by a few percent reuses its glyphs.
@@ -76,7 +80,7 @@ std::shared_ptr<FontAtlas> FontAtlas::load(const std::string& path) {
         log::error("Font \"" + path + "\" is not a TrueType font; texts will not be drawn");
         return nullptr;
     }
-    f->texture_ = std::make_shared<Texture>("FontAtlas", kAtlasSize, kAtlasSize);
+    f->texture_ = std::make_shared<Texture>("FontAtlas", kAtlasWidth, kFirstHeight, 1);
     return f;
 }
 
@@ -99,17 +103,33 @@ float FontAtlas::baselineFromBottom(float fontSize, float lineHeight) const {
 }
 
 bool FontAtlas::pack(int w, int h, int& x, int& y) {
-    if (w + kPad > kAtlasSize || h + kPad > kAtlasSize) return false;
-    if (shelfX_ + w + kPad > kAtlasSize) {
+    if (w + kPad > kAtlasWidth || h + kPad > kMaxHeight) return false;
+    if (shelfX_ + w + kPad > kAtlasWidth) {
         shelfY_ += shelfH_;
         shelfX_ = 0;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + kPad > kAtlasSize) return false;
+    while (shelfY_ + h + kPad > texture_->height)
+        if (!grow()) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + kPad;
     shelfH_ = std::max(shelfH_, h + kPad);
+    return true;
+}
+
+// Twice as tall: rows keep their place (new ones below), so only the v coordinates rescale.
+bool FontAtlas::grow() {
+    Texture& t = *texture_;
+    if (t.height >= kMaxHeight) return false;
+    const float shrink = static_cast<float>(t.height) / static_cast<float>(t.height * 2);
+    t.height *= 2;
+    t.pixels.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height), 0);
+    t.touch();
+    for (auto& [key, g] : glyphs_) {
+        g.v0 *= shrink;
+        g.v1 *= shrink;
+    }
     return true;
 }
 
@@ -142,21 +162,15 @@ const Glyph* FontAtlas::glyph(char32_t cp, float pixelSize) {
             reset();
             if (!pack(g.w, g.h, px, py)) return nullptr;
         }
-        std::vector<unsigned char> bitmap(static_cast<size_t>(g.w) * static_cast<size_t>(g.h));
-        stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), g.w, g.h, g.w, s, s, index);
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x) {
-                std::uint8_t* p =
-                    &texture_->pixels[(static_cast<size_t>(py + y) * kAtlasSize + static_cast<size_t>(px + x)) * 4];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = bitmap[static_cast<size_t>(y) * static_cast<size_t>(g.w) + static_cast<size_t>(x)];
-            }
-        texture_->touch();
-        const float inv = 1.0f / kAtlasSize;
-        g.u0 = static_cast<float>(px) * inv;
-        g.v0 = static_cast<float>(py) * inv;
-        g.u1 = static_cast<float>(px + g.w) * inv;
-        g.v1 = static_cast<float>(py + g.h) * inv;
+        Texture& t = *texture_;
+        // Straight into the atlas's rows: one coverage byte a pixel, as the atlas keeps them.
+        stbtt_MakeGlyphBitmap(&impl_->info, &t.pixels[static_cast<size_t>(py) * kAtlasWidth + static_cast<size_t>(px)],
+                              g.w, g.h, kAtlasWidth, s, s, index);
+        t.touch({px, py, g.w, g.h});
+        g.u0 = static_cast<float>(px) / kAtlasWidth;
+        g.v0 = static_cast<float>(py) / static_cast<float>(t.height);
+        g.u1 = static_cast<float>(px + g.w) / kAtlasWidth;
+        g.v1 = static_cast<float>(py + g.h) / static_cast<float>(t.height);
     }
     return &glyphs_.emplace(std::pair{cp, size}, g).first->second;
 }

@@ -28,13 +28,16 @@ public:
     ~FontAtlas();
 
     // The glyph rasterised near `pixelSize` (sizes are bucketed); nullptr for a code point the
-    // font lacks or when the atlas is full even after starting over.
+    // font lacks or when the atlas is full even after starting over. A new glyph may grow the
+    // atlas, which moves the v coordinates of every glyph: take all glyphs a frame needs before
+    // using the coordinates of any.
     const Glyph* glyph(char32_t codePoint, float pixelSize);
     bool hasGlyph(char32_t codePoint) const;
     // Horizontal advance at `fontSize` (em size, in the caller's units).
     float advance(char32_t codePoint, float fontSize) const;
     // Where the baseline sits above the bottom of a line box `lineHeight` tall.
     float baselineFromBottom(float fontSize, float lineHeight) const;
+    // Coverage only (one channel), as tall as the glyphs so far need.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     // Metrics for the UI's layout (engine/ui/graphics.h); install with setFontMetrics().
     std::shared_ptr<const FontMetrics> metrics() const;
@@ -45,6 +48,7 @@ private:
     struct Impl;
     FontAtlas();
     bool pack(int w, int h, int& x, int& y);
+    bool grow();
     void reset();
 
     std::unique_ptr<Impl> impl_;

@@ -50,6 +50,48 @@ void collect(Transform& node, const Mat4& parentToWorld, std::optional<Rect> cli
 }
 }  // namespace
 
+namespace {
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+// Text is kept whatever its rectangle says: glyphs may run past it.
+bool canShow(const UiDrawItem& item, const Rect& screen) {
+    if (item.color.a <= 0) return false;
+    if (item.text) return true;
+    const Rect area = item.clip ? *intersect(item.clip, screen) : screen;
+    return overlaps(bounds(item.corners), area);
+}
+
+bool coversScreen(const UiDrawItem& item, const Rect& screen) {
+    if (!item.image || item.color.a < 1) return false;
+    if (item.sprite && (item.image->preserveAspect || !item.sprite->opaque())) return false;
+    const std::array<Vec2, 4>& c = item.corners;  // lower-left, upper-left, upper-right, lower-right
+    const bool upright = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y;
+    const Rect r = bounds(c);
+    const bool whole = r.min.x <= screen.min.x && r.min.y <= screen.min.y && r.max().x >= screen.max().x &&
+                       r.max().y >= screen.max().y;
+    const bool clipWhole = !item.clip || (item.clip->min.x <= screen.min.x && item.clip->min.y <= screen.min.y &&
+                                          item.clip->max().x >= screen.max().x && item.clip->max().y >= screen.max().y);
+    return upright && whole && clipWhole;
+}
+}  // namespace
+
+UiDrawPlan planUiDraw(std::vector<UiDrawItem> items, Vec2 size) {
+    const Rect screen{{0, 0}, size};
+    UiDrawPlan plan;
+    size_t first = 0;
+    for (size_t i = items.size(); i-- > 0;)
+        if (coversScreen(items[i], screen)) {
+            first = i;
+            plan.sceneHidden = true;
+            break;
+        }
+    for (size_t i = first; i < items.size(); ++i)
+        if (canShow(items[i], screen)) plan.items.push_back(std::move(items[i]));
+    return plan;
+}
+
 std::vector<UiDrawItem> buildUiDrawList(const World& world) {
     std::vector<UiDrawItem> out;
     for (Canvas* c : Canvas::rootCanvases(world)) {

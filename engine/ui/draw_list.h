@@ -27,10 +27,20 @@ struct UiDrawItem {
     std::array<Vec2, 4> corners{};  // screen pixels: lower-left, upper-left, upper-right, lower-right
     Color color;                    // the element's colour times its button tint
     std::shared_ptr<const Texture> sprite;
-    float scale = 1;             // pixels per local unit (the canvas scale times local scales), for text
-    std::optional<Rect> clip;    // screen rectangle to scissor to, from the RectMasks above it
+    float scale = 1;           // pixels per local unit (the canvas scale times local scales), for text
+    std::optional<Rect> clip;  // screen rectangle to scissor to, from the RectMasks above it
 };
 
 std::vector<UiDrawItem> buildUiDrawList(const World& world);
+
+// What a drawer of a `screen`-sized picture (pixels) needs of a draw list: the items that can
+// change a pixel, in their order. Left out are items of alpha 0 (a fade panel at rest), pictures
+// wholly off the screen or outside their clip, and everything before the last picture that
+// covers the whole screen opaquely; then the 3D scene behind the UI is hidden too.
+struct UiDrawPlan {
+    std::vector<UiDrawItem> items;
+    bool sceneHidden = false;
+};
+UiDrawPlan planUiDraw(std::vector<UiDrawItem> items, Vec2 screen);
 
 }  // namespace eng

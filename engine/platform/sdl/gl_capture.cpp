@@ -7,6 +7,19 @@
 
 namespace eng {
 
+Texture GlRenderer::readPixels(int w, int h) {
+    Texture out("Capture", std::max(w, 1), std::max(h, 1));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    // GL rows run bottom-up; pictures top-down. The frame is opaque whatever alpha was left.
+    const auto row = static_cast<std::ptrdiff_t>(out.width) * 4;
+    for (int y = 0; y < out.height / 2; ++y)
+        std::swap_ranges(out.pixels.begin() + y * row, out.pixels.begin() + (y + 1) * row,
+                         out.pixels.begin() + (out.height - 1 - y) * row);
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return out;
+}
+
 Texture GlRenderer::renderToTexture(World& world, int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
@@ -20,7 +33,7 @@ Texture GlRenderer::renderToTexture(World& world, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
-    Texture out("Capture", w, h);
+    Texture out;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         // The camera's aspect and the canvas scale follow the picture, then return to the screen.
         App& app = world.app();
@@ -28,15 +41,7 @@ Texture GlRenderer::renderToTexture(World& world, int w, int h) {
         app.setScreenSize(w, h);
         render(world, w, h);
         app.setScreenSize(sw, sh);
-        std::vector<std::uint8_t> px(out.pixels.size());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        // GL rows run bottom-up; pictures top-down. The frame is opaque whatever alpha was left.
-        const size_t row = static_cast<size_t>(w) * 4;
-        for (int y = 0; y < h; ++y)
-            std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row), row,
-                        out.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
-        for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+        out = readPixels(w, h);
     } else {
         log::error("Offscreen picture of " + std::to_string(w) + " x " + std::to_string(h) + " could not be drawn");
         out = Texture();

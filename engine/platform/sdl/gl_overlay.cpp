@@ -1,5 +1,6 @@
 // The parts of a frame drawn over the solid scene: line renderers, debug lines and the UI.
 #include <algorithm>
+#include <tuple>
 
 #include "engine/platform/sdl/gl_renderer.h"
 #include "engine/platform/sdl/gl_shaders.h"
@@ -39,6 +40,7 @@ void GlRenderer::drawLines(World& world, const Camera& cam) {
         Color c = l->color;
         if (const auto& m = l->sharedMaterial())
             c = Color{c.r * m->color().r, c.g * m->color().g, c.b * m->color().b, c.a * m->color().a};
+        if (c.a <= 0) continue;  // invisible
         ribbon(tris, l->worldPoints(), l->loop, l->width, c, fwd);
     }
     for (const debug::Line& d : debug::lines()) {
@@ -46,26 +48,53 @@ void GlRenderer::drawLines(World& world, const Camera& cam) {
         push(lines, d.to, d.color);
     }
     if (tris.empty() && lines.empty()) return;
+    // Both kinds in one upload (see drawUi on why one).
+    const size_t triVerts = tris.size() / 7;
+    tris.insert(tris.end(), lines.begin(), lines.end());
     glUseProgram(lineProgram_);
     glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProj"), 1, GL_FALSE, cam.viewProjectionMatrix().data());
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * 4), tris.data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
-    for (auto [data, mode] : {std::pair{&tris, GL_TRIANGLES}, std::pair{&lines, GL_LINES}}) {
-        if (data->empty()) continue;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->size() * 4), data->data(), GL_STREAM_DRAW);
-        glDrawArrays(mode, 0, static_cast<GLsizei>(data->size() / 7));
+    const size_t lineVerts = lines.size() / 7;
+    for (auto [first, count, mode] :
+         {std::tuple{size_t{0}, triVerts, GL_TRIANGLES}, std::tuple{triVerts, lineVerts, GL_LINES}}) {
+        if (count == 0) continue;
+        glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
         ++drawCalls_;
     }
     glBindVertexArray(0);
 }
 
-void GlRenderer::drawUi(World& world, int w, int h) {
-    Canvas::layoutAll(world);
-    const std::vector<UiDrawItem> items = buildUiDrawList(world);
+void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     if (items.empty()) return;
+    struct Run {
+        size_t first = 0, count = 0;
+        std::shared_ptr<const Texture> texture;
+        std::optional<Rect> clip;
+    };
+    // Every glyph first: a new one may grow the atlas and move the coordinates of the others.
+    if (font_)
+        for (const UiDrawItem& item : items)
+            if (item.text)
+                for (char32_t cp : decodeUtf8(item.text->text)) font_->glyph(cp, item.text->fontSize * item.scale);
+    std::vector<UiVertex> verts;
+    std::vector<Run> runs;
+    for (const UiDrawItem& item : items) {
+        if (item.text && !font_) continue;  // no font: labels cannot be drawn
+        std::shared_ptr<const Texture> tex = item.text ? font_->texture() : item.sprite;
+        if (runs.empty() || runs.back().texture != tex || runs.back().clip != item.clip)
+            runs.push_back({verts.size(), 0, std::move(tex), item.clip});
+        if (item.text)
+            uiText(item, verts);
+        else
+            uiImage(item, verts);
+        runs.back().count = verts.size() - runs.back().first;
+    }
+    if (verts.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -74,44 +103,26 @@ void GlRenderer::drawUi(World& world, int w, int h) {
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
-    std::vector<UiVertex> verts;
-    GLuint texture = 0;
-    std::optional<Rect> clip;
-    for (const UiDrawItem& item : items) {
-        GLuint tex = item.text ? (font_ ? textures_.get(font_->texture()) : 0) : textures_.get(item.sprite);
-        if (item.text && !font_) continue;  // no font: labels cannot be drawn
-        if (tex != texture || item.clip != clip) {
-            flushUi(verts, texture);
-            texture = tex;
-            clip = item.clip;
-            if (clip) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(clip->min.x), static_cast<GLint>(clip->min.y),
-                          static_cast<GLsizei>(std::max(clip->size.x, 0.0f)),
-                          static_cast<GLsizei>(std::max(clip->size.y, 0.0f)));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-        }
-        if (item.text)
-            uiText(item, verts);
-        else
-            uiImage(item, verts);
-    }
-    flushUi(verts, texture);
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
-}
-
-void GlRenderer::flushUi(std::vector<UiVertex>& verts, GLuint texture) {
-    if (verts.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.white());
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-    ++drawCalls_;
-    verts.clear();
+    for (const Run& run : runs) {
+        if (run.count == 0) continue;
+        // Uploaded here, after every label has rasterised its glyphs into the atlas.
+        glBindTexture(GL_TEXTURE_2D, textures_.get(run.texture));
+        if (run.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(run.clip->min.x), static_cast<GLint>(run.clip->min.y),
+                      static_cast<GLsizei>(std::max(run.clip->size.x, 0.0f)),
+                      static_cast<GLsizei>(std::max(run.clip->size.y, 0.0f)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++drawCalls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
 }
 
 void GlRenderer::uiImage(const UiDrawItem& item, std::vector<UiVertex>& out) {

@@ -7,6 +7,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/draw_list.h"
 
 namespace eng {
 
@@ -94,6 +96,18 @@ GlRenderer::~GlRenderer() {
     for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
 }
 
+size_t GlRenderer::gpuBytes() const {
+    return meshes_->bytes() + textures_.bytes() + streamBytes_;
+}
+
+std::string GlRenderer::describe() const {
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "?");
+    };
+    return "GL: " + text(GL_RENDERER) + " (" + text(GL_VERSION) + ")";
+}
+
 void GlRenderer::render(World& world, int w, int h) {
     drawCalls_ = 0;
     screenW_ = std::max(w, 1);
@@ -104,15 +118,29 @@ void GlRenderer::render(World& world, int w, int h) {
     glDepthMask(GL_TRUE);
     glClearColor(0.12f, 0.13f, 0.16f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (Camera* cam = Camera::main(world)) {
-        drawSky(*cam);
+    Canvas::layoutAll(world);
+    const UiDrawPlan ui =
+        planUiDraw(buildUiDrawList(world), {static_cast<float>(screenW_), static_cast<float>(screenH_)});
+    Camera* cam = ui.sceneHidden ? nullptr : Camera::main(world);
+    if (cam) {
         std::vector<Item> opaque, transparent;
         collect(world, *cam, opaque, transparent);
-        drawItems(opaque, *cam, false);
+        sortItems(opaque, false);
+        sortItems(transparent, true);
+        // Every instance record of the frame in one upload (see drawUi on why one).
+        std::vector<gl::InstanceData> instances;
+        const std::vector<Batch> solid = batch(opaque, instances), glass = batch(transparent, instances);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)),
+                     instances.data(), GL_STREAM_DRAW);
+        streamBytes_ = std::max(streamBytes_, instances.size() * sizeof(gl::InstanceData));
+        drawBatches(solid, *cam, false);
+        // After the solid pieces, so that only the pixels they left open are shaded.
+        drawSky(*cam);
         drawLines(world, *cam);
-        drawItems(transparent, *cam, true);
+        drawBatches(glass, *cam, true);
     }
-    drawUi(world, screenW_, screenH_);
+    drawUi(ui.items, screenW_, screenH_);
     // Freed meshes and pictures give their GPU copies back now and then, not every frame.
     if (++frames_ % 120 == 0) {
         meshes_->collect();
@@ -122,7 +150,10 @@ void GlRenderer::render(World& world, int w, int h) {
 
 void GlRenderer::drawSky(const Camera& cam) {
     const Color c = cam.backgroundColor;
-    glDisable(GL_DEPTH_TEST);
+    // The sky lies on the far plane: it fills exactly the pixels whose depth is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
     glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), std::min(c.r * 1.12f, 1.0f), std::min(c.g * 1.1f, 1.0f),
@@ -130,6 +161,7 @@ void GlRenderer::drawSky(const Camera& cam) {
     glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), c.r * 0.82f, c.g * 0.84f, c.b * 0.9f);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
     ++drawCalls_;
 }
 
@@ -153,11 +185,7 @@ void GlRenderer::collect(World& world, const Camera& cam, std::vector<Item>& opa
     }
 }
 
-void GlRenderer::drawItems(std::vector<Item>& items, const Camera& cam, bool transparent) {
-    if (items.empty()) return;
-    auto sameBatch = [](const Item& a, const Item& b) {
-        return a.mesh == b.mesh && a.sub.start == b.sub.start && a.mode == b.mode && a.queue == b.queue;
-    };
+void GlRenderer::sortItems(std::vector<Item>& items, bool transparent) {
     if (transparent) {
         // Far to near so that nearer glass lies over farther.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -171,6 +199,27 @@ void GlRenderer::drawItems(std::vector<Item>& items, const Camera& cam, bool tra
             return a.sub.start < b.sub.start;
         });
     }
+}
+
+// Consecutive items of one mesh, submesh, shader kind and queue become one instanced batch; their
+// instance records go to the end of `instances`.
+std::vector<GlRenderer::Batch> GlRenderer::batch(const std::vector<Item>& items,
+                                                 std::vector<gl::InstanceData>& instances) {
+    auto sameBatch = [](const Item& a, const Item& b) {
+        return a.mesh == b.mesh && a.sub.start == b.sub.start && a.mode == b.mode && a.queue == b.queue;
+    };
+    std::vector<Batch> out;
+    for (size_t i = 0; i < items.size();) {
+        Batch b{&items[i], instances.size(), 0};
+        for (; i < items.size() && sameBatch(*b.item, items[i]); ++i) instances.push_back(items[i].data);
+        b.count = instances.size() - b.first;
+        out.push_back(b);
+    }
+    return out;
+}
+
+void GlRenderer::drawBatches(const std::vector<Batch>& batches, const Camera& cam, bool transparent) {
+    if (batches.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -191,23 +240,17 @@ void GlRenderer::drawItems(std::vector<Item>& items, const Camera& cam, bool tra
     glUniform3f(glGetUniformLocation(sceneProgram_, "uLightDir"), light.x, light.y, light.z);
     glUniform1f(glGetUniformLocation(sceneProgram_, "uTime"), time_);
     const GLint modeLoc = glGetUniformLocation(sceneProgram_, "uMode");
-    std::vector<gl::InstanceData> batch;
-    for (size_t i = 0; i < items.size();) {
-        size_t j = i;
-        batch.clear();
-        while (j < items.size() && sameBatch(items[i], items[j])) batch.push_back(items[j++].data);
-        const Item& it = items[i];
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (const Batch& b : batches) {
+        const Item& it = *b.item;
         const gl::GpuMesh& g = meshes_->get(it.mesh);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(gl::InstanceData)), batch.data(),
-                     GL_STREAM_DRAW);
         glUniform1i(modeLoc, it.mode);
         glBindVertexArray(g.vao);
+        gl::pointInstances(instanceBuffer_, b.first * sizeof(gl::InstanceData));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.sub.count), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(static_cast<size_t>(it.sub.start) * 4),
-                                static_cast<GLsizei>(batch.size()));
+                                static_cast<GLsizei>(b.count));
         ++drawCalls_;
-        i = j;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -124,11 +124,11 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-// A vertical gradient behind the scene, from the camera's background colour.
+// A vertical gradient behind the scene, from the camera's background colour, on the far plane.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
 out float vY;
-void main() { vec2 p = corners[gl_VertexID]; vY = p.y * 0.5 + 0.5; gl_Position = vec4(p, 0.999, 1.0); }
+void main() { vec2 p = corners[gl_VertexID]; vY = p.y * 0.5 + 0.5; gl_Position = vec4(p, 1.0, 1.0); }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es

@@ -89,6 +89,7 @@ void MeshCache::upload(GpuMesh& g, const Mesh& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
                  GL_STATIC_DRAW);
+    g.bytes = verts.size() * sizeof(Vertex) + m.indices.size() * 4;
     auto attr = [](GLuint loc, GLint n, size_t offset, GLsizei stride) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
@@ -98,18 +99,24 @@ void MeshCache::upload(GpuMesh& g, const Mesh& m) {
     attr(kNormal, 3, offsetof(Vertex, n), vs);
     attr(kColor, 4, offsetof(Vertex, c), vs);
     attr(kUv, 2, offsetof(Vertex, uv), vs);
-    // Per-instance values come from the shared instance buffer, refilled before every batch.
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    const auto is = static_cast<GLsizei>(sizeof(InstanceData));
-    for (GLuint c = 0; c < 4; ++c) {
-        attr(kInstanceModel + c, 4, offsetof(InstanceData, model) + c * 16, is);
-        glVertexAttribDivisor(kInstanceModel + c, 1);
-    }
-    attr(kInstanceColor, 4, offsetof(InstanceData, color), is);
-    attr(kInstanceParams, 4, offsetof(InstanceData, params), is);
-    attr(kInstanceFlash, 4, offsetof(InstanceData, flash), is);
-    for (GLuint loc : {kInstanceColor, kInstanceParams, kInstanceFlash}) glVertexAttribDivisor(loc, 1);
+    // Per-instance values come from the shared instance buffer, filled once a frame; each batch
+    // points these at its own records.
+    pointInstances(instances_, 0);
     glBindVertexArray(0);
+}
+
+void pointInstances(GLuint buffer, size_t byteOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto is = static_cast<GLsizei>(sizeof(InstanceData));
+    auto attr = [&](GLuint loc, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<const void*>(byteOffset + offset));
+        glVertexAttribDivisor(loc, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attr(kInstanceModel + c, offsetof(InstanceData, model) + c * 16);
+    attr(kInstanceColor, offsetof(InstanceData, color));
+    attr(kInstanceParams, offsetof(InstanceData, params));
+    attr(kInstanceFlash, offsetof(InstanceData, flash));
 }
 
 void MeshCache::collect() {
@@ -125,13 +132,28 @@ void MeshCache::collect() {
     }
 }
 
+size_t MeshCache::bytes() const {
+    size_t n = 0;
+    for (const auto& [k, g] : meshes_) n += g.bytes;
+    return n;
+}
+
 // ---- textures ----
+
+size_t TextureCache::bytes() const {
+    size_t n = white_ ? 4 : 0;
+    for (const auto& [k, e] : textures_)
+        n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * static_cast<size_t>(e.channels);
+    return n;
+}
 
 TextureCache::~TextureCache() {
     for (auto& [k, e] : textures_) glDeleteTextures(1, &e.id);
     if (white_) glDeleteTextures(1, &white_);
 }
 
+// Coverage-only pictures live as one red byte a pixel and read back as white of that alpha, so
+// the UI shader draws them like any other picture.
 void TextureCache::upload(GLuint id, const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -139,18 +161,51 @@ void TextureCache::upload(GLuint id, const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    const bool coverage = t.channels == 1;
+    const GLint swizzle[4] = {coverage ? GL_ONE : GL_RED, coverage ? GL_ONE : GL_GREEN, coverage ? GL_ONE : GL_BLUE,
+                              coverage ? GL_RED : GL_ALPHA};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.width, t.height, 0, coverage ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, t.pixels.data());
+}
+
+void TextureCache::uploadRegions(GLuint id, const Texture& t, const std::vector<PixelRegion>& regions) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width);
+    for (const PixelRegion& r : regions) {
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, t.channels == 1 ? GL_RED : GL_RGBA,
+                        GL_UNSIGNED_BYTE, t.pixels.data());
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 GLuint TextureCache::get(const std::shared_ptr<const Texture>& t) {
     if (!t || !t->valid()) return white();
     Entry& e = textures_[t.get()];
     if (!e.id) glGenTextures(1, &e.id);
-    if (e.version != t->version || e.source.lock() != t) {
-        e.version = t->version;
-        e.source = t;
+    const bool sameShape = e.width == t->width && e.height == t->height && e.channels == t->channels;
+    if (e.source.lock() != t || !sameShape) {
         upload(e.id, *t);
+    } else if (e.version != t->version) {
+        // A picture that changed in parts (a glyph atlas taking new glyphs) sends only those.
+        if (auto regions = t->changesSince(e.version))
+            uploadRegions(e.id, *t, *regions);
+        else
+            upload(e.id, *t);
     }
+    e.version = t->version;
+    e.source = t;
+    e.width = t->width;
+    e.height = t->height;
+    e.channels = t->channels;
     return e.id;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -36,10 +37,14 @@ struct InstanceData {
     float flash[4];   // flash colour
 };
 
+// Points the bound vertex array's instance attributes at `buffer`, from `byteOffset` on.
+void pointInstances(GLuint buffer, size_t byteOffset);
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t version = 0;
     std::weak_ptr<const Mesh> source;
+    size_t bytes = 0;  // vertex and index data as uploaded
 };
 
 class MeshCache {
@@ -50,6 +55,7 @@ public:
     const GpuMesh& get(const std::shared_ptr<const Mesh>& mesh);
     // Frees copies whose meshes are gone.
     void collect();
+    size_t bytes() const;  // of every copy held
 
 private:
     void upload(GpuMesh& g, const Mesh& m);
@@ -63,14 +69,17 @@ public:
     GLuint get(const std::shared_ptr<const Texture>& texture);
     GLuint white();  // 1 x 1 white, for untextured draws
     void collect();
+    size_t bytes() const;  // of every picture held, as uploaded
 
 private:
     struct Entry {
         GLuint id = 0;
         std::uint64_t version = 0;
         std::weak_ptr<const Texture> source;
+        int width = 0, height = 0, channels = 0;  // as uploaded
     };
     static void upload(GLuint id, const Texture& t);
+    static void uploadRegions(GLuint id, const Texture& t, const std::vector<PixelRegion>& regions);
     std::unordered_map<const Texture*, Entry> textures_;
     GLuint white_ = 0;
 };

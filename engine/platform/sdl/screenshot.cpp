@@ -7,12 +7,15 @@
 
 namespace eng {
 
+size_t SdlPlatform::gpuBytes() const {
+    return renderer_ ? renderer_->gpuBytes() : 0;
+}
+
 Texture SdlPlatform::capture(int width, int height) {
     return renderer_ ? renderer_->renderToTexture(world_, width, height) : Texture();
 }
 
-bool SdlPlatform::writeScreenshot(const std::string& path) {
-    const Texture frame = capture(world_.app().screenWidth(), world_.app().screenHeight());
+bool SdlPlatform::writeScreenshot(const std::string& path, const Texture& frame) {
     const bool ok = frame.valid() && writePng(path, frame);
     if (ok)
         log::info("Screenshot written: " + path + " (" + std::to_string(frame.width) + " x " +

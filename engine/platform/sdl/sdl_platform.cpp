@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -23,6 +25,14 @@ struct SdlPlatform::Sdl {
         SDL_Quit();
     }
 };
+
+namespace {
+constexpr int kDefaultFrameRate = 60;  // when the game names none
+
+double seconds(std::uint64_t counter) {
+    return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
 
 SdlPlatform::SdlPlatform(World& world) : world_(world) {}
 
@@ -45,6 +55,7 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const std::uint64_t opening = SDL_GetPerformanceCounter();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::error(std::string("No window could be opened: ") + SDL_GetError());
         return false;
@@ -62,14 +73,17 @@ bool SdlPlatform::open(const PlatformOptions& options) {
         log::error(std::string("No window could be opened: ") + SDL_GetError());
         return false;
     }
+    windowSeconds_ = seconds(SDL_GetPerformanceCounter() - opening);
     sdl_->context = SDL_GL_CreateContext(sdl_->window);
     if (!sdl_->context) {
         log::error(std::string("No OpenGL ES 3 context: ") + SDL_GetError());
         return false;
     }
-    SDL_GL_SetSwapInterval(options.screenshotPath.empty() ? 1 : 0);
+    SDL_GL_SetSwapInterval(options.screenshotPath.empty() && !options.noLimit ? 1 : 0);
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->ready()) return false;
+    reportDrivers();
+    glSeconds_ = seconds(SDL_GetPerformanceCounter() - opening) - windowSeconds_;
     mapper_ = std::make_unique<PointerMapper>(world_.system<Input>());
     mapper_->mouseAsTouch = options.touch;
     auto& audio = world_.system<AudioSystem>();
@@ -79,6 +93,22 @@ bool SdlPlatform::open(const PlatformOptions& options) {
     lastCounter_ = SDL_GetPerformanceCounter();
     running_ = true;
     return true;
+}
+
+// One line on what draws the game: SDL quietly takes its offscreen driver when DISPLAY names no
+// server that answers, and a software GL driver explains a slow frame.
+void SdlPlatform::reportDrivers() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "none";
+    offscreen_ = name == "offscreen";
+    std::string line = "Video driver: " + name + ", " + renderer_->describe();
+    const char* display = std::getenv("DISPLAY");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (name == "offscreen" && display && *display && !(asked && name == asked)) {
+        log::warning(line + "; the display \"" + display + "\" could not be opened, so nothing is shown");
+        return;
+    }
+    log::info(line);
 }
 
 void SdlPlatform::setFont(std::shared_ptr<FontAtlas> font) {
@@ -167,6 +197,7 @@ void SdlPlatform::pointerOrKey(const SDL_Event& e) {
 
 bool SdlPlatform::frame() {
     if (!running_) return false;
+    const std::uint64_t start = SDL_GetPerformanceCounter();
     pumpEvents();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
@@ -183,23 +214,31 @@ bool SdlPlatform::frame() {
     SDL_GL_GetDrawableSize(sdl_->window, &pw, &ph);
     renderer_->render(world_, pw, ph);
     ++frames_;
-    if (shooting && frames_ >= std::max(options_.screenshotFrames, 1)) {
-        screenshotWritten_ = writeScreenshot(options_.screenshotPath);
+    const bool last = shooting && frames_ >= std::max(options_.screenshotFrames, 1);
+    // The frame just drawn, read before the swap: no second drawing into a picture of its own.
+    if (last) screenshotWritten_ = writeScreenshot(options_.screenshotPath, GlRenderer::readPixels(pw, ph));
+    SDL_GL_SwapWindow(sdl_->window);
+    // An offscreen surface's swap shows nothing and flushes nothing: without this the driver
+    // queues frame after frame undrawn, and its memory grows with them.
+    if (offscreen_) renderer_->finish();
+    frameSeconds_.push_back(seconds(SDL_GetPerformanceCounter() - start));
+    if (last) {
         log::info("Last frame: " + std::to_string(renderer_->drawCalls()) + " draw calls");
         running_ = false;
         return false;
     }
-    SDL_GL_SwapWindow(sdl_->window);
     if (world_.app().quitRequested()) running_ = false;
-    // Without a synchronised swap, hold the frame rate the game asked for.
-    const int target = world_.time().targetFrameRate;
-    if (target > 0 && SDL_GL_GetSwapInterval() == 0) {
-        const float spent =
-            static_cast<float>(SDL_GetPerformanceCounter() - now) / static_cast<float>(SDL_GetPerformanceFrequency());
-        const float budget = 1.0f / static_cast<float>(target);
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0f));
-    }
+    if (!options_.noLimit) pace();
     return running_;
+}
+
+// Held to the game's frame rate on measured time, whatever the swap interval reads: a driver
+// may accept a synchronised swap and never wait.
+void SdlPlatform::pace() {
+    const int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : kDefaultFrameRate;
+    if (!pacer_ || pacer_->period() != 1.0 / target) pacer_ = std::make_unique<FramePacer>(1.0 / target);
+    const double wait = pacer_->waitAfter(seconds(SDL_GetPerformanceCounter()));
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 }  // namespace eng

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/frame_pacing.h"
 #include "engine/render/texture.h"
 #include "engine/scene/world.h"
 
@@ -24,6 +26,8 @@ struct PlatformOptions {
     int height = 960;
     bool touch = false;  // the mouse plays a finger
     bool mute = false;
+    // No frame limiter and no synchronised swap: frames as fast as the machine draws them.
+    bool noLimit = false;
     // Render this many frames at a fixed 60 steps a second, write the last one as a PNG, end.
     std::string screenshotPath;
     int screenshotFrames = 0;
@@ -51,13 +55,23 @@ public:
     Texture capture(int width, int height);
     // Whether the requested screenshot was written (false also when none was asked for).
     bool screenshotWritten() const { return screenshotWritten_; }
+    // How long each frame took so far, seconds: events, step, drawing and the swap, without
+    // the pacer's sleep.
+    const std::vector<double>& frameSeconds() const { return frameSeconds_; }
+    // How long open() took to bring up the window, and then the GL context with its shaders.
+    double windowSeconds() const { return windowSeconds_; }
+    double glSeconds() const { return glSeconds_; }
+    // GPU memory the game made (meshes, pictures, buffers), bytes; 0 before open().
+    size_t gpuBytes() const;
 
 private:
     void pumpEvents();
     void setPaused(bool on);
     void pointerOrKey(const SDL_Event& e);
     void syncScreenSize();
-    bool writeScreenshot(const std::string& path);
+    bool writeScreenshot(const std::string& path, const Texture& frame);
+    void reportDrivers();
+    void pace();
 
     World& world_;
     PlatformOptions options_;
@@ -65,9 +79,12 @@ private:
     std::unique_ptr<Sdl> sdl_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<PointerMapper> mapper_;
-    bool running_ = false, paused_ = false, screenshotWritten_ = false;
+    bool running_ = false, paused_ = false, screenshotWritten_ = false, offscreen_ = false;
     int frames_ = 0;
     std::uint64_t lastCounter_ = 0;
+    std::vector<double> frameSeconds_;
+    double windowSeconds_ = 0, glSeconds_ = 0;
+    std::unique_ptr<FramePacer> pacer_;
 };
 
 }  // namespace eng

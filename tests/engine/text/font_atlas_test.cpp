@@ -167,3 +167,56 @@ TEST(FontAtlas, AnEmptyOrCutOffFontIsRefusedWithoutReadingPastIt) {
         std::filesystem::remove(path);
     }
 }
+
+// One byte a glyph pixel, and no taller than the glyphs so far need: a few labels fit in the
+// first shelves, many large glyphs make it grow, and glyphs taken before still read right.
+TEST(FontAtlas, IsOneChannelAndGrowsWithWhatItHoldsKeepingEarlierGlyphs) {
+    auto font = FontAtlas::load(builtFontFile());
+    ASSERT_TRUE(font);
+    const Texture& t = *font->texture();
+    EXPECT_EQ(t.channels, 1);
+    EXPECT_TRUE(t.valid());
+    EXPECT_EQ(t.pixels.size(), static_cast<size_t>(t.width) * static_cast<size_t>(t.height));
+    const Glyph* first = font->glyph(U'关', 32);
+    ASSERT_NE(first, nullptr);
+    const int firstHeight = t.height;
+    EXPECT_LE(static_cast<size_t>(t.width) * static_cast<size_t>(t.height), 512u * 1024u);
+    auto coverage = [&](const Glyph& g) {
+        int covered = 0;
+        for (int y = static_cast<int>(g.v0 * static_cast<float>(t.height));
+             y < static_cast<int>(g.v1 * static_cast<float>(t.height)); ++y)
+            for (int x = static_cast<int>(g.u0 * static_cast<float>(t.width));
+                 x < static_cast<int>(g.u1 * static_cast<float>(t.width)); ++x)
+                covered += t.getPixel(x, y).a > 0.5f;
+        return covered;
+    };
+    const int before = coverage(*first);
+    EXPECT_GT(before, 40);
+    for (char32_t c = U'A'; c <= U'z'; ++c) font->glyph(c, 150);
+    EXPECT_GT(t.height, firstHeight);
+    EXPECT_EQ(font->resets(), 0);
+    EXPECT_EQ(t.pixels.size(), static_cast<size_t>(t.width) * static_cast<size_t>(t.height));
+    EXPECT_EQ(font->glyph(U'关', 32), first);
+    EXPECT_EQ(coverage(*first), before);  // its coordinates followed the growth
+    EXPECT_NEAR((first->v1 - first->v0) * static_cast<float>(t.height), static_cast<float>(first->h), 1e-3f);
+}
+
+// A new glyph reports only its own rectangle as changed, so a backend uploads just that.
+TEST(FontAtlas, ANewGlyphChangesOnlyItsOwnRectangle) {
+    auto font = FontAtlas::load(builtFontFile());
+    ASSERT_TRUE(font);
+    const Texture& t = *font->texture();
+    font->glyph(U'关', 32);
+    const std::uint64_t uploaded = t.version;
+    const Glyph* g = font->glyph(U'卡', 40);
+    ASSERT_NE(g, nullptr);
+    const auto changes = t.changesSince(uploaded);
+    ASSERT_TRUE(changes.has_value());
+    ASSERT_EQ(changes->size(), 1u);
+    const PixelRegion r = changes->front();
+    EXPECT_EQ(r.width, g->w);
+    EXPECT_EQ(r.height, g->h);
+    EXPECT_NEAR(static_cast<float>(r.x), g->u0 * static_cast<float>(t.width), 1e-3f);
+    EXPECT_NEAR(static_cast<float>(r.y), g->v0 * static_cast<float>(t.height), 1e-3f);
+    EXPECT_TRUE(t.changesSince(t.version)->empty());  // a cached glyph changes nothing
+}

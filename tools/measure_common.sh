@@ -1,0 +1,30 @@
+# Shared by the measuring scripts: the game to measure, a scratch folder, and an X server of
+# our own (Xvfb) when a real window is wanted.
+#   source tools/measure_common.sh; need_x 1080x1920
+game=${SANSHI:-build-rel/app/sanshi}
+[ -x "$game" ] || { echo "no game at $game (set SANSHI=path, Release build recommended)" >&2; exit 1; }
+scratch=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export SDL_AUDIODRIVER=dummy
+
+# need_x WxH: a private Xvfb screen of that size on a display number nobody uses.
+need_x() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 "${1}x24" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  export DISPLAY=":$n"
+  unset SDL_VIDEODRIVER
+}
+
+# run_game ARGS...: one run with fresh save files; its output in $scratch/out, its log in $scratch/log.
+run_game() {
+  rm -rf "$scratch/data"
+  "$game" --mute --data-dir "$scratch/data" "$@" >"$scratch/out" 2>"$scratch/log"
+}

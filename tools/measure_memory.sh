@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Peak resident memory of the game (level 8, 300 frames, offscreen on software GL) and the part
+# that is ours: our heap at its peak and the GPU memory we made (from the game's own count).
+#   bash tools/measure_memory.sh        (SANSHI=path/to/sanshi to measure another build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/measure_common.sh
+export SDL_VIDEODRIVER=offscreen
+for size in 540x960 1080x1920; do
+  rm -rf "$scratch/data"
+  /usr/bin/time -v "$game" --mute --data-dir "$scratch/data" --level 8 --size "$size" --screenshot "$scratch/shot.png" \
+    --frames 300 >"$scratch/out" 2>"$scratch/log"
+  rss=$(awk '/Maximum resident set size/ {printf "%.1f", $NF / 1024}' "$scratch/log")
+  echo "memory $size offscreen level 8: peak resident ${rss} MiB; $(grep '^our memory' "$scratch/out")"
+done
