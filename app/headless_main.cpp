@@ -164,12 +164,10 @@ void quietGameStart(const std::string& contentDir) {
     sanshi::loadBuiltFont(contentDir);
 }
 
-int summary(int passed, int failed) {
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 && passed > 0 ? 0 : 1;
-}
-
-int verify(Options& o) {
+// Runs `play` on every shipped level (or only on --level N), each in a fresh scratch data folder,
+// and ends on "N passed, N failed"; `play` prints its level's lines and says whether it passed.
+template <class Play>
+int forEachLevel(Options& o, const char* what, Play play) {
     quietGameStart(o.start.contentDir);
     const int levels = sanshi::shippedLevelCount(o.start.contentDir);
     if (o.level > levels) {
@@ -180,37 +178,38 @@ int verify(Options& o) {
     int passed = 0, failed = 0;
     for (int level = 1; level <= levels; ++level) {
         if (o.level > 0 && level != o.level) continue;
+        ScratchData data(what, level);
+        sanshi::StartOptions start = o.start;
+        start.dataDir = data.path();
+        (play(level, start) ? passed : failed)++;
+        std::fflush(stdout);
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
+
+int verify(Options& o) {
+    return forEachLevel(o, "verify", [&](int level, const sanshi::StartOptions& start) {
         std::string error;
         auto solution = sanshi::loadSolution(sanshi::solutionFilePath(o.start.contentDir, level), error);
         sanshi::ReplayResult r;
-        if (solution) {
-            ScratchData data("verify", level);
-            sanshi::StartOptions start = o.start;
-            start.dataDir = data.path();
+        if (solution)
             r = sanshi::replayLevel(level, *solution, start, o.dt);
-        } else {
+        else
             r.message = error;
-        }
-        (r.won ? passed : failed)++;
         std::printf("level %2d %s: %s (%.1f s of play)\n", level, r.won ? "ok    " : "FAILED", r.message.c_str(),
                     r.seconds);
-    }
-    return summary(passed, failed);
+        return r.won;
+    });
 }
 
 // Random play on every level; a level fails when the game logged an error meanwhile or a check
 // after a quiet spell noticed something a player would.
 int soak(Options& o) {
-    quietGameStart(o.start.contentDir);
-    int passed = 0, failed = 0;
-    for (int level = 1; level <= sanshi::shippedLevelCount(o.start.contentDir); ++level) {
-        ScratchData data("soak", level);
-        sanshi::StartOptions start = o.start;
-        start.dataDir = data.path();
+    return forEachLevel(o, "soak", [&](int level, const sanshi::StartOptions& start) {
         const sanshi::SoakOptions options{
             .seconds = o.seconds, .dt = o.dt, .seed = o.seed + static_cast<std::uint32_t>(level)};
         const sanshi::SoakResult r = sanshi::soakLevel(level, options, start);
-        (r.passed() ? passed : failed)++;
         std::printf(
             "level %2d %s: %d taps (%d on view buttons) in %.0f s of play, %d scene loads, %d view changes,"
             " %d quiet spells checked, %zu errors (%d expected during level loads), %zu findings\n",
@@ -218,32 +217,18 @@ int soak(Options& o) {
             r.quietSpells, r.errors.size(), r.loadWindowErrors, r.findings.size());
         for (size_t i = 0; i < r.errors.size() && i < 5; ++i) std::printf("    error: %s\n", r.errors[i].c_str());
         for (size_t i = 0; i < r.findings.size() && i < 5; ++i) std::printf("    finding: %s\n", r.findings[i].c_str());
-    }
-    return summary(passed, failed);
+        return r.passed();
+    });
 }
 
 // The shortest solution of every level (or level N's), found by playing the real game.
 int solve(Options& o) {
-    quietGameStart(o.start.contentDir);
-    const int levels = sanshi::shippedLevelCount(o.start.contentDir);
-    if (o.level > levels) {
-        std::fprintf(stderr, "sanshi-headless: content folder %s has no level %d (levels 1 to %d)\n",
-                     o.start.contentDir.c_str(), o.level, levels);
-        return 1;
-    }
-    int passed = 0, failed = 0;
-    for (int level = 1; level <= levels; ++level) {
-        if (o.level > 0 && level != o.level) continue;
-        ScratchData data("solve", level);
-        sanshi::StartOptions start = o.start;
-        start.dataDir = data.path();
+    return forEachLevel(o, "solve", [&](int level, const sanshi::StartOptions& start) {
         const sanshi::LevelProof proof = sanshi::solveLevel(level, start, {.maxStates = o.maxStates, .dt = o.dt});
-        (proof.passed() ? passed : failed)++;
         std::printf("%s\n", sanshi::proofLine(proof).c_str());
         if (o.print && proof.solved) std::printf("%s\n", sanshi::solutionText(proof.steps).c_str());
-        std::fflush(stdout);
-    }
-    return summary(passed, failed);
+        return proof.passed();
+    });
 }
 
 }  // namespace

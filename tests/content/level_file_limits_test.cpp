@@ -67,6 +67,16 @@ struct Refusal {
     std::string message;  // the whole expected line after "bad.json: "
 };
 
+// Each case is refused with its own one short line.
+void expectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelLoad r = sanshi::parseLevel(c.text, "bad.json");
+        expectOneShortLine(r);
+        EXPECT_EQ(r.error, "bad.json: " + c.message);
+    }
+}
+
 TEST(LevelFileLimits, FilesNestedTooDeeplyAreRefusedBeforeAnythingRecurses) {
     const std::vector<Refusal> cases = {
         {"a format ten thousand lists deep", R"({"format": )" + nested(10000) + "}",
@@ -79,12 +89,7 @@ TEST(LevelFileLimits, FilesNestedTooDeeplyAreRefusedBeforeAnythingRecurses) {
         {"unclosed lists", repeat("[", 100000), "(file): nested deeper than 16 levels"},
         {"seventeen levels", nested(17), "(file): nested deeper than 16 levels"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.name);
-        LevelLoad r = sanshi::parseLevel(c.text, "bad.json");
-        expectOneShortLine(r);
-        EXPECT_EQ(r.error, "bad.json: " + c.message);
-    }
+    expectRefused(cases);
 }
 
 TEST(LevelFileLimits, BracketsInsideTextsAndSixteenLevelsAreNotTooDeep) {
@@ -129,12 +134,7 @@ TEST(LevelFileLimits, NumbersOutOfRangeAreRefusedBeforeConversion) {
         {"a format past the largest number", R"({ "format": 18446744073709551615, "title": "x" })",
          "format: unsupported format 18446744073709551615 (this game reads 1)"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.name);
-        LevelLoad r = sanshi::parseLevel(c.text, "bad.json");
-        expectOneShortLine(r);
-        EXPECT_EQ(r.error, "bad.json: " + c.message);
-    }
+    expectRefused(cases);
 }
 
 TEST(LevelFileLimits, TheGridsEdgesAndTheCamerasBoundsAreAccepted) {
@@ -161,12 +161,7 @@ TEST(LevelFileLimits, OversizedFilesTextsAndPieceListsAreRefused) {
          level(ground, cam, "[0, 1, 0]", R"(, "tutorial": ["好", ")" + repeat("长", 101) + R"("])"),
          "tutorial[1]: longer than 100 characters"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.name);
-        LevelLoad r = sanshi::parseLevel(c.text, "bad.json");
-        expectOneShortLine(r);
-        EXPECT_EQ(r.error, "bad.json: " + c.message);
-    }
+    expectRefused(cases);
     std::string fullTitle = level();
     fullTitle.replace(fullTitle.find("小"), std::string("小").size(), repeat("题", 32));
     EXPECT_TRUE(sanshi::parseLevel(fullTitle, "t.json")) << "32 characters are allowed";
@@ -197,12 +192,7 @@ TEST(LevelFileLimits, AFieldGivenTwiceIsRefusedNamingItsEntry) {
          level(R"({ "kind": "ground", "cell": [0, 0, 0] })", R"({ "pivot": [0, 0, 0], "size": 9, "size": 10 })"),
          "camera: field \"size\" is given twice"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.name);
-        LevelLoad r = sanshi::parseLevel(c.text, "bad.json");
-        expectOneShortLine(r);
-        EXPECT_EQ(r.error, "bad.json: " + c.message);
-    }
+    expectRefused(cases);
     EXPECT_TRUE(sanshi::parseLevel(
         level(R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] })"), "t.json"))
         << "the same field in two pieces is no repeat";

@@ -193,18 +193,19 @@ TEST(SolverSearch, ASolutionShorterThanParFailsTheLevel) {
     EXPECT_NE(sanshi::proofLine(p).find("shorter than par 4"), std::string::npos) << sanshi::proofLine(p);
 }
 
+// Level 8 from its start to the risen bridge: the forward view, the return behind the stone, and
+// the two pushes that drop the stone into the garage. `rest` follows.
+sanshi::Solution Level8OverTheBridge(std::vector<sanshi::SolutionStep> rest) {
+    sanshi::Solution s{{tap(4, 1, 5), view(CameraLook::Forward), tap(1, 1, 3), view(CameraLook::Orig), tap(2, 2, 3),
+                        tap(1, 2, 3), {.seconds = 1.5f}}};
+    s.steps.insert(s.steps.end(), rest.begin(), rest.end());
+    return s;
+}
+
 // A walk toward a block beyond the open gate wins on the way; the character then vanishes
 // mid-walk, and the replay must not wait for that walk to end.
 TEST(SolutionReplay, AWinOnTheWayToAFurtherBlockEndsTheStep) {
-    sanshi::Solution s{{tap(4, 1, 5),
-                        view(CameraLook::Forward),
-                        tap(1, 1, 3),
-                        view(CameraLook::Orig),
-                        tap(2, 2, 3),
-                        tap(1, 2, 3),
-                        {.seconds = 1.5f},
-                        tap(1, 1, 6),
-                        tap(3, 1, 3)}};
+    const sanshi::Solution s = Level8OverTheBridge({tap(1, 1, 6), tap(3, 1, 3)});
     flowtest::DataDir data;
     const sanshi::ReplayResult r = sanshi::replayLevel(8, s, testcontent::options(data.path));
     EXPECT_TRUE(r.won) << r.message;
@@ -213,17 +214,8 @@ TEST(SolutionReplay, AWinOnTheWayToAFurtherBlockEndsTheStep) {
 // On the gate's tile the forward view folds the coin onto the character and opens the gate
 // around it; the return then sets the character into the open gate and wins during the turn.
 TEST(SolutionReplay, AReturnThatWinsDuringItsTurnEndsTheStep) {
-    sanshi::Solution s{{tap(4, 1, 5),
-                        view(CameraLook::Forward),
-                        tap(1, 1, 3),
-                        view(CameraLook::Orig),
-                        tap(2, 2, 3),
-                        tap(1, 2, 3),
-                        {.seconds = 1.5f},
-                        tap(1, 1, 5),
-                        view(CameraLook::Forward),
-                        {.seconds = 0.5f},
-                        view(CameraLook::Orig)}};
+    const sanshi::Solution s =
+        Level8OverTheBridge({tap(1, 1, 5), view(CameraLook::Forward), {.seconds = 0.5f}, view(CameraLook::Orig)});
     flowtest::DataDir data;
     const sanshi::ReplayResult r = sanshi::replayLevel(8, s, testcontent::options(data.path));
     EXPECT_TRUE(r.won) << r.message;
