@@ -1,7 +1,7 @@
 // PNG screenshots, drawn offscreen at the window's pixel size.
 #include "engine/app/app.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/gl_renderer.h"
+#include "engine/platform/gl/gl_renderer.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
 

@@ -11,8 +11,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/pointer_mapper.h"
-#include "engine/platform/sdl/gl_renderer.h"
-#include "engine/platform/sdl/openal_backend.h"
+#include "engine/platform/gl/gl_renderer.h"
+#include "engine/platform/al/openal_backend.h"
 
 namespace eng {
 

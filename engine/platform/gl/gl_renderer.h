@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/sdl/gl_util.h"
+#include "engine/platform/gl/gl_util.h"
 #include "engine/scene/world.h"
 
 namespace eng {

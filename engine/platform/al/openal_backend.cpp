@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/openal_backend.h"
+#include "engine/platform/al/openal_backend.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

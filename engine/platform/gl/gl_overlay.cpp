@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/platform/sdl/gl_renderer.h"
-#include "engine/platform/sdl/gl_shaders.h"
+#include "engine/platform/gl/gl_renderer.h"
+#include "engine/platform/gl/gl_shaders.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/line.h"

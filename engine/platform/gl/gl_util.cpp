@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/gl_util.h"
+#include "engine/platform/gl/gl_util.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/gl_renderer.h"
+#include "engine/platform/gl/gl_renderer.h"
 
 namespace eng {
 

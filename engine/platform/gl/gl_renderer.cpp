@@ -1,9 +1,9 @@
-#include "engine/platform/sdl/gl_renderer.h"
+#include "engine/platform/gl/gl_renderer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/platform/sdl/gl_shaders.h"
+#include "engine/platform/gl/gl_shaders.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
