@@ -24,6 +24,7 @@
 #include "engine/ui/ui.h"
 #include "game/player/player_controller.h"
 #include "game/tween/material_animations.h"
+#include "game/ui/tap_feedback.h"
 #include "game/ui/tutorial.h"
 #include "game/world/camera_controller.h"
 #include "game/world/can_move_player.h"
@@ -41,6 +42,10 @@ namespace {
 // pieces get their own.
 constexpr const char* kGateSound = "ChangeClipBack";
 constexpr const char* kWinSound = "GetScore";
+// A tap no path leads to answers with the buttons' click, played softer and lower.
+constexpr const char* kRefusalSound = "Button2";
+constexpr float kRefusalVolume = 0.35f;
+constexpr float kRefusalPitch = 0.6f;
 // The character's look while displaced in a projection: see-through.
 constexpr float kDisplacedAlpha = 0.45f;
 constexpr float kCharacterHeight = 2;  // its collider above its feet
@@ -188,6 +193,26 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
     }
 }
 
+// The ring a tap puts on a block, drawn see-through over the pieces and without light.
+void buildTapFeedback(eng::World& world) {
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::portalRing());
+    eng::GameObject* holder = world.createObject("TapFeedback");
+    auto material = std::make_shared<eng::Material>("TapRing", "Unlit");
+    material->renderQueue = 3000;
+    material->setColor(TapFeedback::kReachColor);
+    eng::GameObject* ring = world.createObject("TapRing", &holder->transform());
+    auto* renderer = ring->addComponent<eng::MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->setSharedMaterial(material);
+    auto* sound = holder->addComponent<eng::AudioSource>();
+    sound->clip = eng::Assets::hasClip(kRefusalSound) ? eng::Assets::loadClip(kRefusalSound) : nullptr;
+    sound->volume = kRefusalVolume;
+    sound->pitch = kRefusalPitch;
+    auto* feedback = holder->addComponent<TapFeedback>();
+    feedback->ring = renderer;
+    feedback->refusalSound = sound;
+}
+
 }  // namespace
 
 void setPieceBuilder(PieceKind kind, PieceBuilder builder) {
@@ -224,8 +249,9 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
         linkPuzzlePieces(level, out.pieces);
         out.player = buildCharacter(world, level.player, out.registry->transform());
         if (options.hud) {
-            screens::AddLevelHud(world);
+            screens::AddLevelHud(world, level.title);
             buildTutorial(world, level.tutorial);
+            buildTapFeedback(world);
         }
     });
     return out;

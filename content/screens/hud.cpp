@@ -1,5 +1,6 @@
 // The HUD of a level scene: the view buttons (Right, Top and Forward in one group, Orig in the
-// other), restart, back to level select, the hint button, the level label and the answer panel.
+// other), restart, back to level select, the hint button, the level label with the level's title
+// under it, and the answer panel.
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
 #include "engine/ui/ui.h"
@@ -10,8 +11,9 @@
 namespace sanshi::screens {
 
 namespace {
-const eng::Color kView{0.3f, 0.5f, 0.8f, 1};
-const eng::Color kTool{0.45f, 0.45f, 0.5f, 1};
+const eng::Color kView = palette::kViewInk;
+const eng::Color kTool = palette::kGrey;
+const eng::Color kLabelInk{0.15f, 0.15f, 0.2f, 1};
 constexpr eng::Vec2 kViewSize{220, 150};
 
 // A group object is only a parent to switch on and off; it spans the bottom bar.
@@ -57,7 +59,7 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
 }
 }  // namespace
 
-void AddLevelHud(eng::World& world) {
+void AddLevelHud(eng::World& world, const std::string& title) {
     DelayHost(world);
     eng::GameObject* canvas = MainCanvas(world);
     auto* ui = world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
@@ -72,8 +74,10 @@ void AddLevelHud(eng::World& world) {
 
     ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, {200, 120}, kTool);
     ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, {200, 120}, kTool);
-    ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, {0.85f, 0.6f, 0.25f, 1});
-    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, {0.15f, 0.15f, 0.2f, 1});
+    ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, palette::kOrange, palette::kInk);
+    ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
+    // The level's own name, under its number.
+    if (!title.empty()) Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -305}, {900, 80}, kLabelInk);
     ui->answerPanel = AnswerPanelObject(*canvas);
     FadePanel(world);
 }

@@ -1,4 +1,5 @@
-// Build index 1: the scrolling grid of level buttons, the energy display and the quit button.
+// Build index 1: the scrolling grid of level buttons (won levels marked), the energy display, the
+// quit and sound buttons.
 #include <string>
 
 #include "content/screens/screens.h"
@@ -15,24 +16,28 @@ namespace sanshi::screens {
 
 namespace {
 const eng::Color kBackground{0.9f, 0.92f, 0.86f, 1};
-const eng::Color kInk{0.2f, 0.2f, 0.25f, 1};
-const eng::Color kLevelPlate{0.98f, 0.8f, 0.4f, 1};
+using palette::kInk;
 constexpr eng::Vec2 kCell{200, 200};
 constexpr eng::Vec2 kSpacing{40, 40};
 constexpr float kGridWidth = 960;  // four buttons a row
 
 // The level number is taken from the digits of the name, so the name holds no other digit.
 void LevelButton(eng::GameObject& grid, int level) {
-    eng::Button* b = MakeButton(grid, "Level_" + std::to_string(level), "", {0, 1}, {0, 0}, kCell, kLevelPlate);
+    eng::Button* b = MakeButton(grid, "Level_" + std::to_string(level), "", {0, 1}, {0, 0}, kCell, palette::kLevelPlate);
     eng::GameObject& o = b->gameObject();
     o.addComponent<MyButton>();
     auto* lb = o.addComponent<LevelBtn>();
     lb->levelText = Label(o, "Text", std::to_string(level), 90, kInk);
-    eng::Image* lock = Panel(o, "Lock", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0.45f, 0.45f, 0.5f, 0.85f});
+    eng::Image* lock = Panel(o, "Lock", {0.5f, 0.5f}, {0, 0}, {0, 0}, palette::kLock);
     lock->rectTransform().setAnchors({0, 0}, {1, 1});
     lock->raycastTarget = false;
     Label(lock->gameObject(), "Text", "锁", 80);
     lb->lockImgObj = &lock->gameObject();
+    // A badge in the upper-right corner of a won level.
+    eng::Image* won = Panel(o, "Won", {1, 1}, {-38, -38}, {60, 60}, palette::kWonMark);
+    won->raycastTarget = false;
+    Label(won->gameObject(), "Text", "✓", 44);
+    lb->wonMark = &won->gameObject();
 }
 
 void LevelGrid(eng::GameObject& canvas, int levelCount) {
@@ -67,8 +72,9 @@ void BuildLevelSelect(eng::World& world, int levelCount) {
     EnergyDisplay(*canvas);
     LevelGrid(*canvas, levelCount);
     eng::Button* quit =
-        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, {0.6f, 0.6f, 0.62f, 1});
+        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
+    SoundSwitch(*canvas, {0, 1}, {190, -90}, {320, 110});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     FadePanel(world);
 }

@@ -4,6 +4,8 @@
 //   one past the last level the end screen
 #pragma once
 
+#include <string>
+
 #include "engine/scene/world.h"
 #include "game/game/start_options.h"
 
@@ -16,7 +18,8 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
 // One button per level 1..levelCount.
 void BuildLevelSelect(eng::World& world, int levelCount);
 void BuildEndScreen(eng::World& world);
-// The in-level HUD on its own "MainUI" canvas, the fade panel and the host of delayed actions.
-void AddLevelHud(eng::World& world);
+// The in-level HUD on its own "MainUI" canvas, the fade panel and the host of delayed actions;
+// the level's title (if any) is shown under its number.
+void AddLevelHud(eng::World& world, const std::string& title = {});
 
 }  // namespace sanshi::screens

@@ -1,4 +1,4 @@
-// Build index 0: the game manager, the start and quit buttons, the privacy-policy panel.
+// Build index 0: the game manager, the start, quit and sound buttons, the privacy-policy panel.
 #include <string>
 
 #include "content/content_folder.h"
@@ -15,7 +15,7 @@ namespace sanshi::screens {
 
 namespace {
 const eng::Color kBackground{0.86f, 0.9f, 0.95f, 1};
-const eng::Color kInk{0.2f, 0.2f, 0.25f, 1};
+using palette::kInk;
 
 constexpr const char* kPolicyText =
     "隐私政策\n\n"
@@ -32,9 +32,9 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
     Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
     auto* policy = back->gameObject().addComponent<PolicyPanel>();
     eng::Button* agree =
-        MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, {0.35f, 0.65f, 0.45f, 1});
+        MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, palette::kGreen);
     eng::Button* refuse =
-        MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, {0.6f, 0.6f, 0.62f, 1});
+        MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, palette::kGrey);
     eng::Ref<PolicyPanel> p(policy);
     agree->onClick.addListener([p] {
         if (PolicyPanel* x = p.get()) x->AgreeButton();
@@ -64,11 +64,12 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
     Panel(*canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground)->rectTransform().setAnchors({0, 0}, {1, 1});
     Label(*canvas, "Title", "三视", 200, {0.5f, 0.7f}, {0, 0}, {900, 300}, kInk);
     eng::Button* start =
-        MakeButton(*canvas, "StartButton", "开始游戏", {0.5f, 0.4f}, {0, 0}, {520, 160}, {0.35f, 0.55f, 0.8f, 1});
+        MakeButton(*canvas, "StartButton", "开始游戏", {0.5f, 0.4f}, {0, 0}, {520, 160}, palette::kBlue);
     start->gameObject().addComponent<StartButton>();
     eng::Button* quit =
-        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, {0.6f, 0.6f, 0.62f, 1});
+        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
+    SoundSwitch(*canvas, {0.5f, 0.4f}, {0, -440}, {520, 160});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     BuildPolicyPanel(*canvas);
     FadePanel(world);

@@ -10,9 +10,9 @@ namespace sanshi::screens {
 
 namespace {
 const eng::Color kWindow{0.97f, 0.95f, 0.9f, 1};
-const eng::Color kInk{0.2f, 0.2f, 0.25f, 1};
-const eng::Color kYes{0.35f, 0.65f, 0.45f, 1};
-const eng::Color kNo{0.6f, 0.6f, 0.62f, 1};
+const eng::Color kInk = palette::kInk;
+const eng::Color kYes = palette::kGreen;
+const eng::Color kNo = palette::kGrey;
 
 // Record 0 grows the window from nothing, record 1 shrinks it away.
 void AddOpenClose(eng::GameObject& root, eng::GameObject& window) {

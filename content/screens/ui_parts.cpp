@@ -5,6 +5,8 @@
 #include "game/core/time_action.h"
 #include "game/game/game_manager.h"
 #include "game/tween/color_animations.h"
+#include "game/ui/my_button.h"
+#include "game/ui/sound_button.h"
 
 namespace sanshi::screens {
 
@@ -57,11 +59,18 @@ eng::Text* Label(eng::GameObject& parent, const std::string& name, const std::st
 }
 
 eng::Button* MakeButton(eng::GameObject& parent, const std::string& name, const std::string& caption, eng::Vec2 anchor,
-                        eng::Vec2 offset, eng::Vec2 size, eng::Color plate) {
+                        eng::Vec2 offset, eng::Vec2 size, eng::Color plate, eng::Color ink) {
     eng::Image* img = Panel(parent, name, anchor, offset, size, plate);
     auto* b = img->gameObject().addComponent<eng::Button>();
     b->targetGraphic = img;
-    if (!caption.empty()) Label(img->gameObject(), "Text", caption, size.y * 0.4f);
+    if (!caption.empty()) Label(img->gameObject(), "Text", caption, size.y * 0.4f, ink);
+    return b;
+}
+
+eng::Button* SoundSwitch(eng::GameObject& parent, eng::Vec2 anchor, eng::Vec2 offset, eng::Vec2 size) {
+    eng::Button* b = MakeButton(parent, "SoundButton", SoundButton::kOnText, anchor, offset, size, palette::kGrey);
+    b->gameObject().addComponent<MyButton>();
+    b->gameObject().addComponent<SoundButton>()->caption = b->gameObject().getComponentInChildren<eng::Text>();
     return b;
 }
 

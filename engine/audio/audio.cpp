@@ -61,12 +61,17 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     playing_.clear();
     oneShots_.clear();
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
-    backend_->setMasterVolume(muted_ ? 0.0f : 1.0f);
+    backend_->setMasterVolume(heardVolume());
 }
 
 void AudioSystem::setMuted(bool muted) {
     muted_ = muted;
-    backend_->setMasterVolume(muted ? 0.0f : 1.0f);
+    backend_->setMasterVolume(heardVolume());
+}
+
+void AudioSystem::setVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    backend_->setMasterVolume(heardVolume());
 }
 
 void AudioSystem::record(const AudioSource& src, const AudioClip& clip, float position, float volume, bool oneShot) {

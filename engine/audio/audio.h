@@ -103,6 +103,11 @@ public:
     AudioBackend& backend() { return *backend_; }
     void setMuted(bool muted);
     bool muted() const { return muted_; }
+    // The game's own loudness of everything (0..1, a sound setting), kept apart from muting so
+    // that a pause or a silent run does not forget it. Heard: muted ? 0 : volume.
+    void setVolume(float volume);
+    float volume() const { return volume_; }
+    float heardVolume() const { return muted_ ? 0.0f : volume_; }
 
     // The latest starts, oldest first (the last kMaxRecords of them).
     static constexpr size_t kMaxRecords = 256;
@@ -134,6 +139,7 @@ private:
     std::deque<PlayRecord> plays_;
     VoiceId nextVoice_ = 1;
     bool muted_ = false;
+    float volume_ = 1;
 };
 
 }  // namespace eng

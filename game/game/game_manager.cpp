@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "game/core/message_manager.h"
 #include "game/game/save_file.h"
+#include "game/game/sound_setting.h"
 #include "game/tween/color_animations.h"
 
 namespace sanshi {
@@ -16,6 +17,7 @@ eng::Ref<GameManager> GameManager::instance;
 int GameManager::LevelMax = 0;
 int GameManager::CurLevel = 0;
 int GameManager::Energy = 0;
+bool GameManager::SoundOn = true;
 std::string GameManager::path;
 
 namespace {
@@ -30,6 +32,7 @@ void GameManager::ResetStatics() {
     LevelMax = 0;
     CurLevel = 0;
     Energy = 0;
+    SoundOn = true;
     path.clear();
 }
 
@@ -56,6 +59,10 @@ void GameManager::onStart() {
     LevelMax = ReadMaxLevel();
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();
+    if (instance.get() == this) {
+        SoundOn = sound::ReadSoundOn(path);
+        ApplySound();
+    }
     if (instance.get() == this && start.level >= 0) LoadLevel(start.level);
 }
 
@@ -122,6 +129,27 @@ void GameManager::LoadLevel(int levelID) {
     anim->Play(0);
     CurLevel = levelID;
     eng::Assets::unloadUnused();
+}
+
+// A silent run is muted as the platform mutes it, so that a pause cannot bring the sound back.
+void GameManager::ApplySound() {
+    eng::AudioSystem& audio = world().system<eng::AudioSystem>();
+    audio.setVolume(SoundOn ? 1.0f : 0.0f);
+    if (start.mute) audio.setMuted(true);
+}
+
+bool GameManager::SoundSwitchable() {
+    GameManager* gm = instance.get();
+    return gm && !gm->start.mute;
+}
+
+bool GameManager::SetSoundOn(bool on) {
+    GameManager* gm = instance.get();
+    if (!gm || !SoundSwitchable()) return false;
+    SoundOn = on;
+    if (!path.empty()) sound::WriteSoundOn(path, on);
+    gm->ApplySound();
+    return true;
 }
 
 void GameManager::Play(const std::shared_ptr<eng::AudioClip>& clip, float position, float pitch) {

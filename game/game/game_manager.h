@@ -25,6 +25,7 @@ public:
     static eng::Ref<GameManager> instance;
     static int LevelMax;  // highest unlocked level; level n is open when n <= LevelMax
     static int CurLevel;  // level of the latest LoadLevel; 0 is the level-select screen
+    static bool SoundOn;  // the player's sound switch, as remembered in the data folder
 
     bool UseEnergy = false;  // levels cost energy
     bool PC = false;         // played with a mouse rather than by touch
@@ -43,6 +44,12 @@ public:
     static void RefreshMaxLevel(int maxlvl);
     // Writes the current moment and Energy to the energy file.
     static void RecordEnergyTime();
+
+    // Switches all sound on or off and remembers it. A run started silent (StartOptions::mute)
+    // stays silent and leaves the remembered setting alone: false, nothing changes.
+    static bool SetSoundOn(bool on);
+    // Whether the player can switch sound in this run (not in a silent run).
+    static bool SoundSwitchable();
 
     void PlayerChangeAudio();
     void PlayerChangeBackAudio();
@@ -74,6 +81,7 @@ private:
     static bool PassEnergyGate(int levelID);
     static eng::DateTime Now();
     void StartEnergy();
+    void ApplySound();
     void Play(const std::shared_ptr<eng::AudioClip>& clip, float position, float pitch);
 
     std::shared_ptr<eng::AudioClip> changeClip;

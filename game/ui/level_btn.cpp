@@ -20,6 +20,7 @@ void LevelBtn::onStart() {
         t->text = std::to_string(level);
     }
     if (eng::GameObject* lock = lockImgObj.get()) lock->setActive(!unlocked);
+    if (eng::GameObject* won = wonMark.get()) won->setActive(level < GameManager::LevelMax);
     if (eng::Button* b = button.get()) b->setEnabled(unlocked);
     if (MyButton* m = myButton.get()) m->setEnabled(unlocked);
 }

@@ -18,6 +18,9 @@ class LevelBtn : public eng::Component {
 public:
     eng::Ref<eng::GameObject> lockImgObj;
     eng::Ref<eng::Text> levelText;
+    // Shown when the level is won: a level below GameManager::LevelMax (winning level n opens
+    // level n + 1), decided with the lock.
+    eng::Ref<eng::GameObject> wonMark;
 
     int Level() const { return level; }
 

@@ -1,0 +1,33 @@
+// The sound switch of the start screen and level select: one press turns music and effects off
+// or on together, and the game remembers it. Its caption tells what the player hears now. In a
+// run started silent the switch reads off and does not react.
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+class Button;
+class Text;
+}  // namespace eng
+
+namespace sanshi {
+
+class SoundButton : public eng::Component {
+public:
+    static constexpr const char* kOnText = "声音：开";
+    static constexpr const char* kOffText = "声音：关";
+
+    eng::Ref<eng::Text> caption;
+
+    void OnClick();
+
+protected:
+    void onStart() override;
+
+private:
+    void ShowState();
+    eng::Ref<eng::Button> button;
+};
+
+}  // namespace sanshi

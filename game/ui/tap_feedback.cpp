@@ -1,0 +1,122 @@
+#include "game/ui/tap_feedback.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "game/player/player_controller.h"
+#include "game/util/fun_lib.h"
+#include "game/world/camera_controller.h"
+#include "game/world/level_manager.h"
+
+namespace sanshi {
+
+namespace {
+constexpr float kHalfCell = 1.5f;       // from a block's centre to its faces
+constexpr float kLift = 0.06f;          // the ring floats this far off the face, above its edge lines
+constexpr float kTopReach = 0.6f;       // how far above or below a top face its surface may lie
+constexpr float kFootprint = 1.45f;     // the surface point must lie on this block, not a neighbour
+constexpr float kStartScale = 0.7f;
+constexpr float kEndScale = 1.15f;
+
+// The face of a block the viewer sees best in the current view, as its outward normal.
+eng::Vec3 FacingNormal() {
+    switch (CameraController::cameralook) {
+        case CameraLook::Right: return {1, 0, 0};
+        case CameraLook::Forward: return {0, 0, -1};
+        default: return {0, 1, 0};  // the top view and the oblique view look down on the tops
+    }
+}
+
+// Turns the ring's own up (its flat side's normal) toward `normal`.
+eng::Quat Facing(eng::Vec3 normal) {
+    const eng::Vec3 along = std::fabs(normal.y) > 0.5f ? eng::Vec3{0, 0, 1} : eng::Vec3{0, 1, 0};
+    return eng::Quat::lookRotation(along, normal);
+}
+
+float EaseOut(float s) {
+    return 1 - (1 - s) * (1 - s);
+}
+}  // namespace
+
+void TapFeedback::onCreate() {
+    player = world().findObjectOfType<PlayerController>();
+    if (eng::MeshRenderer* r = ring.get()) r->gameObject().setActive(false);
+}
+
+// The same tap the character answers: a release over a picked block or stone, not on the user
+// interface, while the character still plays and the camera is not turning.
+bool TapFeedback::TapNow() const {
+    const PlayerController* p = player.get();
+    if (!p || !p->isActiveAndEnabled()) return false;
+    if (!world().system<eng::Input>().buttonReleased() || !LevelManager::ChooseBlock) return false;
+    const LevelManager* level = LevelManager::instance.get();
+    if (level && level->cameraMoving) return false;
+    return !FunLib::IsClickUI();
+}
+
+void TapFeedback::onUpdate() {
+    if (!TapNow()) return;
+    eng::GameObject& block = *LevelManager::ChooseBlock.get();
+    const PlayerController& p = *player.get();
+    // A stone decides its own push; only a character that cannot walk at all is refused there.
+    const bool refused = !p.GetNavEnable() || (!block.compareTag("Stone") && !Reachable(block));
+    Show(block, refused);
+}
+
+// Whether the surface has a path from the character to the top of `block`: the top must be
+// walkable (no tree, stone or block on it) and in the character's part of the surface.
+bool TapFeedback::Reachable(const eng::GameObject& block) const {
+    const eng::NavSurface* surface = world().system<eng::Navigation>().surface();
+    const auto* agent = player->getComponent<eng::NavAgent>();
+    if (!surface || !surface->built() || !agent) return false;
+    const eng::NavMesh& mesh = surface->mesh();
+    const eng::Vec3 top = block.transform().position() + eng::Vec3{0, kHalfCell, 0};
+    const auto to = mesh.nearest(top, {kFootprint, kTopReach, kFootprint});
+    const auto from = mesh.nearest(player->transform().position(), {kHalfCell, kTopReach, kHalfCell});
+    if (!to || !from) return false;
+    return mesh.findPath(*from, *to).status == eng::NavPathStatus::Complete;
+}
+
+void TapFeedback::Show(eng::GameObject& block, bool refused) {
+    lastTapped = &block;
+    lastRefused = refused;
+    ++tapsShown;
+    if (refused)
+        if (eng::AudioSource* s = refusalSound.get(); s && s->clip) s->play();
+    if (!ring) return;
+    const eng::Vec3 normal = FacingNormal();
+    const eng::Vec3 at = block.transform().position() + normal * (kHalfCell + kLift);
+    const eng::Camera* cam = eng::Camera::main(world());
+    const eng::Vec3 side = cam ? cam->transform().right() : eng::Vec3{1, 0, 0};
+    if (showRoutine.isSet()) stopRoutine(showRoutine);
+    showRoutine = startRoutine(Spread(at, Facing(normal), side, refused));
+}
+
+eng::Routine TapFeedback::Spread(eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis, bool refused) {
+    eng::MeshRenderer* r = ring.get();
+    eng::GameObject& o = r->gameObject();
+    o.setActive(true);
+    o.transform().setRotation(facing);
+    eng::Material& m = r->material();
+    const eng::Color c = refused ? kRefuseColor : kReachColor;
+    m.setColor(c);
+    for (float t = 0; t < kRingSeconds; t += world().time().deltaTime) {
+        const float s = t / kRingSeconds;
+        float shake = 0;
+        if (refused && t < kShakeSeconds)
+            shake = kShakeAmplitude * std::sin(2 * std::numbers::pi_v<float> * kShakeHertz * t) * (1 - t / kShakeSeconds);
+        o.transform().setPosition(at + shakeAxis * shake);
+        o.transform().setLocalScale(eng::Vec3::one() * (kStartScale + (kEndScale - kStartScale) * EaseOut(s)));
+        m.setFloat(eng::material::kAlpha, c.a * (1 - s));
+        co_await eng::nextFrame();
+    }
+    o.setActive(false);
+    showRoutine.reset();
+}
+
+}  // namespace sanshi

@@ -1,0 +1,56 @@
+// What a tap on the level shows: a ring that spreads and fades on the tapped block (or stone),
+// facing the viewer, and, when no path leads there, a small shake of that ring with a soft, low
+// sound. Presentation only: it watches the taps the character answers and changes nothing of the
+// game's state.
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/math/vec.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+class AudioSource;
+class MeshRenderer;
+}  // namespace eng
+
+namespace sanshi {
+
+class PlayerController;
+
+class TapFeedback : public eng::Component {
+public:
+    static constexpr float kRingSeconds = 0.4f;   // how long the ring spreads and fades
+    static constexpr float kShakeSeconds = 0.3f;  // how long a refused tap shakes it
+    static constexpr float kShakeAmplitude = 0.3f;  // world units, to each side
+    static constexpr float kShakeHertz = 10;
+    static constexpr eng::Color kReachColor{1.0f, 0.95f, 0.66f, 0.95f};
+    static constexpr eng::Color kRefuseColor{0.9f, 0.36f, 0.3f, 0.95f};
+
+    eng::Ref<eng::MeshRenderer> ring;         // content: a flat ring at y = 0, switched off at rest
+    eng::Ref<eng::AudioSource> refusalSound;  // content: the soft sound of a tap no path leads to
+
+    // The last tap shown: the block (or stone) it marked, and whether no path led there.
+    eng::GameObject* LastTapped() const { return lastTapped.get(); }
+    bool LastRefused() const { return lastRefused; }
+    int TapsShown() const { return tapsShown; }
+    bool Showing() const { return showRoutine.running(); }
+
+protected:
+    void onCreate() override;
+    void onUpdate() override;
+
+private:
+    bool TapNow() const;
+    bool Reachable(const eng::GameObject& block) const;
+    void Show(eng::GameObject& block, bool refused);
+    eng::Routine Spread(eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis, bool refused);
+
+    eng::Ref<PlayerController> player;
+    eng::Ref<eng::GameObject> lastTapped;
+    bool lastRefused = false;
+    int tapsShown = 0;
+    eng::RoutineHandle showRoutine;
+};
+
+}  // namespace sanshi
