@@ -68,7 +68,8 @@ eng::Button* MakeButton(eng::GameObject& parent, const std::string& name, const 
 }
 
 eng::Button* SoundSwitch(eng::GameObject& parent, eng::Vec2 anchor, eng::Vec2 offset, eng::Vec2 size) {
-    eng::Button* b = MakeButton(parent, "SoundButton", SoundButton::kOnText, anchor, offset, size, palette::kGrey);
+    eng::Button* b =
+        MakeButton(parent, "SoundButton", SoundButton::kOnText, anchor, offset, size, palette::kLight, palette::kInk);
     b->gameObject().addComponent<MyButton>();
     b->gameObject().addComponent<SoundButton>()->caption = b->gameObject().getComponentInChildren<eng::Text>();
     return b;

@@ -27,6 +27,7 @@ inline constexpr eng::Color kCaption = eng::Color::white();      // text on the 
 inline constexpr eng::Color kBlue{0.28f, 0.44f, 0.64f, 1};       // start, back to level select
 inline constexpr eng::Color kGreen{0.26f, 0.49f, 0.34f, 1};      // yes, agree
 inline constexpr eng::Color kGrey{0.42f, 0.42f, 0.44f, 1};       // no, quit, restart, close
+inline constexpr eng::Color kLight{0.97f, 0.97f, 0.95f, 1};  // settings, with ink on it
 inline constexpr eng::Color kOrange{0.85f, 0.6f, 0.25f, 1};      // the hint, with ink on it
 inline constexpr eng::Color kViewInk{0.24f, 0.4f, 0.64f, 1};     // view captions on their white plates
 inline constexpr eng::Color kLevelPlate{0.98f, 0.8f, 0.4f, 1};   // level buttons, with ink on them
