@@ -186,6 +186,25 @@ TEST_F(AudioFixture, MutingSilencesTheBackendAndSurvivesABackendChange) {
     EXPECT_FLOAT_EQ(master, 1.0f);
 }
 
+TEST_F(AudioFixture, TheGamesVolumeOutlastsMutingAndABackendChange) {
+    spy();
+    audio().setVolume(0);
+    EXPECT_FLOAT_EQ(master, 0.0f);
+    audio().setMuted(true);  // a pause, and back: the game's setting still holds
+    audio().setMuted(false);
+    EXPECT_FLOAT_EQ(master, 0.0f);
+    audio().setVolume(1);
+    EXPECT_FLOAT_EQ(master, 1.0f);
+    audio().setMuted(true);
+    audio().setVolume(1);
+    EXPECT_FLOAT_EQ(master, 0.0f) << "muting wins over the volume";
+    audio().setVolume(3);
+    audio().setMuted(false);
+    spy();
+    EXPECT_FLOAT_EQ(audio().volume(), 1.0f) << "kept within 0..1";
+    EXPECT_FLOAT_EQ(master, 1.0f);
+}
+
 TEST_F(AudioFixture, RecordsKeepOnlyTheLatestStarts) {
     AudioSource* s = source();
     s->clip = clipOf("Tick", 1);
