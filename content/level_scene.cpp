@@ -183,10 +183,10 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
     auto* tut = holder->addComponent<Tutorial>();
     const eng::Color ink{0.15f, 0.15f, 0.2f, 1};
     tut->step1 =
-        &screens::Label(*canvas, "TutorialStep1", steps[0], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)->gameObject();
+        &screens::Label(*canvas, "TutorialStep1", steps[0], 56, {0.5f, 0.78f}, {0, 0}, {960, 200}, ink)->gameObject();
     if (steps.size() > 1) {
         eng::GameObject* second =
-            &screens::Label(*canvas, "TutorialStep2", steps[1], 56, {0.5f, 0.8f}, {0, 0}, {960, 200}, ink)
+            &screens::Label(*canvas, "TutorialStep2", steps[1], 56, {0.5f, 0.78f}, {0, 0}, {960, 200}, ink)
                  ->gameObject();
         second->setActive(false);
         tut->step2 = second;

@@ -77,7 +77,7 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, palette::kOrange, palette::kInk);
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
     // The level's own name, under its number.
-    if (!title.empty()) Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -305}, {900, 80}, kLabelInk);
+    if (!title.empty()) Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
     ui->answerPanel = AnswerPanelObject(*canvas);
     FadePanel(world);
 }
