@@ -46,6 +46,8 @@ constexpr const char* kWinSound = "GetScore";
 constexpr const char* kRefusalSound = "Button2";
 constexpr float kRefusalVolume = 0.35f;
 constexpr float kRefusalPitch = 0.6f;
+constexpr float kTapRingRadius = 1.1f;  // inside a block's 3-unit face, even as it spreads
+constexpr float kTapRingTube = 0.14f;
 // The character's look while displaced in a projection: see-through.
 constexpr float kDisplacedAlpha = 0.45f;
 constexpr float kCharacterHeight = 2;  // its collider above its feet
@@ -195,7 +197,7 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
 
 // The ring a tap puts on a block, drawn see-through over the pieces and without light.
 void buildTapFeedback(eng::World& world) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::portalRing());
+    static const eng::MeshPtr mesh = parts::shared(eng::meshes::torus(kTapRingRadius, kTapRingTube, 32, 8, eng::Color::white()));
     eng::GameObject* holder = world.createObject("TapFeedback");
     auto material = std::make_shared<eng::Material>("TapRing", "Unlit");
     material->renderQueue = 3000;

@@ -74,7 +74,8 @@ void AddLevelHud(eng::World& world, const std::string& title) {
 
     ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, {200, 120}, kTool);
     ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, {200, 120}, kTool);
-    ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, palette::kOrange, palette::kInk);
+    ui->button_ads =
+        MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, palette::kOrange, palette::kInk);
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
     // The level's own name, under its number.
     if (!title.empty()) Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);

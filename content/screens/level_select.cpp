@@ -23,7 +23,8 @@ constexpr float kGridWidth = 960;  // four buttons a row
 
 // The level number is taken from the digits of the name, so the name holds no other digit.
 void LevelButton(eng::GameObject& grid, int level) {
-    eng::Button* b = MakeButton(grid, "Level_" + std::to_string(level), "", {0, 1}, {0, 0}, kCell, palette::kLevelPlate);
+    eng::Button* b =
+        MakeButton(grid, "Level_" + std::to_string(level), "", {0, 1}, {0, 0}, kCell, palette::kLevelPlate);
     eng::GameObject& o = b->gameObject();
     o.addComponent<MyButton>();
     auto* lb = o.addComponent<LevelBtn>();
@@ -71,8 +72,7 @@ void BuildLevelSelect(eng::World& world, int levelCount) {
     Label(*canvas, "Title", "选关", 100, {0.5f, 1}, {0, -220}, {600, 160}, kInk);
     EnergyDisplay(*canvas);
     LevelGrid(*canvas, levelCount);
-    eng::Button* quit =
-        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, palette::kGrey);
+    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
     SoundSwitch(*canvas, {0, 1}, {190, -90}, {320, 110});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();

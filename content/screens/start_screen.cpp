@@ -31,8 +31,7 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
         Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200}, {0.97f, 0.95f, 0.9f, 1})->gameObject();
     Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
     auto* policy = back->gameObject().addComponent<PolicyPanel>();
-    eng::Button* agree =
-        MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, palette::kGreen);
+    eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, palette::kGreen);
     eng::Button* refuse =
         MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, palette::kGrey);
     eng::Ref<PolicyPanel> p(policy);
@@ -66,8 +65,7 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
     eng::Button* start =
         MakeButton(*canvas, "StartButton", "开始游戏", {0.5f, 0.4f}, {0, 0}, {520, 160}, palette::kBlue);
     start->gameObject().addComponent<StartButton>();
-    eng::Button* quit =
-        MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, palette::kGrey);
+    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
     SoundSwitch(*canvas, {0.5f, 0.4f}, {0, -440}, {520, 160});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();

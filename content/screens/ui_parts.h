@@ -22,17 +22,17 @@ inline constexpr float kFadeSeconds = 0.5f;  // the fade before a scene load, an
 // The colours of every screen. Captions on the plates read at 4.5 : 1 or better: white on the
 // deep plates, ink on the light ones.
 namespace palette {
-inline constexpr eng::Color kInk{0.2f, 0.2f, 0.25f, 1};          // text on light grounds
-inline constexpr eng::Color kCaption = eng::Color::white();      // text on the deep plates
-inline constexpr eng::Color kBlue{0.28f, 0.44f, 0.64f, 1};       // start, back to level select
-inline constexpr eng::Color kGreen{0.26f, 0.49f, 0.34f, 1};      // yes, agree
-inline constexpr eng::Color kGrey{0.42f, 0.42f, 0.44f, 1};       // no, quit, restart, close
-inline constexpr eng::Color kLight{0.97f, 0.97f, 0.95f, 1};  // settings, with ink on it
-inline constexpr eng::Color kOrange{0.85f, 0.6f, 0.25f, 1};      // the hint, with ink on it
-inline constexpr eng::Color kViewInk{0.24f, 0.4f, 0.64f, 1};     // view captions on their white plates
-inline constexpr eng::Color kLevelPlate{0.98f, 0.8f, 0.4f, 1};   // level buttons, with ink on them
-inline constexpr eng::Color kLock{0.36f, 0.36f, 0.4f, 0.9f};     // over a locked level's plate
-inline constexpr eng::Color kWonMark{0.16f, 0.45f, 0.25f, 1};    // the badge of a won level
+inline constexpr eng::Color kInk{0.2f, 0.2f, 0.25f, 1};         // text on light grounds
+inline constexpr eng::Color kCaption = eng::Color::white();     // text on the deep plates
+inline constexpr eng::Color kBlue{0.28f, 0.44f, 0.64f, 1};      // start, back to level select
+inline constexpr eng::Color kGreen{0.26f, 0.49f, 0.34f, 1};     // yes, agree
+inline constexpr eng::Color kGrey{0.42f, 0.42f, 0.44f, 1};      // no, quit, restart, close
+inline constexpr eng::Color kLight{0.97f, 0.97f, 0.95f, 1};     // settings, with ink on it
+inline constexpr eng::Color kOrange{0.85f, 0.6f, 0.25f, 1};     // the hint, with ink on it
+inline constexpr eng::Color kViewInk{0.24f, 0.4f, 0.64f, 1};    // view captions on their white plates
+inline constexpr eng::Color kLevelPlate{0.98f, 0.8f, 0.4f, 1};  // level buttons, with ink on them
+inline constexpr eng::Color kLock{0.36f, 0.36f, 0.4f, 0.9f};    // over a locked level's plate
+inline constexpr eng::Color kWonMark{0.16f, 0.45f, 0.25f, 1};   // the badge of a won level
 }  // namespace palette
 
 // The canvas that hosts panels, tagged "MainUI".

@@ -16,19 +16,22 @@
 namespace sanshi {
 
 namespace {
-constexpr float kHalfCell = 1.5f;       // from a block's centre to its faces
-constexpr float kLift = 0.06f;          // the ring floats this far off the face, above its edge lines
-constexpr float kTopReach = 0.6f;       // how far above or below a top face its surface may lie
-constexpr float kFootprint = 1.45f;     // the surface point must lie on this block, not a neighbour
+constexpr float kHalfCell = 1.5f;    // from a block's centre to its faces
+constexpr float kLift = 0.06f;       // the ring floats this far off the face, above its edge lines
+constexpr float kTopReach = 0.6f;    // how far above or below a top face its surface may lie
+constexpr float kFootprint = 1.45f;  // the surface point must lie on this block, not a neighbour
 constexpr float kStartScale = 0.7f;
 constexpr float kEndScale = 1.15f;
 
 // The face of a block the viewer sees best in the current view, as its outward normal.
 eng::Vec3 FacingNormal() {
     switch (CameraController::cameralook) {
-        case CameraLook::Right: return {1, 0, 0};
-        case CameraLook::Forward: return {0, 0, -1};
-        default: return {0, 1, 0};  // the top view and the oblique view look down on the tops
+        case CameraLook::Right:
+            return {1, 0, 0};
+        case CameraLook::Forward:
+            return {0, 0, -1};
+        default:
+            return {0, 1, 0};  // the top view and the oblique view look down on the tops
     }
 }
 
@@ -109,7 +112,8 @@ eng::Routine TapFeedback::Spread(eng::Vec3 at, eng::Quat facing, eng::Vec3 shake
         const float s = t / kRingSeconds;
         float shake = 0;
         if (refused && t < kShakeSeconds)
-            shake = kShakeAmplitude * std::sin(2 * std::numbers::pi_v<float> * kShakeHertz * t) * (1 - t / kShakeSeconds);
+            shake =
+                kShakeAmplitude * std::sin(2 * std::numbers::pi_v<float> * kShakeHertz * t) * (1 - t / kShakeSeconds);
         o.transform().setPosition(at + shakeAxis * shake);
         o.transform().setLocalScale(eng::Vec3::one() * (kStartScale + (kEndScale - kStartScale) * EaseOut(s)));
         m.setFloat(eng::material::kAlpha, c.a * (1 - s));

@@ -20,8 +20,8 @@ class PlayerController;
 
 class TapFeedback : public eng::Component {
 public:
-    static constexpr float kRingSeconds = 0.4f;   // how long the ring spreads and fades
-    static constexpr float kShakeSeconds = 0.3f;  // how long a refused tap shakes it
+    static constexpr float kRingSeconds = 0.4f;     // how long the ring spreads and fades
+    static constexpr float kShakeSeconds = 0.3f;    // how long a refused tap shakes it
     static constexpr float kShakeAmplitude = 0.3f;  // world units, to each side
     static constexpr float kShakeHertz = 10;
     static constexpr eng::Color kReachColor{1.0f, 0.95f, 0.66f, 0.95f};

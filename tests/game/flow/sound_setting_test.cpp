@@ -2,6 +2,8 @@
 // together and the game remembers it in its own file ("sound.da": "1" or "0", written as the
 // progress is); the next start reads it back. A run started silent stays silent, shows the switch
 // off and leaves the remembered setting alone.
+#include "game/game/sound_setting.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "content/scenes.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
-#include "game/game/sound_setting.h"
 #include "game/ui/sound_button.h"
 #include "test_content.h"
 

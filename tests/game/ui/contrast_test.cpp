@@ -67,7 +67,8 @@ bool Contains(const eng::UiDrawItem& item, eng::Vec2 p) {
 bool Measured(const eng::GameObject& o) {
     for (const eng::Transform* t = &o.transform(); t; t = t->parent()) {
         const eng::GameObject& g = t->gameObject();
-        if (const auto* b = g.getComponent<eng::Button>()) return b->acceptsClicks() || g.getComponent<sanshi::LevelBtn>();
+        if (const auto* b = g.getComponent<eng::Button>())
+            return b->acceptsClicks() || g.getComponent<sanshi::LevelBtn>();
     }
     return false;
 }
@@ -97,8 +98,9 @@ std::vector<Reading> ButtonCaptions(const eng::World& world) {
                 if (items[j].image && Contains(items[j], centre)) base = Over(items[j].color, base);
             worst = std::min(worst, Contrast(Over(item.color, base), base));
         }
-        out.push_back({item.text->gameObject().transform().parent()->gameObject().name() + " \"" + item.text->text + "\"",
-                       worst});
+        out.push_back(
+            {item.text->gameObject().transform().parent()->gameObject().name() + " \"" + item.text->text + "\"",
+             worst});
     }
     return out;
 }

@@ -1,13 +1,14 @@
 // A tap on the level puts a ring on the tapped block, by mouse and by touch; a tap no path leads
 // to shakes that ring and plays a soft, low click. Only what is shown changes: the character
 // answers the tap as before.
+#include "game/ui/tap_feedback.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/render/material.h"
 #include "content/screens/ui_parts.h"
-#include "game/ui/tap_feedback.h"
+#include "engine/render/material.h"
 #include "tests/game/puzzle/puzzle_world.h"
 
 namespace puzzletest {
@@ -144,8 +145,8 @@ TEST_F(Feedback, ACharacterThatCannotWalkIsRefusedEverywhere) {
 
 TEST_F(Feedback, TapsOnTheInterfaceOverEmptySkyOrDuringATurnShowNothing) {
     // An interface element over the whole level takes the tap.
-    eng::Image* cover = sanshi::screens::Panel(*w.world.findWithTag("MainUI"), "Cover", {0.5f, 0.5f}, {0, 0}, {0, 0},
-                                               {1, 1, 1, 0.2f});
+    eng::Image* cover =
+        sanshi::screens::Panel(*w.world.findWithTag("MainUI"), "Cover", {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1, 1, 0.2f});
     cover->rectTransform().setAnchors({0, 0}, {1, 1});
     w.Frames(1);
     w.TapTop(*w.At(1, 0, 0));
