@@ -197,7 +197,8 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
 
 // The ring a tap puts on a block, drawn see-through over the pieces and without light.
 void buildTapFeedback(eng::World& world) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::torus(kTapRingRadius, kTapRingTube, 32, 8, eng::Color::white()));
+    static const eng::MeshPtr mesh =
+        parts::shared(eng::meshes::torus(kTapRingRadius, kTapRingTube, 32, 8, eng::Color::white()));
     eng::GameObject* holder = world.createObject("TapFeedback");
     auto material = std::make_shared<eng::Material>("TapRing", "Unlit");
     material->renderQueue = 3000;
