@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  --level N              open level N at start (0: level select)\n"
     "  --view right|top|forward  with --level: press that view's button once the level is up\n"
     "  --touch                play by touch, as on a phone\n"
-    "  --mute                 no sound\n"
+    "  --mute                 no sound in this run (the remembered sound setting stays)\n"
     "  --data-dir DIR         keep the save files in DIR (default: $XDG_DATA_HOME/sanshi\n"
     "                         or ~/.local/share/sanshi; SANSHI_DATA_DIR also sets it)\n"
     "  --content DIR          load levels, pictures, settings, sounds and the font from DIR\n"
