@@ -68,7 +68,9 @@ struct BoxColors {
 };
 
 // A box centred on the origin with chamfered edges `bevel` wide (0: sharp) and outlined faces.
-Mesh box(Vec3 size, BoxColors colors = {}, float bevel = 0);
+// With `band` > 0 each face is also cut along a ring `band` wide inside its border, so that a
+// colour baked per vertex (shade where the box meets its neighbours) fades out within the ring.
+Mesh box(Vec3 size, BoxColors colors = {}, float bevel = 0, float band = 0);
 // A cylinder along y, centred on the origin, with outlined rims.
 Mesh cylinder(float radius, float height, int segments, Color color);
 Mesh cone(float radius, float height, int segments, Color color);  // base at y = 0
@@ -87,6 +89,9 @@ Mesh stone(float size = 2.4f);         // centred on the origin
 Mesh coin(float radius = 0.7f);        // upright disc facing z, centred
 Mesh gateArch(float cell = kCell);     // feet at y = 0, opening along z
 Mesh portalRing(float radius = 1.1f);  // flat ring at y = 0
+// A soft dark disc lying in the x-z plane, facing up: black, its vertex opacity 1 at the centre
+// falling to 0 at `radius` (the material's colour sets its strength).
+Mesh blobShadow(float radius);
 // The character, feet at the origin, facing +z: `body` (trunk and legs) and `head` (on top of
 // the body, eyes to +z). The walk bob moves the visual object that holds both.
 Mesh characterBody();

@@ -1,5 +1,7 @@
 // Basic procedural solids; every one is closed and wound outward (see mesh.h).
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -17,7 +19,38 @@ Color pick(const BoxColors& c, float ySign) {
     return ySign > 0 ? c.top : (ySign < 0 ? c.bottom : c.side);
 }
 
-void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
+// Where a face of half-width `half` is cut, as fractions -1..1 of it: its two borders, and with
+// a border ring `band` wide also the ring's inner edges.
+std::vector<float> faceCuts(float half, float band) {
+    if (band <= 0 || band * 2 >= half * 2) return {-1, 1};
+    const float inner = 1 - band / half;
+    return {-1, -inner, inner, 1};
+}
+
+// One face as a grid of quads over `us` x `vs`; the face coordinates run 0..1 across the whole
+// face, so that only its outer border is outlined.
+template <class Corner>
+void gridFace(Mesh& m, Corner corner, const std::vector<float>& us, const std::vector<float>& vs, Vec3 n, Color c) {
+    const auto first = static_cast<std::uint32_t>(m.positions.size());
+    for (float v : vs)
+        for (float u : us) m.addVertex(corner(u, v), n, c, {(u + 1) * 0.5f, (v + 1) * 0.5f});
+    const Vec3 e1 = corner(1, -1) - corner(-1, -1), e2 = corner(-1, 1) - corner(-1, -1);
+    const bool flip = dot(cross(e1, e2), n) < 0;
+    const auto row = static_cast<std::uint32_t>(us.size());
+    for (std::uint32_t j = 0; j + 1 < vs.size(); ++j)
+        for (std::uint32_t i = 0; i + 1 < row; ++i) {
+            const std::uint32_t a = first + j * row + i, b = a + 1, d = a + row, c2 = d + 1;
+            if (flip) {
+                m.addTriangle(a, c2, b);
+                m.addTriangle(a, d, c2);
+            } else {
+                m.addTriangle(a, b, c2);
+                m.addTriangle(a, c2, d);
+            }
+        }
+}
+
+void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors, float band) {
     for (int a = 0; a < 3; ++a)
         for (float s : {-1.0f, 1.0f}) {
             const int t1 = (a + 1) % 3, t2 = (a + 2) % 3;
@@ -28,8 +61,8 @@ void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
                 p[t2] = v * (h[t2] - b);
                 return p;
             };
-            m.addQuad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), axisVec(a, s),
-                      pick(colors, a == 1 ? s : 0));
+            gridFace(m, corner, faceCuts(h[t1] - b, band), faceCuts(h[t2] - b, band), axisVec(a, s),
+                     pick(colors, a == 1 ? s : 0));
         }
 }
 
@@ -67,12 +100,12 @@ void boxCorners(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
 
 }  // namespace
 
-Mesh box(Vec3 size, BoxColors colors, float bevel) {
+Mesh box(Vec3 size, BoxColors colors, float bevel, float band) {
     Mesh m;
     m.name = "Box";
     const Vec3 h = size * 0.5f;
     const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.5f);
-    boxFaces(m, h, b, colors);
+    boxFaces(m, h, b, colors, band);
     if (b > 0) {
         boxEdges(m, h, b, colors);
         boxCorners(m, h, b, colors);
