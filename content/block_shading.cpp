@@ -7,6 +7,7 @@
 
 #include "content/piece_parts.h"
 #include "engine/render/material.h"
+#include "game/world/baked_shade.h"
 
 namespace sanshi {
 
@@ -122,7 +123,13 @@ void shadeLevel(const LevelData& level, const LevelObjects& built) {
         if (p.kind == PieceKind::Stone) addShadow(*o, 1.15f, -kCellSize / 2);
         if (p.kind == PieceKind::Coin && (around & neighbourBit(0, -1, 0))) addShadow(*o, 0.6f, -kCellSize / 2);
         if (!isBlock(p) && p.kind != PieceKind::Mechanism) continue;
-        if (eng::MeshRenderer* r = blockVisual(*o); r && r->mesh && around) r->mesh = shadedMesh(r->mesh, around);
+        eng::MeshRenderer* r = blockVisual(*o);
+        if (!r || !r->mesh || !around) continue;
+        auto* shade = o->addComponent<BakedShade>();
+        shade->renderer = r;
+        shade->plain = r->mesh;
+        shade->shaded = shadedMesh(r->mesh, around);
+        r->mesh = shade->shaded;
     }
     if (built.player) addShadow(*built.player, 0.85f, 0);
 }

@@ -30,7 +30,8 @@ float ambientLight(Neighbours around, eng::Vec3 local, eng::Vec3 normal, float c
 eng::Mesh withAmbientLight(const eng::Mesh& mesh, Neighbours around, float cell = kCellSize);
 
 // Bakes the light into every block of a built level (blocks with the same neighbours share one
-// mesh) and lays the shadows under the character, the stones and the coins that stand on a block.
+// mesh; the axis views show the plain one) and lays the shadows under the character, the
+// stones and the coins that stand on a block.
 void shadeLevel(const LevelData& level, const LevelObjects& built);
 
 }  // namespace sanshi

@@ -80,9 +80,10 @@ eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& pa
     auto* trigger = o->addComponent<eng::SphereCollider>();
     trigger->isTrigger = true;
     trigger->radius = 0.9f;
-    parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)));
+    eng::GameObject& disc =
+        parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)))->gameObject();
     o->addComponent<Coin>();
-    o->addComponent<TopViewLift>();
+    o->addComponent<TopViewLift>()->faceUp = &disc;
     return o;
 }
 

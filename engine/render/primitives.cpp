@@ -66,23 +66,28 @@ void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors, float band) {
         }
 }
 
-void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
+// The strips are cut where the faces beside them are, so that no face corner lies on a strip's
+// edge without being one of its corners (no cracks).
+void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors, float band) {
     for (int a1 = 0; a1 < 3; ++a1)
         for (int a2 = a1 + 1; a2 < 3; ++a2) {
             const int a3 = 3 - a1 - a2;
+            const std::vector<float> cuts = faceCuts(h[a3] - b, band);
             for (float s1 : {-1.0f, 1.0f})
-                for (float s2 : {-1.0f, 1.0f}) {
-                    auto pt = [&](bool onFirst, float w) {
-                        Vec3 p;
-                        p[a1] = s1 * (onFirst ? h[a1] : h[a1] - b);
-                        p[a2] = s2 * (onFirst ? h[a2] - b : h[a2]);
-                        p[a3] = w * (h[a3] - b);
-                        return p;
-                    };
-                    const float ySign = a1 == 1 ? s1 : (a2 == 1 ? s2 : 0.0f);
-                    m.addQuad(pt(true, -1), pt(true, 1), pt(false, 1), pt(false, -1), axisVec(a1, s1) + axisVec(a2, s2),
-                              pick(colors, ySign), false);
-                }
+                for (float s2 : {-1.0f, 1.0f})
+                    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+                        auto pt = [&](bool onFirst, float w) {
+                            Vec3 p;
+                            p[a1] = s1 * (onFirst ? h[a1] : h[a1] - b);
+                            p[a2] = s2 * (onFirst ? h[a2] - b : h[a2]);
+                            p[a3] = w * (h[a3] - b);
+                            return p;
+                        };
+                        const float ySign = a1 == 1 ? s1 : (a2 == 1 ? s2 : 0.0f);
+                        const float w0 = cuts[i], w1 = cuts[i + 1];
+                        m.addQuad(pt(true, w0), pt(true, w1), pt(false, w1), pt(false, w0),
+                                  axisVec(a1, s1) + axisVec(a2, s2), pick(colors, ySign), false);
+                    }
         }
 }
 
@@ -107,7 +112,7 @@ Mesh box(Vec3 size, BoxColors colors, float bevel, float band) {
     const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.5f);
     boxFaces(m, h, b, colors, band);
     if (b > 0) {
-        boxEdges(m, h, b, colors);
+        boxEdges(m, h, b, colors, band);
         boxCorners(m, h, b, colors);
     }
     return m;

@@ -47,8 +47,9 @@ void TopViewLift::Raise() {
     for (eng::Transform* child : transform().children()) {
         eng::GameObject& c = child->gameObject();
         if (!drawnOnly(c)) continue;
-        moved_.push_back({&c, child->localPosition()});
+        moved_.push_back({&c, child->localPosition(), child->localRotation()});
         child->setLocalPosition(child->localPosition() + eng::Vec3{0, height, 0});
+        if (faceUp.get() == &c) child->setLocalRotation(faceUpTurn * child->localRotation());
     }
 }
 
@@ -56,7 +57,10 @@ void TopViewLift::Lower() {
     if (!lifted_) return;
     lifted_ = false;
     for (const Moved& m : moved_)
-        if (eng::GameObject* c = m.visual.get()) c->transform().setLocalPosition(m.rest);
+        if (eng::GameObject* c = m.visual.get()) {
+            c->transform().setLocalPosition(m.rest);
+            c->transform().setLocalRotation(m.restTurn);
+        }
     moved_.clear();
 }
 

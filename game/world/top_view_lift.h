@@ -16,6 +16,10 @@ class TopViewLift : public eng::Component {
 public:
     float height = 3;    // world units: one cell
     bool rider = false;  // a riding object: it returns with the riding objects, after the blocks
+    // A drawn child also turned by `faceUpTurn` while lifted: the coin, an upright disc that
+    // from above would show only its rim.
+    eng::Ref<eng::GameObject> faceUp;
+    eng::Quat faceUpTurn = eng::Quat::euler(90, 0, 0);
 
     bool Lifted() const { return lifted_; }
     void Raise();
@@ -29,6 +33,7 @@ private:
     struct Moved {
         eng::Ref<eng::GameObject> visual;
         eng::Vec3 rest;  // its local position before the raise
+        eng::Quat restTurn;
     };
     std::vector<Moved> moved_;
     void BlocksHome();
