@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "content/piece_parts.h"
@@ -41,16 +43,46 @@ float distanceToCell(eng::Vec3 p, eng::Vec3 c) {
     return d.magnitude();
 }
 
-eng::MeshPtr shadedMesh(const eng::MeshPtr& base, Neighbours around) {
-    // Meshes made once per base mesh and set of neighbours; a base that has gone is never matched.
-    struct Entry {
-        std::weak_ptr<const eng::Mesh> base;
-        eng::MeshPtr shaded;
-    };
-    static std::map<std::pair<const eng::Mesh*, Neighbours>, Entry> made;
-    Entry& e = made[{base.get(), around}];
-    if (e.base.lock() != base || !e.shaded) e = {base, parts::shared(withAmbientLight(*base, around))};
-    return e.shaded;
+// The block's own mesh with its shade ring next to `sides`; null for a kind drawn otherwise.
+std::optional<eng::Mesh> blockMesh(PieceKind kind, unsigned sides) {
+    switch (kind) {
+        case PieceKind::Ground:
+            return eng::meshes::groundBlock(kCellSize, sides);
+        case PieceKind::Sand:
+            return eng::meshes::sandTile(kCellSize, sides);
+        case PieceKind::Garage:
+            return eng::meshes::garage(kCellSize, sides);
+        case PieceKind::Mechanism:
+            return eng::meshes::mechanismBlock(kCellSize, sides);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The name the block meshes carry (see the shapes).
+std::string kindMeshName(PieceKind kind) {
+    switch (kind) {
+        case PieceKind::Ground:
+            return "Ground";
+        case PieceKind::Sand:
+            return "Sand";
+        case PieceKind::Garage:
+            return "Garage";
+        case PieceKind::Mechanism:
+            return "Mechanism";
+        default:
+            return "";
+    }
+}
+
+// Made once per kind and set of neighbours.
+eng::MeshPtr shadedMesh(PieceKind kind, Neighbours around) {
+    static std::map<std::pair<PieceKind, Neighbours>, eng::MeshPtr> made;
+    eng::MeshPtr& m = made[{kind, around}];
+    if (!m)
+        if (std::optional<eng::Mesh> base = blockMesh(kind, shadeSides(around)))
+            m = parts::shared(withAmbientLight(*base, around));
+    return m;
 }
 
 eng::MaterialPtr shadowLook() {
@@ -64,11 +96,17 @@ eng::MaterialPtr shadowLook() {
     return m;
 }
 
+// One disc for every shadow, scaled to its owner, so that all of them are drawn together.
 void addShadow(eng::GameObject& owner, float radius, float feet) {
-    static std::map<float, eng::MeshPtr> discs;
-    eng::MeshPtr& disc = discs[radius];
-    if (!disc) disc = parts::shared(eng::meshes::blobShadow(radius));
-    parts::addVisual(owner, "Shadow", disc, shadowLook(), {0, feet + kShadowLift, 0});
+    static const eng::MeshPtr disc = parts::shared(eng::meshes::blobShadow(1));
+    eng::MeshRenderer* r = parts::addVisual(owner, "Shadow", disc, shadowLook(), {0, feet + kShadowLift, 0});
+    r->transform().setLocalScale({radius, 1, radius});
+}
+
+bool blockAt(const LevelData& level, Cell cell) {
+    for (const Piece& p : level.pieces)
+        if (isBlock(p) && p.cell == cell) return true;
+    return false;
 }
 
 eng::MeshRenderer* blockVisual(eng::GameObject& piece) {
@@ -83,9 +121,25 @@ Neighbours blocksAround(const LevelData& level, Cell cell) {
     for (const Piece& p : level.pieces) {
         const int dx = p.cell.x - cell.x, dy = p.cell.y - cell.y, dz = p.cell.z - cell.z;
         if (!isBlock(p) || std::max({std::abs(dx), std::abs(dy), std::abs(dz)}) != 1) continue;
+        // A block sharing a face only hides that face: it leaves the shade of every face that
+        // shows as it was, and leaving it out lets a flat row of blocks share one mesh.
+        if (std::abs(dx) + std::abs(dy) + std::abs(dz) == 1) continue;
         n |= neighbourBit(dx, dy, dz);
     }
     return n;
+}
+
+unsigned shadeSides(Neighbours around) {
+    unsigned sides = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz) {
+                if (!(around & neighbourBit(dx, dy, dz))) continue;
+                const int d[3] = {dx, dy, dz};
+                for (int axis = 0; axis < 3; ++axis)
+                    if (d[axis] != 0) sides |= eng::meshes::BoxRing::side(axis, d[axis]);
+            }
+    return sides;
 }
 
 float ambientLight(Neighbours around, eng::Vec3 local, eng::Vec3 normal, float cell) {
@@ -121,14 +175,16 @@ void shadeLevel(const LevelData& level, const LevelObjects& built) {
         if (!o) continue;
         const Neighbours around = blocksAround(level, p.cell);
         if (p.kind == PieceKind::Stone) addShadow(*o, 1.15f, -kCellSize / 2);
-        if (p.kind == PieceKind::Coin && (around & neighbourBit(0, -1, 0))) addShadow(*o, 0.6f, -kCellSize / 2);
+        if (p.kind == PieceKind::Coin && blockAt(level, {p.cell.x, p.cell.y - 1, p.cell.z}))
+            addShadow(*o, 0.6f, -kCellSize / 2);
         if (!isBlock(p) && p.kind != PieceKind::Mechanism) continue;
         eng::MeshRenderer* r = blockVisual(*o);
-        if (!r || !r->mesh || !around) continue;
+        // Only the block's own mesh is shaded: a builder that draws it otherwise keeps its look.
+        if (!r || !r->mesh || !around || r->mesh->name != kindMeshName(p.kind)) continue;
         auto* shade = o->addComponent<BakedShade>();
         shade->renderer = r;
         shade->plain = r->mesh;
-        shade->shaded = shadedMesh(r->mesh, around);
+        shade->shaded = shadedMesh(p.kind, around);
         r->mesh = shade->shaded;
     }
     if (built.player) addShadow(*built.player, 0.85f, 0);

@@ -16,9 +16,14 @@ using Neighbours = std::uint32_t;
 constexpr Neighbours neighbourBit(int dx, int dy, int dz) {
     return Neighbours{1} << ((dx + 1) * 9 + (dy + 1) * 3 + (dz + 1));
 }
-// The blocks around `cell` as the level starts: ground, sand, garages and the mechanisms shown
-// at the start.
+// The blocks around `cell` as the level starts (ground, sand, garages and the mechanisms shown
+// at the start) that can shade it: those beside its edges and corners, not the six sharing a
+// face with it.
 Neighbours blocksAround(const LevelData& level, Cell cell);
+
+// The sides of a block (eng::meshes::BoxRing::side bits) next to which those neighbours shade it:
+// where its faces need a shade ring.
+unsigned shadeSides(Neighbours around);
 
 // The ambient light (1 open, down to 1 - kDeepestShade) at `local` (world units from the
 // centre of a block's cell) on a surface facing `normal`: each neighbouring block in front of

@@ -19,12 +19,16 @@ Color pick(const BoxColors& c, float ySign) {
     return ySign > 0 ? c.top : (ySign < 0 ? c.bottom : c.side);
 }
 
-// Where a face of half-width `half` is cut, as fractions -1..1 of it: its two borders, and with
-// a border ring `band` wide also the ring's inner edges.
-std::vector<float> faceCuts(float half, float band) {
-    if (band <= 0 || band * 2 >= half * 2) return {-1, 1};
-    const float inner = 1 - band / half;
-    return {-1, -inner, inner, 1};
+// Where a face of half-width `half` is cut along `axis`, as fractions -1..1 of it: its two
+// borders, and the inner edge of the ring on each side of the box the ring is cut next to.
+std::vector<float> faceCuts(float half, const BoxRing& ring, int axis) {
+    if (ring.width <= 0 || ring.width >= half) return {-1, 1};
+    const float inner = 1 - ring.width / half;
+    std::vector<float> cuts{-1};
+    if (ring.sides & BoxRing::side(axis, -1)) cuts.push_back(-inner);
+    if (ring.sides & BoxRing::side(axis, 1)) cuts.push_back(inner);
+    cuts.push_back(1);
+    return cuts;
 }
 
 // One face as a grid of quads over `us` x `vs`; the face coordinates run 0..1 across the whole
@@ -50,7 +54,7 @@ void gridFace(Mesh& m, Corner corner, const std::vector<float>& us, const std::v
         }
 }
 
-void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors, float band) {
+void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors, const BoxRing& ring) {
     for (int a = 0; a < 3; ++a)
         for (float s : {-1.0f, 1.0f}) {
             const int t1 = (a + 1) % 3, t2 = (a + 2) % 3;
@@ -61,18 +65,18 @@ void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors, float band) {
                 p[t2] = v * (h[t2] - b);
                 return p;
             };
-            gridFace(m, corner, faceCuts(h[t1] - b, band), faceCuts(h[t2] - b, band), axisVec(a, s),
+            gridFace(m, corner, faceCuts(h[t1] - b, ring, t1), faceCuts(h[t2] - b, ring, t2), axisVec(a, s),
                      pick(colors, a == 1 ? s : 0));
         }
 }
 
 // The strips are cut where the faces beside them are, so that no face corner lies on a strip's
 // edge without being one of its corners (no cracks).
-void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors, float band) {
+void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors, const BoxRing& ring) {
     for (int a1 = 0; a1 < 3; ++a1)
         for (int a2 = a1 + 1; a2 < 3; ++a2) {
             const int a3 = 3 - a1 - a2;
-            const std::vector<float> cuts = faceCuts(h[a3] - b, band);
+            const std::vector<float> cuts = faceCuts(h[a3] - b, ring, a3);
             for (float s1 : {-1.0f, 1.0f})
                 for (float s2 : {-1.0f, 1.0f})
                     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -105,14 +109,14 @@ void boxCorners(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
 
 }  // namespace
 
-Mesh box(Vec3 size, BoxColors colors, float bevel, float band) {
+Mesh box(Vec3 size, BoxColors colors, float bevel, BoxRing ring) {
     Mesh m;
     m.name = "Box";
     const Vec3 h = size * 0.5f;
     const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.5f);
-    boxFaces(m, h, b, colors, band);
+    boxFaces(m, h, b, colors, ring);
     if (b > 0) {
-        boxEdges(m, h, b, colors, band);
+        boxEdges(m, h, b, colors, ring);
         boxCorners(m, h, b, colors);
     }
     return m;

@@ -29,19 +29,21 @@ float hash01(Vec3 p) {
     return static_cast<float>(h & 0xFFFFu) / 65535.0f;
 }
 
-// The ring inside each face of a block within which its baked shade fades.
-constexpr float kShadeBand = 0.2f;  // of the cell
+// The ring inside the faces of a block within which its baked shade fades.
+BoxRing shadeRing(float cell, unsigned sides) {
+    return {sides ? cell * 0.2f : 0.0f, sides};
+}
 
 }  // namespace
 
-Mesh groundBlock(float cell) {
-    Mesh m = box({cell, cell, cell}, {kGrass, kSoil, kSoilDark}, cell * 0.03f, cell * kShadeBand);
+Mesh groundBlock(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kGrass, kSoil, kSoilDark}, cell * 0.03f, shadeRing(cell, shadeSides));
     m.name = "Ground";
     return m;
 }
 
-Mesh sandTile(float cell) {
-    Mesh m = box({cell, cell, cell}, {kSand, kSandDark, kSandDark}, cell * 0.03f, cell * kShadeBand);
+Mesh sandTile(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kSand, kSandDark, kSandDark}, cell * 0.03f, shadeRing(cell, shadeSides));
     // Wind ripples across the top: low ridges that mark the tile as soft ground.
     for (int i = 0; i < 3; ++i) {
         float z = (static_cast<float>(i) - 1.0f) * cell * 0.28f;
@@ -52,8 +54,8 @@ Mesh sandTile(float cell) {
     return m;
 }
 
-Mesh mechanismBlock(float cell) {
-    Mesh m = box({cell, cell, cell}, {kMetal, kMetal, kMetal}, cell * 0.05f, cell * kShadeBand);
+Mesh mechanismBlock(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kMetal, kMetal, kMetal}, cell * 0.05f, shadeRing(cell, shadeSides));
     // A raised plate on every face, with a bolt head in each corner of the top plate.
     const float plate = cell * 0.62f, proud = cell * 0.02f, h = cell * 0.5f;
     for (int a = 0; a < 3; ++a)
@@ -71,8 +73,8 @@ Mesh mechanismBlock(float cell) {
     return m;
 }
 
-Mesh garage(float cell) {
-    Mesh m = box({cell, cell, cell}, {kConcrete, kConcrete, kConcrete}, cell * 0.03f, cell * kShadeBand);
+Mesh garage(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kConcrete, kConcrete, kConcrete}, cell * 0.03f, shadeRing(cell, shadeSides));
     // A hazard-coloured rim round the top: the bay a stone is pushed into.
     const float h = cell * 0.5f, w = cell * 0.09f, rimH = cell * 0.05f, len = cell * 0.94f;
     for (float s : {-1.0f, 1.0f}) {

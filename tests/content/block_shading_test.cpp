@@ -72,20 +72,21 @@ TEST(BlockShade, ANeighbourShadesOnlyTheSurfacesItStandsInFrontOfAndOnlyNearIt) 
     }
 }
 
-TEST(BlockShade, TheBlocksAroundACellAreTheSolidBlocksShownAtTheStartWithinOneCell) {
+TEST(BlockShade, TheBlocksThatShadeACellAreTheBlocksShownAtTheStartBesideItsEdgesAndCorners) {
     const sanshi::LevelData level = LevelOf(R"(
         { "kind": "ground", "cell": [0, 1, 0] },
         { "kind": "ground", "cell": [1, 2, 0] },
         { "kind": "sand", "cell": [-1, 1, 1] },
         { "kind": "garage", "cell": [0, 0, -1], "mechanism": "shown" },
-        { "kind": "mechanism", "cell": [0, 1, 1], "id": "shown", "on": true },
+        { "kind": "mechanism", "cell": [1, 1, 1], "id": "shown", "on": true },
+        { "kind": "ground", "cell": [0, 1, -1] },
         { "kind": "mechanism", "cell": [0, 2, 1], "id": "hidden", "on": false },
         { "kind": "tree", "cell": [0, 2, 0] },
         { "kind": "stone", "cell": [-1, 2, 0] },
         { "kind": "gate", "cell": [1, 2, 1] },
         { "kind": "ground", "cell": [2, 1, 0] })");
     const sanshi::Neighbours expected =
-        neighbourBit(1, 1, 0) | neighbourBit(-1, 0, 1) | neighbourBit(0, -1, -1) | neighbourBit(0, 0, 1);
+        neighbourBit(1, 1, 0) | neighbourBit(-1, 0, 1) | neighbourBit(0, -1, -1) | neighbourBit(1, 0, 1);
     EXPECT_EQ(sanshi::blocksAround(level, {0, 1, 0}), expected);
     // Every bit its own cell; the centre has none.
     EXPECT_NE(neighbourBit(1, 1, 0), neighbourBit(0, 1, 1));
@@ -94,8 +95,8 @@ TEST(BlockShade, TheBlocksAroundACellAreTheSolidBlocksShownAtTheStartWithinOneCe
 }
 
 TEST(BlockShade, BakingScalesTheColoursOfTheShadedVerticesAndKeepsEverythingElse) {
-    const eng::Mesh plain = eng::meshes::groundBlock();
     const auto wall = neighbourBit(1, 1, 0);
+    const eng::Mesh plain = eng::meshes::groundBlock(sanshi::kCellSize, sanshi::shadeSides(wall));
     const eng::Mesh shaded = sanshi::withAmbientLight(plain, wall);
     ASSERT_EQ(shaded.vertexCount(), plain.vertexCount());
     EXPECT_EQ(shaded.indices, plain.indices);
@@ -108,9 +109,27 @@ TEST(BlockShade, BakingScalesTheColoursOfTheShadedVerticesAndKeepsEverythingElse
         EXPECT_NEAR(shaded.colors[i].g, plain.colors[i].g * light, 1e-5f);
         darker += light < 1;
     }
-    // The top face's +x edge and the bevel along it, not the whole block.
+    // The top face's +x edge, the +x face's top edge and the bevel between, not the whole block.
     EXPECT_GT(darker, 4);
     EXPECT_LT(darker, static_cast<int>(plain.vertexCount()) / 4);
+}
+
+TEST(BlockShade, TheShadeRingIsCutNextToTheSidesTheNeighboursTouch) {
+    using eng::meshes::BoxRing;
+    struct Case {
+        const char* what;
+        sanshi::Neighbours around;
+        unsigned sides;
+    } cases[] = {
+        {"nothing around", 0, 0},
+        {"a wall one step up toward +x", neighbourBit(1, 1, 0), BoxRing::side(0, 1) | BoxRing::side(1, 1)},
+        {"a block one step down toward -z", neighbourBit(0, -1, -1), BoxRing::side(1, -1) | BoxRing::side(2, -1)},
+        {"the corner cell toward -x +y +z", neighbourBit(-1, 1, 1),
+         BoxRing::side(0, -1) | BoxRing::side(1, 1) | BoxRing::side(2, 1)},
+        {"two walls", neighbourBit(1, 1, 0) | neighbourBit(-1, 1, 0),
+         BoxRing::side(0, 1) | BoxRing::side(0, -1) | BoxRing::side(1, 1)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sanshi::shadeSides(c.around), c.sides) << c.what;
 }
 
 }  // namespace

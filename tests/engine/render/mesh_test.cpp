@@ -72,8 +72,14 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
         {"character", [] { return meshes::character(); }},
         {"box with a shade ring",
          [] {
-             return meshes::box({3, 3, 3}, {}, 0.09f, 0.6f);
+             return meshes::box({3, 3, 3}, {}, 0.09f, {0.6f});
          }},
+        {"box with a shade ring on two sides",
+         [] {
+             return meshes::box({3, 3, 3}, {}, 0.09f,
+                                {0.6f, meshes::BoxRing::side(0, 1) | meshes::BoxRing::side(1, 1)});
+         }},
+        {"shaded ground", [] { return meshes::groundBlock(3, meshes::BoxRing::side(2, -1)); }},
         {"blob shadow", [] { return meshes::blobShadow(0.8f); }},
     };
     for (auto& [name, build] : shapes) {
@@ -169,7 +175,7 @@ TEST(MeshBuilding, OutlinedQuadsCarryFaceCoordinatesAndPlainOnesDoNot) {
 
 TEST(MeshShapes, ABoxWithAShadeRingIsCutInsideEveryFaceYetOutlinedOnlyAtItsBorder) {
     for (float bevel : {0.0f, 0.09f}) {
-        const Mesh m = meshes::box({3, 3, 3}, {}, bevel, 0.6f);
+        const Mesh m = meshes::box({3, 3, 3}, {}, bevel, {0.6f});
         // The strips and corners are cut where the faces are: no cracks.
         EXPECT_EQ(unmatchedEdges(m), 0) << "bevel " << bevel;
         // The top face: a 4 x 4 grid whose face coordinates run once across the whole face.
@@ -195,7 +201,25 @@ TEST(MeshShapes, ABoxWithAShadeRingIsCutInsideEveryFaceYetOutlinedOnlyAtItsBorde
     // Without a ring, one quad a face as before.
     EXPECT_EQ(meshes::box({3, 3, 3}).vertexCount(), 24u);
     // A ring wider than half the face cannot be cut: the face stays whole.
-    EXPECT_EQ(meshes::box({1, 1, 1}, {}, 0, 0.6f).vertexCount(), 24u);
+    EXPECT_EQ(meshes::box({1, 1, 1}, {}, 0, {0.6f}).vertexCount(), 24u);
+}
+
+TEST(MeshShapes, AShadeRingNextToSomeSidesCutsOnlyAlongThoseSidesAndLeavesNoCracks) {
+    const unsigned plusX = meshes::BoxRing::side(0, 1), plusY = meshes::BoxRing::side(1, 1);
+    const Mesh m = meshes::box({3, 3, 3}, {}, 0.09f, {0.6f, plusX | plusY});
+    EXPECT_EQ(unmatchedEdges(m), 0);
+    auto verticesFacing = [&](Vec3 n) {
+        int count = 0;
+        for (Vec3 v : m.normals) count += dot(v, n) > 0.999f;
+        return count;
+    };
+    EXPECT_EQ(verticesFacing({0, 1, 0}), 6);   // the top face cut once, along x
+    EXPECT_EQ(verticesFacing({1, 0, 0}), 6);   // the +x face cut once, along y
+    EXPECT_EQ(verticesFacing({0, 0, 1}), 9);   // the +z face cut along x and along y
+    EXPECT_EQ(verticesFacing({-1, 0, 0}), 6);  // the -x face cut along y only
+    EXPECT_EQ(verticesFacing({0, -1, 0}), 6);  // the bottom cut along x only
+    // No ring: the plain block as it always was.
+    EXPECT_EQ(meshes::groundBlock().vertexCount(), meshes::box({3, 3, 3}, {}, 0.09f).vertexCount());
 }
 
 TEST(MeshShapes, TheBlobShadowIsAFlatDiscFacingUpDarkInTheMiddleAndGoneAtItsRim) {

@@ -1,6 +1,8 @@
 // How the pieces are drawn, apart from where the rules put them: in the top view what stands on
 // a block is drawn standing on the flattened plane; blocks carry the shade of their neighbours in
 // the oblique view only; shadows lie under the character, the coins and the stones.
+#include <algorithm>
+
 #include "content/block_shading.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -140,9 +142,10 @@ eng::MeshRenderer& Drawn(LevelWorld& w, size_t piece) {
     return *Child(w.Piece(piece), "Mesh").gameObject().getComponent<eng::MeshRenderer>();
 }
 
-bool SomeVertexDarker(const eng::Mesh& m, const eng::Mesh& than) {
-    for (size_t i = 0; i < m.vertexCount() && i < than.vertexCount(); ++i)
-        if (m.colors[i].g < than.colors[i].g - 0.05f) return true;
+// Whether some vertex has a colour none of the plain mesh's vertices has: the baked shade.
+bool HasShade(const eng::Mesh& m, const eng::Mesh& plain) {
+    for (eng::Color c : m.colors)
+        if (std::none_of(plain.colors.begin(), plain.colors.end(), [&](eng::Color p) { return p == c; })) return true;
     return false;
 }
 
@@ -152,17 +155,16 @@ TEST(BlockShading, ABlockBesideAStepIsShadedInTheObliqueViewAndPlainInEveryAxisV
     const eng::Mesh plain = eng::meshes::groundBlock();
     const eng::MeshPtr shaded = Drawn(w, 0).mesh;
     ASSERT_TRUE(shaded);
-    EXPECT_TRUE(SomeVertexDarker(*shaded, plain));
+    EXPECT_TRUE(HasShade(*shaded, plain));
     // Blocks with the same neighbours share one mesh; a block alone keeps the plain one.
     EXPECT_EQ(Drawn(w, 3).mesh, shaded);
-    EXPECT_FALSE(SomeVertexDarker(*Drawn(w, 2).mesh, plain));
+    EXPECT_FALSE(HasShade(*Drawn(w, 2).mesh, plain));
     EXPECT_EQ(w.Piece(2).getComponent<sanshi::BakedShade>(), nullptr);
+    const eng::MeshPtr own = w.Piece(0).getComponent<sanshi::BakedShade>()->plain;
+    EXPECT_EQ(own, Drawn(w, 2).mesh);
     for (std::string_view view : {MsgKey::ClickUp, MsgKey::ClickRight, MsgKey::ClickForward}) {
         w.View(view);
-        if (w.Piece(0).activeInHierarchy()) {
-            EXPECT_NE(Drawn(w, 0).mesh, shaded) << view;
-            EXPECT_FALSE(SomeVertexDarker(*Drawn(w, 0).mesh, plain)) << view;
-        }
+        EXPECT_EQ(Drawn(w, 0).mesh, own) << view;
         w.View(MsgKey::ClickOrig);
         EXPECT_EQ(Drawn(w, 0).mesh, shaded) << view;
     }
