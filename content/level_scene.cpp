@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "content/block_shading.h"
 #include "content/layers.h"
 #include "content/level_loader.h"
 #include "content/puzzle_pieces.h"
@@ -32,6 +33,7 @@
 #include "game/world/gate.h"
 #include "game/world/ground.h"
 #include "game/world/level_manager.h"
+#include "game/world/top_view_lift.h"
 #include "game/world/tree_block.h"
 
 namespace sanshi {
@@ -74,6 +76,7 @@ eng::GameObject* buildTree(eng::World& world, const Piece& p, eng::Transform& pa
     solidBox(*o);
     parts::addVisual(*o, "Mesh", mesh, parts::look("Tree", eng::Color::hex(0x4F8A4B)));
     o->addComponent<TreeBlock>();
+    o->addComponent<TopViewLift>();
     return o;
 }
 
@@ -84,8 +87,10 @@ eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& pa
     auto* trigger = o->addComponent<eng::SphereCollider>();
     trigger->isTrigger = true;
     trigger->radius = 0.9f;
-    parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)));
+    eng::GameObject& disc =
+        parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)))->gameObject();
     o->addComponent<Coin>();
+    o->addComponent<TopViewLift>()->faceUp = &disc;
     return o;
 }
 
@@ -103,6 +108,7 @@ eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& pa
     auto* sound = o->addComponent<eng::AudioSource>();
     sound->clip = eng::Assets::hasClip(kGateSound) ? eng::Assets::loadClip(kGateSound) : nullptr;
     o->addComponent<Gate>()->effect = effect;
+    o->addComponent<TopViewLift>();
     return o;
 }
 
@@ -251,6 +257,7 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
         }
         linkPuzzlePieces(level, out.pieces);
         out.player = buildCharacter(world, level.player, out.registry->transform());
+        shadeLevel(level, out);
         if (options.hud) {
             screens::AddLevelHud(world, level.title);
             buildTutorial(world, level.tutorial);

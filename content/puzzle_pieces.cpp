@@ -17,6 +17,7 @@
 #include "game/world/mechanism.h"
 #include "game/world/portal.h"
 #include "game/world/sand.h"
+#include "game/world/top_view_lift.h"
 
 namespace sanshi {
 
@@ -93,6 +94,7 @@ eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& p
     o->addComponent<eng::AudioSource>()->clip = clip(kPushSound);
     o->addComponent<PushStone>()->materialChoose =
         eng::Assets::hasMaterial("Choose_mat") ? eng::Assets::loadMaterial("Choose_mat") : nullptr;
+    o->addComponent<TopViewLift>()->rider = true;
     return o;
 }
 
@@ -106,6 +108,7 @@ eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& 
     trigger->size = {1.6f, 2.4f, 1.6f};
     parts::addVisual(*o, "Mesh", ring, parts::look("Portal", eng::Color::hex(0x7FD3F5)), {0, -1.4f, 0});
     o->addComponent<Portal>();
+    o->addComponent<TopViewLift>();
     return o;
 }
 

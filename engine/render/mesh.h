@@ -67,8 +67,19 @@ struct BoxColors {
     Color bottom = Color::white();
 };
 
+// A ring `width` wide cut inside the faces of a box next to some of its sides, so that a colour
+// baked per vertex (shade where a block meets its neighbours) can fade out within it. Each chosen
+// side is one plane parallel to it that cuts every face it crosses (so the cuts leave no cracks).
+struct BoxRing {
+    float width = 0;  // 0: no ring
+    unsigned sides = kEverySide;
+    // The bit of the side of the box toward `sign` (-1 or 1) along `axis` (0 x, 1 y, 2 z).
+    static constexpr unsigned side(int axis, int sign) { return 1u << (2 * axis + (sign > 0 ? 1 : 0)); }
+    static constexpr unsigned kEverySide = 0x3F;
+};
+
 // A box centred on the origin with chamfered edges `bevel` wide (0: sharp) and outlined faces.
-Mesh box(Vec3 size, BoxColors colors = {}, float bevel = 0);
+Mesh box(Vec3 size, BoxColors colors = {}, float bevel = 0, BoxRing ring = {});
 // A cylinder along y, centred on the origin, with outlined rims.
 Mesh cylinder(float radius, float height, int segments, Color color);
 Mesh cone(float radius, float height, int segments, Color color);  // base at y = 0
@@ -76,17 +87,22 @@ Mesh sphere(float radius, int rings, int segments, Color color);
 // A ring lying in the x-z plane.
 Mesh torus(float radius, float tube, int segments, int sides, Color color);
 
-// The game's pieces. Blocks are cells of `cell` units centred on the origin.
+// The game's pieces. Blocks are cells of `cell` units centred on the origin; `shadeSides`
+// (BoxRing::side bits) are the sides next to which the block's faces get a shade ring a fifth
+// of a cell wide.
 inline constexpr float kCell = 3.0f;
-Mesh groundBlock(float cell = kCell);
-Mesh sandTile(float cell = kCell);
-Mesh mechanismBlock(float cell = kCell);
-Mesh garage(float cell = kCell);
+Mesh groundBlock(float cell = kCell, unsigned shadeSides = 0);
+Mesh sandTile(float cell = kCell, unsigned shadeSides = 0);
+Mesh mechanismBlock(float cell = kCell, unsigned shadeSides = 0);
+Mesh garage(float cell = kCell, unsigned shadeSides = 0);
 Mesh tree(float cell = kCell);
 Mesh stone(float size = 2.4f);         // centred on the origin
 Mesh coin(float radius = 0.7f);        // upright disc facing z, centred
 Mesh gateArch(float cell = kCell);     // feet at y = 0, opening along z
 Mesh portalRing(float radius = 1.1f);  // flat ring at y = 0
+// A soft dark disc lying in the x-z plane, facing up: black, its vertex opacity 1 at the centre
+// falling to 0 at `radius` (the material's colour sets its strength).
+Mesh blobShadow(float radius);
 // The character, feet at the origin, facing +z: `body` (trunk and legs) and `head` (on top of
 // the body, eyes to +z). The walk bob moves the visual object that holds both.
 Mesh characterBody();

@@ -1,5 +1,7 @@
 // Basic procedural solids; every one is closed and wound outward (see mesh.h).
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -17,7 +19,42 @@ Color pick(const BoxColors& c, float ySign) {
     return ySign > 0 ? c.top : (ySign < 0 ? c.bottom : c.side);
 }
 
-void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
+// Where a face of half-width `half` is cut along `axis`, as fractions -1..1 of it: its two
+// borders, and the inner edge of the ring on each side of the box the ring is cut next to.
+std::vector<float> faceCuts(float half, const BoxRing& ring, int axis) {
+    if (ring.width <= 0 || ring.width >= half) return {-1, 1};
+    const float inner = 1 - ring.width / half;
+    std::vector<float> cuts{-1};
+    if (ring.sides & BoxRing::side(axis, -1)) cuts.push_back(-inner);
+    if (ring.sides & BoxRing::side(axis, 1)) cuts.push_back(inner);
+    cuts.push_back(1);
+    return cuts;
+}
+
+// One face as a grid of quads over `us` x `vs`; the face coordinates run 0..1 across the whole
+// face, so that only its outer border is outlined.
+template <class Corner>
+void gridFace(Mesh& m, Corner corner, const std::vector<float>& us, const std::vector<float>& vs, Vec3 n, Color c) {
+    const auto first = static_cast<std::uint32_t>(m.positions.size());
+    for (float v : vs)
+        for (float u : us) m.addVertex(corner(u, v), n, c, {(u + 1) * 0.5f, (v + 1) * 0.5f});
+    const Vec3 e1 = corner(1, -1) - corner(-1, -1), e2 = corner(-1, 1) - corner(-1, -1);
+    const bool flip = dot(cross(e1, e2), n) < 0;
+    const auto row = static_cast<std::uint32_t>(us.size());
+    for (std::uint32_t j = 0; j + 1 < vs.size(); ++j)
+        for (std::uint32_t i = 0; i + 1 < row; ++i) {
+            const std::uint32_t a = first + j * row + i, b = a + 1, d = a + row, c2 = d + 1;
+            if (flip) {
+                m.addTriangle(a, c2, b);
+                m.addTriangle(a, d, c2);
+            } else {
+                m.addTriangle(a, b, c2);
+                m.addTriangle(a, c2, d);
+            }
+        }
+}
+
+void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors, const BoxRing& ring) {
     for (int a = 0; a < 3; ++a)
         for (float s : {-1.0f, 1.0f}) {
             const int t1 = (a + 1) % 3, t2 = (a + 2) % 3;
@@ -28,28 +65,33 @@ void boxFaces(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
                 p[t2] = v * (h[t2] - b);
                 return p;
             };
-            m.addQuad(corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), axisVec(a, s),
-                      pick(colors, a == 1 ? s : 0));
+            gridFace(m, corner, faceCuts(h[t1] - b, ring, t1), faceCuts(h[t2] - b, ring, t2), axisVec(a, s),
+                     pick(colors, a == 1 ? s : 0));
         }
 }
 
-void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
+// The strips are cut where the faces beside them are, so that no face corner lies on a strip's
+// edge without being one of its corners (no cracks).
+void boxEdges(Mesh& m, Vec3 h, float b, const BoxColors& colors, const BoxRing& ring) {
     for (int a1 = 0; a1 < 3; ++a1)
         for (int a2 = a1 + 1; a2 < 3; ++a2) {
             const int a3 = 3 - a1 - a2;
+            const std::vector<float> cuts = faceCuts(h[a3] - b, ring, a3);
             for (float s1 : {-1.0f, 1.0f})
-                for (float s2 : {-1.0f, 1.0f}) {
-                    auto pt = [&](bool onFirst, float w) {
-                        Vec3 p;
-                        p[a1] = s1 * (onFirst ? h[a1] : h[a1] - b);
-                        p[a2] = s2 * (onFirst ? h[a2] - b : h[a2]);
-                        p[a3] = w * (h[a3] - b);
-                        return p;
-                    };
-                    const float ySign = a1 == 1 ? s1 : (a2 == 1 ? s2 : 0.0f);
-                    m.addQuad(pt(true, -1), pt(true, 1), pt(false, 1), pt(false, -1), axisVec(a1, s1) + axisVec(a2, s2),
-                              pick(colors, ySign), false);
-                }
+                for (float s2 : {-1.0f, 1.0f})
+                    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+                        auto pt = [&](bool onFirst, float w) {
+                            Vec3 p;
+                            p[a1] = s1 * (onFirst ? h[a1] : h[a1] - b);
+                            p[a2] = s2 * (onFirst ? h[a2] - b : h[a2]);
+                            p[a3] = w * (h[a3] - b);
+                            return p;
+                        };
+                        const float ySign = a1 == 1 ? s1 : (a2 == 1 ? s2 : 0.0f);
+                        const float w0 = cuts[i], w1 = cuts[i + 1];
+                        m.addQuad(pt(true, w0), pt(true, w1), pt(false, w1), pt(false, w0),
+                                  axisVec(a1, s1) + axisVec(a2, s2), pick(colors, ySign), false);
+                    }
         }
 }
 
@@ -67,14 +109,14 @@ void boxCorners(Mesh& m, Vec3 h, float b, const BoxColors& colors) {
 
 }  // namespace
 
-Mesh box(Vec3 size, BoxColors colors, float bevel) {
+Mesh box(Vec3 size, BoxColors colors, float bevel, BoxRing ring) {
     Mesh m;
     m.name = "Box";
     const Vec3 h = size * 0.5f;
     const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.5f);
-    boxFaces(m, h, b, colors);
+    boxFaces(m, h, b, colors, ring);
     if (b > 0) {
-        boxEdges(m, h, b, colors);
+        boxEdges(m, h, b, colors, ring);
         boxCorners(m, h, b, colors);
     }
     return m;

@@ -29,16 +29,21 @@ float hash01(Vec3 p) {
     return static_cast<float>(h & 0xFFFFu) / 65535.0f;
 }
 
+// The ring inside the faces of a block within which its baked shade fades.
+BoxRing shadeRing(float cell, unsigned sides) {
+    return {sides ? cell * 0.2f : 0.0f, sides};
+}
+
 }  // namespace
 
-Mesh groundBlock(float cell) {
-    Mesh m = box({cell, cell, cell}, {kGrass, kSoil, kSoilDark}, cell * 0.03f);
+Mesh groundBlock(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kGrass, kSoil, kSoilDark}, cell * 0.03f, shadeRing(cell, shadeSides));
     m.name = "Ground";
     return m;
 }
 
-Mesh sandTile(float cell) {
-    Mesh m = box({cell, cell, cell}, {kSand, kSandDark, kSandDark}, cell * 0.03f);
+Mesh sandTile(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kSand, kSandDark, kSandDark}, cell * 0.03f, shadeRing(cell, shadeSides));
     // Wind ripples across the top: low ridges that mark the tile as soft ground.
     for (int i = 0; i < 3; ++i) {
         float z = (static_cast<float>(i) - 1.0f) * cell * 0.28f;
@@ -49,8 +54,8 @@ Mesh sandTile(float cell) {
     return m;
 }
 
-Mesh mechanismBlock(float cell) {
-    Mesh m = box({cell, cell, cell}, {kMetal, kMetal, kMetal}, cell * 0.05f);
+Mesh mechanismBlock(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kMetal, kMetal, kMetal}, cell * 0.05f, shadeRing(cell, shadeSides));
     // A raised plate on every face, with a bolt head in each corner of the top plate.
     const float plate = cell * 0.62f, proud = cell * 0.02f, h = cell * 0.5f;
     for (int a = 0; a < 3; ++a)
@@ -68,8 +73,8 @@ Mesh mechanismBlock(float cell) {
     return m;
 }
 
-Mesh garage(float cell) {
-    Mesh m = box({cell, cell, cell}, {kConcrete, kConcrete, kConcrete}, cell * 0.03f);
+Mesh garage(float cell, unsigned shadeSides) {
+    Mesh m = box({cell, cell, cell}, {kConcrete, kConcrete, kConcrete}, cell * 0.03f, shadeRing(cell, shadeSides));
     // A hazard-coloured rim round the top: the bay a stone is pushed into.
     const float h = cell * 0.5f, w = cell * 0.09f, rimH = cell * 0.05f, len = cell * 0.94f;
     for (float s : {-1.0f, 1.0f}) {
@@ -139,6 +144,33 @@ Mesh portalRing(float radius) {
     Mesh disc = cylinder(radius * 0.86f, 0.04f, 32, Color(0.75f, 0.75f, 0.8f));
     m.append(disc, at({0, 0.02f, 0}));
     m.name = "Portal";
+    return m;
+}
+
+Mesh blobShadow(float radius) {
+    Mesh m;
+    // Rings from the centre out, each with its opacity: dense in the middle, gone at the rim.
+    constexpr int kSegments = 24;
+    constexpr float kRings[][2] = {{0.0f, 1.0f}, {0.45f, 0.85f}, {0.75f, 0.45f}, {1.0f, 0.0f}};
+    auto ringVertex = [&](int ring, int seg) {
+        const float a = 2 * kPi * static_cast<float>(seg) / static_cast<float>(kSegments);
+        const float r = kRings[ring][0] * radius;
+        return m.addVertex({std::cos(a) * r, 0, std::sin(a) * r}, Vec3::up(), Color(0, 0, 0, kRings[ring][1]));
+    };
+    std::uint32_t prev[kSegments];
+    for (int s = 0; s < kSegments; ++s) prev[s] = ringVertex(0, s);
+    for (int ring = 1; ring < 4; ++ring) {
+        std::uint32_t cur[kSegments];
+        for (int s = 0; s < kSegments; ++s) cur[s] = ringVertex(ring, s);
+        for (int s = 0; s < kSegments; ++s) {
+            const int n = (s + 1) % kSegments;
+            // Wound so that the disc faces up: cross(b - a, c - a) along +y.
+            m.addTriangle(prev[s], cur[n], cur[s]);
+            if (ring > 1) m.addTriangle(prev[s], prev[n], cur[n]);
+        }
+        std::copy(cur, cur + kSegments, prev);
+    }
+    m.name = "Shadow";
     return m;
 }
 

@@ -70,6 +70,17 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
         {"gate", [] { return meshes::gateArch(); }},
         {"portal", [] { return meshes::portalRing(); }},
         {"character", [] { return meshes::character(); }},
+        {"box with a shade ring",
+         [] {
+             return meshes::box({3, 3, 3}, {}, 0.09f, {0.6f});
+         }},
+        {"box with a shade ring on two sides",
+         [] {
+             return meshes::box({3, 3, 3}, {}, 0.09f,
+                                {0.6f, meshes::BoxRing::side(0, 1) | meshes::BoxRing::side(1, 1)});
+         }},
+        {"shaded ground", [] { return meshes::groundBlock(3, meshes::BoxRing::side(2, -1)); }},
+        {"blob shadow", [] { return meshes::blobShadow(0.8f); }},
     };
     for (auto& [name, build] : shapes) {
         Mesh m = build();
@@ -160,4 +171,76 @@ TEST(MeshBuilding, OutlinedQuadsCarryFaceCoordinatesAndPlainOnesDoNot) {
     EXPECT_EQ(m.uvs[2], (Vec2{1, 1}));
     EXPECT_EQ(m.uvs[5], (Vec2{0.5f, 0.5f}));
     expectOutwardWinding(m, "quads");
+}
+
+TEST(MeshShapes, ABoxWithAShadeRingIsCutInsideEveryFaceYetOutlinedOnlyAtItsBorder) {
+    for (float bevel : {0.0f, 0.09f}) {
+        const Mesh m = meshes::box({3, 3, 3}, {}, bevel, {0.6f});
+        // The strips and corners are cut where the faces are: no cracks.
+        EXPECT_EQ(unmatchedEdges(m), 0) << "bevel " << bevel;
+        // The top face: a 4 x 4 grid whose face coordinates run once across the whole face.
+        const float half = 1.5f - bevel, inner = half - 0.6f;
+        std::vector<Vec2> top;
+        for (size_t i = 0; i < m.vertexCount(); ++i)
+            if (m.normals[i].y > 0.999f) top.push_back(m.uvs[i]);
+        ASSERT_EQ(top.size(), 16u) << "bevel " << bevel;
+        // Which face coordinate follows which axis is the face's own choice; one of them for all.
+        int ringLine = 0, alongXZ = 0, alongZX = 0;
+        for (size_t i = 0; i < m.vertexCount(); ++i) {
+            if (m.normals[i].y < 0.999f) continue;
+            const Vec3 p = m.positions[i];
+            const float fx = (p.x + half) / (2 * half), fz = (p.z + half) / (2 * half);
+            const Vec2 uv = m.uvs[i];
+            alongXZ += std::abs(uv.x - fx) < 1e-4f && std::abs(uv.y - fz) < 1e-4f;
+            alongZX += std::abs(uv.x - fz) < 1e-4f && std::abs(uv.y - fx) < 1e-4f;
+            ringLine += std::abs(std::abs(p.x) - inner) < 1e-4f;
+        }
+        EXPECT_EQ(std::max(alongXZ, alongZX), 16) << "bevel " << bevel;
+        EXPECT_EQ(ringLine, 8) << "bevel " << bevel;
+    }
+    // Without a ring, one quad a face as before.
+    EXPECT_EQ(meshes::box({3, 3, 3}).vertexCount(), 24u);
+    // A ring wider than half the face cannot be cut: the face stays whole.
+    EXPECT_EQ(meshes::box({1, 1, 1}, {}, 0, {0.6f}).vertexCount(), 24u);
+}
+
+TEST(MeshShapes, AShadeRingNextToSomeSidesCutsOnlyAlongThoseSidesAndLeavesNoCracks) {
+    const unsigned plusX = meshes::BoxRing::side(0, 1), plusY = meshes::BoxRing::side(1, 1);
+    const Mesh m = meshes::box({3, 3, 3}, {}, 0.09f, {0.6f, plusX | plusY});
+    EXPECT_EQ(unmatchedEdges(m), 0);
+    auto verticesFacing = [&](Vec3 n) {
+        int count = 0;
+        for (Vec3 v : m.normals) count += dot(v, n) > 0.999f;
+        return count;
+    };
+    EXPECT_EQ(verticesFacing({0, 1, 0}), 6);   // the top face cut once, along x
+    EXPECT_EQ(verticesFacing({1, 0, 0}), 6);   // the +x face cut once, along y
+    EXPECT_EQ(verticesFacing({0, 0, 1}), 9);   // the +z face cut along x and along y
+    EXPECT_EQ(verticesFacing({-1, 0, 0}), 6);  // the -x face cut along y only
+    EXPECT_EQ(verticesFacing({0, -1, 0}), 6);  // the bottom cut along x only
+    // No ring: the plain block as it always was.
+    EXPECT_EQ(meshes::groundBlock().vertexCount(), meshes::box({3, 3, 3}, {}, 0.09f).vertexCount());
+}
+
+TEST(MeshShapes, TheBlobShadowIsAFlatDiscFacingUpDarkInTheMiddleAndGoneAtItsRim) {
+    const Mesh m = meshes::blobShadow(0.8f);
+    const Bounds b = m.bounds();
+    EXPECT_NEAR(b.size().x, 1.6f, 1e-3f);
+    EXPECT_NEAR(b.size().z, 1.6f, 1e-3f);
+    EXPECT_EQ(b.size().y, 0.0f);
+    float centre = -1, rim = -1;
+    for (size_t i = 0; i < m.vertexCount(); ++i) {
+        const Vec3 p = m.positions[i];
+        const float r = std::hypot(p.x, p.z);
+        EXPECT_EQ(m.colors[i].r, 0.0f);
+        if (r < 1e-4f) centre = m.colors[i].a;
+        if (std::abs(r - 0.8f) < 1e-4f) rim = std::max(rim, m.colors[i].a);
+        // Opacity never rises outward.
+        for (size_t j = 0; j < m.vertexCount(); ++j)
+            if (std::hypot(m.positions[j].x, m.positions[j].z) > r + 1e-4f) {
+                EXPECT_LE(m.colors[j].a, m.colors[i].a);
+            }
+    }
+    EXPECT_EQ(centre, 1.0f);
+    EXPECT_EQ(rim, 0.0f);
 }
