@@ -67,7 +67,7 @@ def ideas(level, solution):
     if "tree" in kinds: used.append("树")
     if "stone" in kinds: used.append("石头")
     for m in kinds.get("mechanism", []):
-        name = "机关（出现）" if m.get("variant", 1) == 1 else "机关（消失）"
+        name = "出现的机关" if m.get("variant", 1) == 1 else "消失的机关"
         if name not in used: used.append(name)
     if "portal" in kinds: used.append("传送门")
     if "sand" in kinds: used.append("沙")
