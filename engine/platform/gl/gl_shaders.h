@@ -140,4 +140,23 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vY, 0.0, 1.0)), 1.0); }
 )";
 
+// Where solid pieces hide a marked renderer: one flat colour (the instance's tint, faded by its
+// opacity), drawn only where the depth already written is nearer than the surface.
+inline constexpr const char* kSilhouetteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aTint;
+layout(location = 9) in vec4 aParams;
+uniform mat4 uViewProj;
+flat out vec4 vColor;
+void main() { vColor = vec4(aTint.rgb, aTint.a * aParams.x); gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kSilhouetteFragment = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 }  // namespace eng::gl::shaders
