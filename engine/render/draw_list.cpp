@@ -242,6 +242,8 @@ SceneDrawList buildSceneDrawList(const World& world, const Camera& cam) {
     list.skyTop = {std::min(c.r * 1.12f, 1.0f), std::min(c.g * 1.1f, 1.0f), std::min(c.b * 1.06f, 1.0f), 1};
     list.skyBottom = {c.r * 0.82f, c.g * 0.84f, c.b * 0.9f, 1};
 
+    // The sky first: every pixel gets it, and whatever is drawn later lies over it.
+    list.draws.push_back(SceneDraw{DrawPass::Sky, nullptr, {}, ShaderKind::Unlit, 0, 0, 1, "sky"});
     const std::vector<Piece> pieces = collect(world, cam, list.viewProjection);
     const auto ownValues = [](const Piece& p) { return p.values; };
     const auto batches = opaqueBatches(pieces);
@@ -260,17 +262,36 @@ SceneDrawList buildSceneDrawList(const World& world, const Camera& cam) {
         emit(list, DrawPass::Opaque, b, ownValues);
     }
     if (!silhouettesDrawn) drawSilhouettes();
-    list.draws.push_back(SceneDraw{DrawPass::Sky, nullptr, {}, ShaderKind::Unlit, 0, 0, 1, "sky"});
     collectLines(world, cam, list);
     for (const auto& run : runs(transparentOrder(pieces))) emit(list, DrawPass::Transparent, run, ownValues);
     return list;
 }
+
+namespace {
+
+// An upright picture-less image over all of a `screen` (pixels), unclipped, see-through.
+bool seeThroughCover(const UiDrawItem& item, Vec2 screen) {
+    if (!item.image || item.sprite || item.color.a <= 0 || item.color.a >= 1) return false;
+    const std::array<Vec2, 4>& c = item.corners;  // lower-left, upper-left, upper-right, lower-right
+    const bool upright = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y;
+    const bool whole = std::min(c[0].x, c[2].x) <= 0 && std::max(c[0].x, c[2].x) >= screen.x &&
+                       std::min(c[0].y, c[2].y) <= 0 && std::max(c[0].y, c[2].y) >= screen.y;
+    const bool clipped = item.clip && (item.clip->min.x > 0 || item.clip->min.y > 0 ||
+                                       item.clip->max().x < screen.x || item.clip->max().y < screen.y);
+    return upright && whole && !clipped;
+}
+
+}  // namespace
 
 FrameDrawList buildFrameDrawList(World& world, Vec2 screen) {
     FrameDrawList out;
     Canvas::layoutAll(world);
     UiDrawPlan ui = planUiDraw(buildUiDrawList(world), screen);
     out.ui = std::move(ui.items);
+    if (!out.ui.empty() && seeThroughCover(out.ui.back(), screen)) {
+        out.overlay = out.ui.back().color;
+        out.ui.pop_back();
+    }
     if (!ui.sceneHidden)
         if (Camera* cam = Camera::main(world)) out.scene = buildSceneDrawList(world, *cam);
     return out;

@@ -2,9 +2,10 @@
 // in the order a drawer issues them, and the UI's draw list after it. A GPU backend only
 // consumes this list (engine/platform/gl); the null renderer records it for tests.
 //
-// Scene order: opaque batches near to far (renderers marked with a silhouette last), then the
-// silhouettes of those marked renderers where solid pieces hide them, then the marked renderers
-// themselves, the sky, lines and ribbons, and transparent pieces far to near. Draws that share a
+// Scene order: the sky (a vertical gradient under everything), opaque batches near to far
+// (renderers marked with a silhouette last), then the silhouettes of those marked renderers
+// where solid pieces hide them, then the marked renderers themselves, lines and ribbons, and
+// transparent pieces far to near. Draws that share a
 // mesh, a submesh, a shader kind and a queue are one instanced batch. Left out: renderers the
 // camera's culling mask excludes, materials of opacity 0, and meshes wholly outside the view.
 #pragma once
@@ -31,7 +32,7 @@ ShaderKind shaderKindOf(const std::string& shader);
 enum class DrawPass : std::uint8_t {
     Opaque,       // depth tested and written, not blended
     Silhouette,   // flat colour only where something already drawn is nearer: depth test reversed, blended, depth kept
-    Sky,          // the background gradient, on the far plane: only pixels nothing covered
+    Sky,          // the background gradient over the whole screen, from skyBottom to skyTop; no depth
     Lines,        // ribbons (triangles) and debug lines (segments), blended
     Transparent,  // blended, depth tested but not written
 };
@@ -79,6 +80,10 @@ struct FrameDrawList {
     Color clearColor{0.12f, 0.13f, 0.16f, 1};
     std::optional<SceneDrawList> scene;  // none without a main camera, or when the UI covers the screen
     std::vector<UiDrawItem> ui;          // what the UI draws, in order (see planUiDraw)
+    // A see-through plain colour over the whole screen, the topmost item (a fade): not one more
+    // full-screen layer in `ui`, but every pixel mixed toward its colour by its alpha as it is
+    // drawn. Alpha 0: none.
+    Color overlay{0, 0, 0, 0};
 };
 
 // Lays the canvases out for a `screen` of that many pixels, then lists the frame.

@@ -17,6 +17,7 @@ void GlRenderer::drawLines(const SceneDrawList& s) {
     verts.insert(verts.end(), s.lines.begin(), s.lines.end());
     glUseProgram(lineProgram_);
     glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProj"), 1, GL_FALSE, s.viewProjection.data());
+    setOverlay(lineProgram_);
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(LineVertex)), verts.data(),
@@ -62,6 +63,7 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     glUseProgram(uiProgram_);
     glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(w), static_cast<float>(h));
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+    setOverlay(uiProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);

@@ -1,6 +1,8 @@
 #include "engine/platform/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 #include "engine/platform/gl/gl_shaders.h"
@@ -16,12 +18,10 @@ GlRenderer::GlRenderer() {
     sceneProgram_ = gl::buildProgram("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
     lineProgram_ = gl::buildProgram("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
     uiProgram_ = gl::buildProgram("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
-    skyProgram_ = gl::buildProgram("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
     silhouetteProgram_ =
         gl::buildProgram("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
     glGenBuffers(1, &instanceBuffer_);
     meshes_ = std::make_unique<gl::MeshCache>(instanceBuffer_);
-    glGenVertexArrays(1, &skyVao_);
 
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -48,10 +48,10 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     meshes_.reset();
-    for (GLuint p : {sceneProgram_, lineProgram_, uiProgram_, skyProgram_, silhouetteProgram_})
+    for (GLuint p : {sceneProgram_, lineProgram_, uiProgram_, silhouetteProgram_})
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
-    for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
+    for (GLuint v : {lineVao_, uiVao_}) glDeleteVertexArrays(1, &v);
 }
 
 size_t GlRenderer::gpuBytes() const {
@@ -72,10 +72,11 @@ void GlRenderer::render(World& world, int w, int h) {
     screenH_ = std::max(h, 1);
     const FrameDrawList frame =
         buildFrameDrawList(world, {static_cast<float>(screenW_), static_cast<float>(screenH_)});
+    overlay_ = frame.overlay;
     glViewport(0, 0, screenW_, screenH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    const Color c = frame.clearColor;
+    const Color c = lerp(frame.clearColor, Color{overlay_.r, overlay_.g, overlay_.b, 1}, overlay_.a);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (frame.scene) drawScene(*frame.scene);
@@ -128,21 +129,68 @@ void GlRenderer::beginPass(DrawPass pass, const SceneDrawList& s) {
         const Vec3 light = s.lightDirection;
         glUniform3f(glGetUniformLocation(sceneProgram_, "uLightDir"), light.x, light.y, light.z);
         glUniform1f(glGetUniformLocation(sceneProgram_, "uTime"), s.time);
+        setOverlay(sceneProgram_);
     } else if (pass == DrawPass::Silhouette) {
         glUseProgram(silhouetteProgram_);
         glUniformMatrix4fv(glGetUniformLocation(silhouetteProgram_, "uViewProj"), 1, GL_FALSE,
                            s.viewProjection.data());
+        setOverlay(silhouetteProgram_);
     }
 }
 
+namespace {
+
+// `x` rounded to the nearest half-precision float (11 significant bits, subnormals below 2^-14).
+float half(float x) {
+    if (x == 0) return 0;
+    int e = 0;
+    std::frexp(x, &e);
+    const int quantum = std::max(e - 11, -24);
+    return std::ldexp(std::nearbyint(std::ldexp(x, -quantum)), quantum);
+}
+
+}  // namespace
+
+// The gradient changes colour only every few rows at 8 bits a channel, so each run of rows of
+// one colour is one scissored clear: a software driver fills those far faster than it shades a
+// full-screen triangle. Each row gets the bytes a medium-precision gradient shader gives its
+// pixel centres (half floats, as GL ES drivers run mediump), so the picture is the same.
 void GlRenderer::drawSky(const SceneDrawList& s) {
-    // The sky lies on the far plane: it fills exactly the pixels whose depth is still clear.
-    glUseProgram(skyProgram_);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), s.skyTop.r, s.skyTop.g, s.skyTop.b);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), s.skyBottom.r, s.skyBottom.g, s.skyBottom.b);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    using Rgb = std::array<int, 3>;
+    const Color lo = s.skyBottom, hi = s.skyTop;
+    auto rowColor = [&](int y) {
+        const float t = half((static_cast<float>(y) + 0.5f) / static_cast<float>(screenH_));
+        auto byte = [t](float a, float b) {
+            const float v = half(half(a) + half(half(half(b) - half(a)) * t));
+            return static_cast<int>(std::floor(v * 255.0f + 0.5f));
+        };
+        auto over = [this](int byte, float o) {
+            if (overlay_.a <= 0) return byte;
+            const float v = static_cast<float>(byte) / 255.0f;
+            return static_cast<int>(std::floor((v + (o - v) * overlay_.a) * 255.0f + 0.5f));
+        };
+        return Rgb{over(byte(lo.r, hi.r), overlay_.r), over(byte(lo.g, hi.g), overlay_.g),
+                   over(byte(lo.b, hi.b), overlay_.b)};
+    };
+    glEnable(GL_SCISSOR_TEST);
+    int start = 0;
+    Rgb run = rowColor(0);
+    for (int y = 1; y <= screenH_; ++y) {
+        const Rgb c = y < screenH_ ? rowColor(y) : Rgb{-1, -1, -1};
+        if (c == run) continue;
+        glScissor(0, start, screenW_, y - start);
+        glClearColor(static_cast<float>(run[0]) / 255.0f, static_cast<float>(run[1]) / 255.0f,
+                     static_cast<float>(run[2]) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        start = y;
+        run = c;
+    }
+    glDisable(GL_SCISSOR_TEST);
     ++drawCalls_;
+}
+
+void GlRenderer::setOverlay(GLuint program) const {
+    glUniform4f(glGetUniformLocation(program, "uOverlay"), overlay_.r, overlay_.g, overlay_.b, overlay_.a);
 }
 
 void GlRenderer::drawMeshes(const SceneDraw& d) {

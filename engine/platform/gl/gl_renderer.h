@@ -28,7 +28,7 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // False when a shader failed to build (the log says why).
-    bool ready() const { return sceneProgram_ && lineProgram_ && uiProgram_ && skyProgram_ && silhouetteProgram_; }
+    bool ready() const { return sceneProgram_ && lineProgram_ && uiProgram_ && silhouetteProgram_; }
     void render(World& world, int pixelWidth, int pixelHeight);
     // Draws the world into an offscreen picture of the given size (the camera and the UI see
     // that size as the screen while it draws) and reads it back, top row first. For
@@ -62,14 +62,16 @@ private:
     void uiImage(const UiDrawItem& item, std::vector<UiVertex>& out);
     void uiText(const UiDrawItem& item, std::vector<UiVertex>& out);
 
-    GLuint sceneProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0, silhouetteProgram_ = 0;
-    GLuint instanceBuffer_ = 0, lineVao_ = 0, lineVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+    GLuint sceneProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, silhouetteProgram_ = 0;
+    GLuint instanceBuffer_ = 0, lineVao_ = 0, lineVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
     std::unique_ptr<gl::MeshCache> meshes_;
     gl::TextureCache textures_;
     std::shared_ptr<FontAtlas> font_;
     int drawCalls_ = 0;
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
+    Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
+    void setOverlay(GLuint program) const;
     std::uint64_t frames_ = 0;
 };
 

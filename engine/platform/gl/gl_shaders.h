@@ -1,4 +1,5 @@
-// Shader sources (GLSL ES 3.00).
+// Shader sources (GLSL ES 3.00). Every fragment shader mixes its colour toward uOverlay (rgb, by
+// its alpha): a see-through full-screen colour (a fade) costs no layer of its own.
 #pragma once
 
 namespace eng::gl::shaders {
@@ -43,6 +44,7 @@ in vec3 vWorld;
 uniform int uMode;
 uniform vec3 uLightDir;
 uniform float uTime;
+uniform vec4 uOverlay;
 out vec4 fragColor;
 
 float hash(vec3 p) {
@@ -79,7 +81,7 @@ void main() {
         lit = mix(lit, lit * 0.45, line * 0.85);
     }
     lit = mix(lit, vFlash.rgb, clamp(vParams.z, 0.0, 1.0));
-    fragColor = vec4(lit, vColor.a * vParams.x);
+    fragColor = vec4(mix(lit, uOverlay.rgb, uOverlay.a), vColor.a * vParams.x);
 }
 )";
 
@@ -95,8 +97,9 @@ void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
 inline constexpr const char* kLineFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
+uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
 )";
 
 // The UI: screen pixels (origin bottom-left), a texture and a colour per vertex. Font atlases
@@ -120,24 +123,12 @@ precision mediump float;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
+uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
-)";
-
-// A vertical gradient behind the scene, from the camera's background colour, on the far plane.
-inline constexpr const char* kSkyVertex = R"(#version 300 es
-const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out float vY;
-void main() { vec2 p = corners[gl_VertexID]; vY = p.y * 0.5 + 0.5; gl_Position = vec4(p, 1.0, 1.0); }
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision mediump float;
-in float vY;
-uniform vec3 uTop;
-uniform vec3 uBottom;
-out vec4 fragColor;
-void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vY, 0.0, 1.0)), 1.0); }
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    fragColor = vec4(mix(c.rgb, uOverlay.rgb, uOverlay.a), c.a);
+}
 )";
 
 // Where solid pieces hide a marked renderer: one flat colour (the instance's tint, faded by its
@@ -155,8 +146,9 @@ void main() { vColor = vec4(aTint.rgb, aTint.a * aParams.x); gl_Position = uView
 inline constexpr const char* kSilhouetteFragment = R"(#version 300 es
 precision mediump float;
 flat in vec4 vColor;
+uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
 )";
 
 }  // namespace eng::gl::shaders

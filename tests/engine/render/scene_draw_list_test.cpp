@@ -2,6 +2,8 @@
 // batches, and what is left out.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/app/app.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_draw.h"
@@ -78,7 +80,7 @@ struct SceneFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SceneFixture, OpaqueNearToFarThenSkyThenTransparentFarToNearThenTheUi) {
+TEST_F(SceneFixture, SkyThenOpaqueNearToFarThenTransparentFarToNearThenTheUi) {
     piece("far box", box, {0, 0, 5});
     piece("near box", box, {2, 0, -3});
     piece("ball", ball, {-2, 0, 0});
@@ -91,12 +93,12 @@ TEST_F(SceneFixture, OpaqueNearToFarThenSkyThenTransparentFarToNearThenTheUi) {
     GameObject* button = world.createObject("Button", &canvas->transform());
     button->addComponent<RectTransform>()->setSizeDelta({200, 100});
     button->addComponent<Image>();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"opaque near box x2", "opaque ball x1", "sky sky x1",
+    EXPECT_EQ(calls(), (std::vector<std::string>{"sky sky x1", "opaque near box x2", "opaque ball x1",
                                                   "transparent glass far x1", "transparent glass middle x1",
                                                   "transparent glass near x2", "transparent glass queue x1",
                                                   "ui Button x1"}));
     // Inside a batch too: the nearer first when solid, the farther first when see-through.
-    EXPECT_EQ(instanceZ(0), (std::vector<float>{-3, 5}));
+    EXPECT_EQ(instanceZ(1), (std::vector<float>{-3, 5}));
     EXPECT_EQ(instanceZ(5), (std::vector<float>{1, 0}));
 }
 
@@ -113,23 +115,23 @@ TEST_F(SceneFixture, PiecesBatchWhenTheyShareMeshShaderAndQueue) {
     piece("late", box, {0, 4, 0}, late);
     piece("ball", ball, {0, -4, 3});
     const auto& d = draw();
-    ASSERT_EQ(d.size(), 5u);  // boxes, chosen, ball, late, sky
-    EXPECT_EQ(d[0].instances, 5u);
+    ASSERT_EQ(d.size(), 5u);  // sky, boxes, chosen, ball, late
+    EXPECT_EQ(d[0].kind, Kind::Sky);
+    EXPECT_EQ(d[1].instances, 5u);
     const std::vector<std::pair<std::string, size_t>> rest = {{"chosen", 1}, {"ball", 1}, {"late", 1}};
     for (size_t i = 0; i < rest.size(); ++i) {
-        EXPECT_EQ(d[i + 1].name, rest[i].first);
-        EXPECT_EQ(d[i + 1].instances, rest[i].second);
-        EXPECT_EQ(d[i + 1].kind, Kind::Opaque);
+        EXPECT_EQ(d[i + 2].name, rest[i].first);
+        EXPECT_EQ(d[i + 2].instances, rest[i].second);
+        EXPECT_EQ(d[i + 2].kind, Kind::Opaque);
     }
-    EXPECT_EQ(d[4].kind, Kind::Sky);
     EXPECT_EQ(renderer.drawCalls(), 5);
     const SceneDrawList& s = scene();
-    EXPECT_EQ(s.draws[0].shader, ShaderKind::Lit);
-    EXPECT_EQ(s.draws[1].shader, ShaderKind::Highlight);
+    EXPECT_EQ(s.draws[1].shader, ShaderKind::Lit);
+    EXPECT_EQ(s.draws[2].shader, ShaderKind::Highlight);
     EXPECT_EQ(s.instances.size(), 8u);
     // The red box's own colour is in its instance record.
     bool redSeen = false;
-    for (size_t i = s.draws[0].first; i < s.draws[0].first + s.draws[0].count; ++i)
+    for (size_t i = s.draws[1].first; i < s.draws[1].first + s.draws[1].count; ++i)
         redSeen |= s.instances[i].color[0] == 1 && s.instances[i].color[1] == 0 && s.instances[i].model[13] == 2;
     EXPECT_TRUE(redSeen);
 }
@@ -151,8 +153,8 @@ TEST_F(SceneFixture, WhatCannotBeSeenIsNotDrawn) {
     camera->cullingMask = ~(1u << 5);
     const auto& d = draw();
     ASSERT_EQ(d.size(), 2u);
-    EXPECT_EQ(d[0].instances, 2u);
-    EXPECT_EQ(instanceZ(0).size(), 2u);
+    EXPECT_EQ(d[1].instances, 2u);
+    EXPECT_EQ(instanceZ(1).size(), 2u);
     std::vector<float> x;
     for (size_t i = 0; i < 2; ++i) x.push_back(scene().instances[i].model[12]);
     std::sort(x.begin(), x.end());
@@ -171,7 +173,7 @@ TEST_F(SceneFixture, AScreenCoveredByTheUiDrawsNoScene) {
     EXPECT_FALSE(renderer.frame().scene.has_value());
 }
 
-TEST_F(SceneFixture, RibbonsAndDebugLinesComeAfterTheSkyAndBeforeGlass) {
+TEST_F(SceneFixture, RibbonsAndDebugLinesComeAfterSolidPiecesAndBeforeGlass) {
     piece("box", box, {0, 0, 0});
     piece("glass", box, {0, 2, 0}, glass(0.5f));
     auto* line = world.createObject("Ring")->addComponent<LineRenderer>();
@@ -187,7 +189,7 @@ TEST_F(SceneFixture, RibbonsAndDebugLinesComeAfterTheSkyAndBeforeGlass) {
     std::vector<std::string> got;
     for (const RecordedDraw& d : renderer.draws()) got.push_back(std::string(kindName(d.kind)) + " x" + std::to_string(d.instances));
     // Two segments, six vertices each; one debug line, two vertices.
-    EXPECT_EQ(got, (std::vector<std::string>{"opaque x1", "sky x1", "ribbons x12", "debug lines x2", "transparent x1"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"sky x1", "opaque x1", "ribbons x12", "debug lines x2", "transparent x1"}));
 }
 
 // A renderer marked with a silhouette gets one extra draw, against every other solid piece and
@@ -215,10 +217,10 @@ TEST_F(SceneFixture, AMarkedRendererGetsItsSilhouetteDrawnBeforeItselfInEveryVie
         character->setSharedMaterial(lit);
         std::vector<Kind> kinds;
         for (const RecordedDraw& d : draw()) kinds.push_back(d.kind);
-        ASSERT_EQ(kinds, (std::vector<Kind>{Kind::Opaque, Kind::Opaque, Kind::Silhouette, Kind::Opaque, Kind::Sky}));
-        EXPECT_EQ(renderer.draws()[2].name, "character");
+        ASSERT_EQ(kinds, (std::vector<Kind>{Kind::Sky, Kind::Opaque, Kind::Opaque, Kind::Silhouette, Kind::Opaque}));
         EXPECT_EQ(renderer.draws()[3].name, "character");
-        const InstanceValues& s = scene().instances[scene().draws[2].first];
+        EXPECT_EQ(renderer.draws()[4].name, "character");
+        const InstanceValues& s = scene().instances[scene().draws[3].first];
         EXPECT_EQ((Color{s.color[0], s.color[1], s.color[2], s.color[3]}), shade);
         EXPECT_FLOAT_EQ(s.params[0], 1.0f);
         EXPECT_FLOAT_EQ(s.params[3], 0.0f);  // no outline on a flat shape
@@ -227,8 +229,8 @@ TEST_F(SceneFixture, AMarkedRendererGetsItsSilhouetteDrawnBeforeItselfInEveryVie
         character->setSharedMaterial(faded);
         kinds.clear();
         for (const RecordedDraw& d : draw()) kinds.push_back(d.kind);
-        ASSERT_EQ(kinds, (std::vector<Kind>{Kind::Opaque, Kind::Opaque, Kind::Silhouette, Kind::Sky, Kind::Transparent}));
-        EXPECT_FLOAT_EQ(scene().instances[scene().draws[2].first].params[0], 0.5f);
+        ASSERT_EQ(kinds, (std::vector<Kind>{Kind::Sky, Kind::Opaque, Kind::Opaque, Kind::Silhouette, Kind::Transparent}));
+        EXPECT_FLOAT_EQ(scene().instances[scene().draws[3].first].params[0], 0.5f);
     }
 }
 
@@ -247,11 +249,53 @@ TEST_F(SceneFixture, NoSilhouetteWithoutAMarkOrOnceTheMarkedRendererIsGone) {
     character->setSharedMaterial(lit);
     character->material().setFloat(material::kDissolve, 0.5f);  // breaking up: the shape fades with it
     EXPECT_EQ(count(), 1);
-    EXPECT_FLOAT_EQ(scene().instances[scene().draws[1].first].params[0], 0.5f);
+    EXPECT_FLOAT_EQ(scene().instances[scene().draws[2].first].params[0], 0.5f);
     character->material().setFloat(material::kDissolve, 1);  // broken up entirely
     EXPECT_EQ(count(), 0);
     character->material().setFloat(material::kDissolve, 0);
     EXPECT_EQ(count(), 1);
     character->gameObject().setActive(false);
     EXPECT_EQ(count(), 0);
+}
+
+// A see-through plain colour over the whole screen, on top of everything (a fade), is no layer
+// of its own: the frame carries it as the colour every pixel is mixed toward.
+TEST_F(SceneFixture, ASeeThroughFullScreenColourOnTopBecomesTheFramesOverlay) {
+    piece("box", box, {0, 0, 0});
+    auto* canvas = world.createObject("Canvas")->addComponent<Canvas>();
+    auto full = [&](const char* name) {
+        GameObject* o = world.createObject(name, &canvas->transform());
+        auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchors({0, 0}, {1, 1});
+        return o->addComponent<Image>();
+    };
+    GameObject* button = world.createObject("Button", &canvas->transform());
+    button->addComponent<RectTransform>()->setSizeDelta({200, 100});
+    button->addComponent<Image>();
+    Image* fade = full("Fade");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {"half-faded black", [&] { fade->color = Color{0, 0, 0, 0.4f}; }, true},
+        {"at rest", [&] { fade->color = Color{0, 0, 0, 0}; }, false},
+        {"with a picture", [&] { fade->color = Color{0, 0, 0, 0.4f}, fade->sprite = std::make_shared<Texture>("p", 2, 2); }, false},
+        {"smaller than the screen",
+         [&] { fade->sprite = nullptr, fade->rectTransform().setAnchors({0, 0.1f}, {1, 1}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::vector<std::string> got = calls();
+        const bool fadeDrawn = got.back() == "ui Fade x1";
+        EXPECT_EQ(renderer.frame().overlay.a > 0, c.overlay);
+        EXPECT_EQ(fadeDrawn, !c.overlay && fade->color.a > 0);
+        EXPECT_EQ(got[got.size() - (fadeDrawn ? 2 : 1)], "ui Button x1");  // the rest as it was
+        if (c.overlay) {
+            EXPECT_EQ(renderer.frame().overlay, fade->color);
+        }
+        EXPECT_TRUE(renderer.frame().scene.has_value());
+    }
 }
