@@ -35,8 +35,9 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     if (items.empty()) return;
     struct Run {
         size_t first = 0, count = 0;
-        std::shared_ptr<const Texture> texture;
+        std::shared_ptr<const Texture> texture;  // none: plain colour
         std::optional<Rect> clip;
+        bool opaque = false;  // every item of one solid colour: nothing under it shows
     };
     // Every glyph first: a new one may grow the atlas and move the coordinates of the others.
     if (font_)
@@ -48,8 +49,9 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     for (const UiDrawItem& item : items) {
         if (item.text && !font_) continue;  // no font: labels cannot be drawn
         std::shared_ptr<const Texture> tex = item.text ? font_->texture() : item.sprite;
-        if (runs.empty() || runs.back().texture != tex || runs.back().clip != item.clip)
-            runs.push_back({verts.size(), 0, std::move(tex), item.clip});
+        const bool opaque = !tex && item.color.a >= 1;
+        if (runs.empty() || runs.back().texture != tex || runs.back().clip != item.clip || runs.back().opaque != opaque)
+            runs.push_back({verts.size(), 0, std::move(tex), item.clip, opaque});
         if (item.text)
             uiText(item, verts);
         else
@@ -58,12 +60,14 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     }
     if (verts.empty()) return;
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (GLuint program : {uiProgram_, uiColorProgram_}) {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(w), static_cast<float>(h));
+        setOverlay(program);
+    }
     glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(w), static_cast<float>(h));
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
-    setOverlay(uiProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -71,8 +75,15 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
                  GL_STREAM_DRAW);
     for (const Run& run : runs) {
         if (run.count == 0) continue;
+        // Plain colours skip the texture read, solid ones the blend too: a software driver
+        // shades those pixels for less, and the bytes are the same.
+        glUseProgram(run.texture ? uiProgram_ : uiColorProgram_);
+        if (run.opaque)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
         // Uploaded here, after every label has rasterised its glyphs into the atlas.
-        glBindTexture(GL_TEXTURE_2D, textures_.get(run.texture));
+        if (run.texture) glBindTexture(GL_TEXTURE_2D, textures_.get(run.texture));
         if (run.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(run.clip->min.x), static_cast<GLint>(run.clip->min.y),

@@ -18,6 +18,7 @@ GlRenderer::GlRenderer() {
     sceneProgram_ = gl::buildProgram("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
     lineProgram_ = gl::buildProgram("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
     uiProgram_ = gl::buildProgram("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
+    uiColorProgram_ = gl::buildProgram("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
     silhouetteProgram_ =
         gl::buildProgram("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
     glGenBuffers(1, &instanceBuffer_);
@@ -48,7 +49,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     meshes_.reset();
-    for (GLuint p : {sceneProgram_, lineProgram_, uiProgram_, silhouetteProgram_})
+    for (GLuint p : {sceneProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_})
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
     for (GLuint v : {lineVao_, uiVao_}) glDeleteVertexArrays(1, &v);

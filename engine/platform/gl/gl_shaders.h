@@ -131,6 +131,16 @@ void main() {
 }
 )";
 
+// The UI's plain colours: the same as kUiFragment with a white texture, without reading it.
+inline constexpr const char* kUiColorFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uOverlay;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
+)";
+
 // Where solid pieces hide a marked renderer: one flat colour (the instance's tint, faded by its
 // opacity), drawn only where the depth already written is nearer than the surface.
 inline constexpr const char* kSilhouetteVertex = R"(#version 300 es
