@@ -44,8 +44,9 @@ constexpr const char* kWinSound = "GetScore";
 // The character's look while displaced in a projection: see-through.
 constexpr float kDisplacedAlpha = 0.45f;
 constexpr float kCharacterHeight = 2;  // its collider above its feet
-// The flat shape of the character's hidden parts: a deep blue that reads on grass, soil and stone.
-constexpr eng::Color kCharacterSilhouette{0.16f, 0.27f, 0.62f, 0.7f};
+// The flat shape of the character's hidden parts: a light cyan, unlike any colour of the character
+// itself, that reads on grass, soil, stone and leaves.
+constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.75f};
 constexpr float kCharacterReachBelowFeet = 0.8f;
 
 std::map<PieceKind, PieceBuilder>& builders();
