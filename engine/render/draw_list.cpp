@@ -48,6 +48,7 @@ struct Piece {
     InstanceValues values{};
 
     const Mesh& mesh() const { return *renderer->mesh; }
+    bool dissolving() const { return values.params[1] > 0; }
     bool marked() const { return renderer->silhouette.has_value(); }
 };
 
@@ -121,14 +122,21 @@ std::vector<Piece> collect(const World& world, const Camera& cam, const Mat4& vi
 
 bool sameBatch(const Piece& a, const Piece& b) {
     return a.renderer->mesh == b.renderer->mesh && a.sub.start == b.sub.start && a.sub.count == b.sub.count &&
-           a.shader == b.shader && a.queue == b.queue && a.marked() == b.marked();
+           a.shader == b.shader && a.queue == b.queue && a.marked() == b.marked() && a.dissolving() == b.dissolving();
 }
 
 // Appends a draw of `pieces` (one batch) with their instance records, or with `values` made from each.
 template <typename Values>
 void emit(SceneDrawList& list, DrawPass pass, const std::vector<const Piece*>& pieces, Values values) {
     const Piece& head = *pieces.front();
-    SceneDraw d{pass, head.renderer->mesh, head.sub, head.shader, head.queue, list.instances.size(), pieces.size(),
+    SceneDraw d{pass,
+                head.renderer->mesh,
+                head.sub,
+                head.shader,
+                head.queue,
+                pass != DrawPass::Silhouette && head.dissolving(),
+                list.instances.size(),
+                pieces.size(),
                 head.renderer->gameObject().name()};
     for (const Piece* p : pieces) list.instances.push_back(values(*p));
     list.draws.push_back(std::move(d));
@@ -152,7 +160,8 @@ std::vector<std::vector<const Piece*>> opaqueBatches(const std::vector<Piece>& p
     for (const Piece& p : pieces)
         if (!p.transparent) solid.push_back(&p);
     auto batchKey = [](const Piece& p) {
-        return std::tuple{p.marked(), p.queue, p.shader, p.renderer->mesh.get(), p.sub.start, p.sub.count};
+        return std::tuple{p.marked(), p.queue, p.shader, p.renderer->mesh.get(), p.sub.start, p.sub.count,
+                          p.dissolving()};
     };
     std::stable_sort(solid.begin(), solid.end(), [&](const Piece* a, const Piece* b) {
         const auto ka = batchKey(*a), kb = batchKey(*b);
@@ -243,7 +252,7 @@ SceneDrawList buildSceneDrawList(const World& world, const Camera& cam) {
     list.skyBottom = {c.r * 0.82f, c.g * 0.84f, c.b * 0.9f, 1};
 
     // The sky first: every pixel gets it, and whatever is drawn later lies over it.
-    list.draws.push_back(SceneDraw{DrawPass::Sky, nullptr, {}, ShaderKind::Unlit, 0, 0, 1, "sky"});
+    list.draws.push_back(SceneDraw{DrawPass::Sky, nullptr, {}, ShaderKind::Unlit, 0, false, 0, 1, "sky"});
     const std::vector<Piece> pieces = collect(world, cam, list.viewProjection);
     const auto ownValues = [](const Piece& p) { return p.values; };
     const auto batches = opaqueBatches(pieces);

@@ -6,7 +6,7 @@
 // (renderers marked with a silhouette last), then the silhouettes of those marked renderers
 // where solid pieces hide them, then the marked renderers themselves, lines and ribbons, and
 // transparent pieces far to near. Draws that share a
-// mesh, a submesh, a shader kind and a queue are one instanced batch. Left out: renderers the
+// mesh, a submesh, a shader kind and a queue (and break up, or not) are one instanced batch. Left out: renderers the
 // camera's culling mask excludes, materials of opacity 0, and meshes wholly outside the view.
 #pragma once
 
@@ -57,6 +57,7 @@ struct SceneDraw {
     SubMesh sub;
     ShaderKind shader = ShaderKind::Lit;
     int queue = 2000;
+    bool dissolving = false;  // its instances break up ("_Dissolve" above 0); others cannot
     // Instance records in SceneDrawList::instances; for lines, vertices of `ribbons` then `lines`.
     size_t first = 0, count = 0;
     std::string name;  // the first renderer's object, for tests and debugging

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "engine/platform/gl/gl_shaders.h"
 #include "engine/render/camera.h"
@@ -16,6 +17,10 @@ static_assert(sizeof(LineVertex) == 7 * sizeof(float), "line vertices are read a
 
 GlRenderer::GlRenderer() {
     sceneProgram_ = gl::buildProgram("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
+    // The same with the dissolve: "#define DISSOLVE" after the version line.
+    std::string dissolving = gl::shaders::kSceneFragment;
+    dissolving.insert(dissolving.find('\n') + 1, "#define DISSOLVE\n");
+    dissolveProgram_ = gl::buildProgram("scene (dissolving)", gl::shaders::kSceneVertex, dissolving.c_str());
     lineProgram_ = gl::buildProgram("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
     uiProgram_ = gl::buildProgram("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
     uiColorProgram_ = gl::buildProgram("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
@@ -49,7 +54,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     meshes_.reset();
-    for (GLuint p : {sceneProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_})
+    for (GLuint p : {sceneProgram_, dissolveProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_})
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
     for (GLuint v : {lineVao_, uiVao_}) glDeleteVertexArrays(1, &v);
@@ -125,12 +130,14 @@ void GlRenderer::beginPass(DrawPass pass, const SceneDrawList& s) {
     glDepthMask(pass == DrawPass::Opaque || pass == DrawPass::Lines ? GL_TRUE : GL_FALSE);
     glDepthFunc(pass == DrawPass::Silhouette ? GL_GREATER : GL_LEQUAL);
     if (pass == DrawPass::Opaque || pass == DrawPass::Transparent) {
-        glUseProgram(sceneProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uViewProj"), 1, GL_FALSE, s.viewProjection.data());
-        const Vec3 light = s.lightDirection;
-        glUniform3f(glGetUniformLocation(sceneProgram_, "uLightDir"), light.x, light.y, light.z);
-        glUniform1f(glGetUniformLocation(sceneProgram_, "uTime"), s.time);
-        setOverlay(sceneProgram_);
+        for (GLuint program : {dissolveProgram_, sceneProgram_}) {
+            glUseProgram(program);
+            glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, s.viewProjection.data());
+            const Vec3 light = s.lightDirection;
+            glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
+            glUniform1f(glGetUniformLocation(program, "uTime"), s.time);
+            setOverlay(program);
+        }
     } else if (pass == DrawPass::Silhouette) {
         glUseProgram(silhouetteProgram_);
         glUniformMatrix4fv(glGetUniformLocation(silhouetteProgram_, "uViewProj"), 1, GL_FALSE,
@@ -197,8 +204,11 @@ void GlRenderer::setOverlay(GLuint program) const {
 void GlRenderer::drawMeshes(const SceneDraw& d) {
     if (!d.mesh || d.count == 0) return;
     const gl::GpuMesh& g = meshes_->get(d.mesh);
-    if (d.pass != DrawPass::Silhouette)
-        glUniform1i(glGetUniformLocation(sceneProgram_, "uMode"), static_cast<GLint>(d.shader));
+    if (d.pass != DrawPass::Silhouette) {
+        const GLuint program = d.dissolving ? dissolveProgram_ : sceneProgram_;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uMode"), static_cast<GLint>(d.shader));
+    }
     glBindVertexArray(g.vao);
     gl::pointInstances(instanceBuffer_, d.first * sizeof(gl::InstanceData));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.sub.count), GL_UNSIGNED_INT,

@@ -54,9 +54,13 @@ float hash(vec3 p) {
 }
 
 void main() {
+#ifdef DISSOLVE
     // Dissolve: the surface breaks up in small cells as the value rises (crumbling, vanishing).
+    // Only in the program built with it: a shader that may discard is depth tested after it
+    // runs, so every hidden pixel would be shaded too.
     float dissolve = vParams.y;
     if (dissolve > 0.0 && hash(floor(vWorld * 6.0)) < dissolve) discard;
+#endif
 
     vec3 n = normalize(vNormal);
     vec3 base = vColor.rgb;

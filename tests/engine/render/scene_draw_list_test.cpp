@@ -114,21 +114,27 @@ TEST_F(SceneFixture, PiecesBatchWhenTheyShareMeshShaderAndQueue) {
     piece("chosen", box, {0, -2, 0}, highlight);
     piece("late", box, {0, 4, 0}, late);
     piece("ball", ball, {0, -4, 3});
+    auto crumbling = std::make_shared<Material>("Crumbling");
+    crumbling->setFloat(material::kDissolve, 0.5f);
+    piece("crumbling", box, {0, 0, 6}, crumbling);  // breaks up: drawn by a program of its own
     const auto& d = draw();
-    ASSERT_EQ(d.size(), 5u);  // sky, boxes, chosen, ball, late
+    ASSERT_EQ(d.size(), 6u);  // sky, boxes, chosen, ball, crumbling, late (a later queue)
+    EXPECT_EQ(d[5].name, "late");
+    EXPECT_TRUE(scene().draws[4].dissolving);
+    EXPECT_FALSE(scene().draws[1].dissolving);
     EXPECT_EQ(d[0].kind, Kind::Sky);
     EXPECT_EQ(d[1].instances, 5u);
-    const std::vector<std::pair<std::string, size_t>> rest = {{"chosen", 1}, {"ball", 1}, {"late", 1}};
+    const std::vector<std::pair<std::string, size_t>> rest = {{"chosen", 1}, {"ball", 1}, {"crumbling", 1}};
     for (size_t i = 0; i < rest.size(); ++i) {
         EXPECT_EQ(d[i + 2].name, rest[i].first);
         EXPECT_EQ(d[i + 2].instances, rest[i].second);
         EXPECT_EQ(d[i + 2].kind, Kind::Opaque);
     }
-    EXPECT_EQ(renderer.drawCalls(), 5);
+    EXPECT_EQ(renderer.drawCalls(), 6);
     const SceneDrawList& s = scene();
     EXPECT_EQ(s.draws[1].shader, ShaderKind::Lit);
     EXPECT_EQ(s.draws[2].shader, ShaderKind::Highlight);
-    EXPECT_EQ(s.instances.size(), 8u);
+    EXPECT_EQ(s.instances.size(), 9u);
     // The red box's own colour is in its instance record.
     bool redSeen = false;
     for (size_t i = s.draws[1].first; i < s.draws[1].first + s.draws[1].count; ++i)
