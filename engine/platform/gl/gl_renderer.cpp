@@ -164,37 +164,50 @@ float half(float x) {
 // full-screen triangle. Each row gets the bytes a medium-precision gradient shader gives its
 // pixel centres (half floats, as GL ES drivers run mediump), so the picture is the same.
 void GlRenderer::drawSky(const SceneDrawList& s) {
+    const SkyKey key{s.skyBottom, s.skyTop, overlay_, screenH_};
+    if (!(key == skyKey_)) {
+        skyKey_ = key;
+        skyBands_ = skyBands(key);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const SkyBand& b : skyBands_) {
+        glScissor(0, b.first, screenW_, b.rows);
+        glClearColor(static_cast<float>(b.rgb[0]) / 255.0f, static_cast<float>(b.rgb[1]) / 255.0f,
+                     static_cast<float>(b.rgb[2]) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ++drawCalls_;
+}
+
+// Runs of rows of one colour, bottom first, kept until the colours or the height change.
+std::vector<GlRenderer::SkyBand> GlRenderer::skyBands(const SkyKey& k) {
     using Rgb = std::array<int, 3>;
-    const Color lo = s.skyBottom, hi = s.skyTop;
+    const Color lo = k.bottom, hi = k.top, o = k.overlay;
     auto rowColor = [&](int y) {
-        const float t = half((static_cast<float>(y) + 0.5f) / static_cast<float>(screenH_));
+        const float t = half((static_cast<float>(y) + 0.5f) / static_cast<float>(k.height));
         auto byte = [t](float a, float b) {
             const float v = half(half(a) + half(half(half(b) - half(a)) * t));
             return static_cast<int>(std::floor(v * 255.0f + 0.5f));
         };
-        auto over = [this](int byte, float o) {
-            if (overlay_.a <= 0) return byte;
+        auto over = [&o](int byte, float toward) {
+            if (o.a <= 0) return byte;
             const float v = static_cast<float>(byte) / 255.0f;
-            return static_cast<int>(std::floor((v + (o - v) * overlay_.a) * 255.0f + 0.5f));
+            return static_cast<int>(std::floor((v + (toward - v) * o.a) * 255.0f + 0.5f));
         };
-        return Rgb{over(byte(lo.r, hi.r), overlay_.r), over(byte(lo.g, hi.g), overlay_.g),
-                   over(byte(lo.b, hi.b), overlay_.b)};
+        return Rgb{over(byte(lo.r, hi.r), o.r), over(byte(lo.g, hi.g), o.g), over(byte(lo.b, hi.b), o.b)};
     };
-    glEnable(GL_SCISSOR_TEST);
+    std::vector<SkyBand> bands;
     int start = 0;
     Rgb run = rowColor(0);
-    for (int y = 1; y <= screenH_; ++y) {
-        const Rgb c = y < screenH_ ? rowColor(y) : Rgb{-1, -1, -1};
+    for (int y = 1; y <= k.height; ++y) {
+        const Rgb c = y < k.height ? rowColor(y) : Rgb{-1, -1, -1};
         if (c == run) continue;
-        glScissor(0, start, screenW_, y - start);
-        glClearColor(static_cast<float>(run[0]) / 255.0f, static_cast<float>(run[1]) / 255.0f,
-                     static_cast<float>(run[2]) / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        bands.push_back({start, y - start, run});
         start = y;
         run = c;
     }
-    glDisable(GL_SCISSOR_TEST);
-    ++drawCalls_;
+    return bands;
 }
 
 void GlRenderer::setOverlay(GLuint program) const {

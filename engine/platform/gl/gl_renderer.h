@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,16 @@ private:
     void beginPass(DrawPass pass, const SceneDrawList& scene);
     void drawMeshes(const SceneDraw& draw);
     void drawSky(const SceneDrawList& scene);
+    struct SkyKey {
+        Color bottom, top, overlay;
+        int height = 0;
+        bool operator==(const SkyKey&) const = default;
+    };
+    struct SkyBand {
+        int first = 0, rows = 0;    // screen rows, from the bottom
+        std::array<int, 3> rgb{};  // bytes
+    };
+    static std::vector<SkyBand> skyBands(const SkyKey& key);
     void drawLines(const SceneDrawList& scene);
     void drawUi(const std::vector<UiDrawItem>& items, int w, int h);
     void uiImage(const UiDrawItem& item, std::vector<UiVertex>& out);
@@ -70,6 +81,8 @@ private:
     int drawCalls_ = 0;
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
+    SkyKey skyKey_;
+    std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;
     std::uint64_t frames_ = 0;
