@@ -58,6 +58,8 @@ GlRenderer::~GlRenderer() {
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
     for (GLuint v : {lineVao_, uiVao_}) glDeleteVertexArrays(1, &v);
+    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
+    if (skyTexture_) glDeleteTextures(1, &skyTexture_);
 }
 
 size_t GlRenderer::gpuBytes() const {
@@ -163,11 +165,21 @@ float half(float x) {
 // one colour is one scissored clear: a software driver fills those far faster than it shades a
 // full-screen triangle. Each row gets the bytes a medium-precision gradient shader gives its
 // pixel centres (half floats, as GL ES drivers run mediump), so the picture is the same.
+// One column of the sky's rows, stretched across the screen by a blit: a software driver copies
+// those pixels far faster than it shades or clears them. Where a scaled blit cannot reach the
+// screen (a multisampled one), each run of rows is a scissored clear instead.
 void GlRenderer::drawSky(const SceneDrawList& s) {
     const SkyKey key{s.skyBottom, s.skyTop, overlay_, screenH_};
-    if (!(key == skyKey_)) {
+    const bool changed = !(key == skyKey_);
+    if (changed) {
         skyKey_ = key;
         skyBands_ = skyBands(key);
+    }
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples == 0) {
+        blitSky(changed);
+        return;
     }
     glEnable(GL_SCISSOR_TEST);
     for (const SkyBand& b : skyBands_) {
@@ -177,6 +189,32 @@ void GlRenderer::drawSky(const SceneDrawList& s) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
+    ++drawCalls_;
+}
+
+void GlRenderer::blitSky(bool changed) {
+    if (!skyFbo_) {
+        glGenTextures(1, &skyTexture_);
+        glGenFramebuffers(1, &skyFbo_);
+        changed = true;
+    }
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyFbo_);
+    if (changed) {
+        std::vector<std::uint8_t> column(static_cast<size_t>(screenH_) * 4, 255);
+        for (const SkyBand& b : skyBands_)
+            for (int y = b.first; y < b.first + b.rows; ++y)
+                for (int c = 0; c < 3; ++c) column[static_cast<size_t>(y) * 4 + c] = static_cast<std::uint8_t>(b.rgb[c]);
+        glBindTexture(GL_TEXTURE_2D, skyTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture_, 0);
+    }
+    glBlitFramebuffer(0, 0, 1, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     ++drawCalls_;
 }
 

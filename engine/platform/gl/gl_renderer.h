@@ -68,6 +68,7 @@ private:
         std::array<int, 3> rgb{};  // bytes
     };
     static std::vector<SkyBand> skyBands(const SkyKey& key);
+    void blitSky(bool changed);
     void drawLines(const SceneDrawList& scene);
     void drawUi(const std::vector<UiDrawItem>& items, int w, int h);
     void uiImage(const UiDrawItem& item, std::vector<UiVertex>& out);
@@ -82,6 +83,7 @@ private:
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
     SkyKey skyKey_;
+    GLuint skyTexture_ = 0, skyFbo_ = 0;  // the sky's column of rows, and a framebuffer to read it from
     std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;
