@@ -19,17 +19,6 @@ ShaderKind shaderKindOf(const std::string& shader) {
     return ShaderKind::Lit;
 }
 
-const char* passName(DrawPass pass) {
-    switch (pass) {
-        case DrawPass::Opaque: return "opaque";
-        case DrawPass::Silhouette: return "silhouette";
-        case DrawPass::Sky: return "sky";
-        case DrawPass::Lines: return "lines";
-        case DrawPass::Transparent: return "transparent";
-    }
-    return "?";
-}
-
 namespace {
 
 // Below this opacity nothing of a piece reaches a pixel; from 1 minus this on it hides what is behind.

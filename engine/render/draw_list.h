@@ -36,7 +36,6 @@ enum class DrawPass : std::uint8_t {
     Lines,        // ribbons (triangles) and debug lines (segments), blended
     Transparent,  // blended, depth tested but not written
 };
-const char* passName(DrawPass pass);
 
 // The values of one drawn instance, as the scene shaders read them.
 struct InstanceValues {
