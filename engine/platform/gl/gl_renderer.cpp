@@ -63,7 +63,8 @@ GlRenderer::~GlRenderer() {
 }
 
 size_t GlRenderer::gpuBytes() const {
-    return meshes_->bytes() + textures_.bytes() + streamBytes_;
+    const size_t sky = skyTexture_ ? static_cast<size_t>(skyKey_.height) * 4 : 0;  // one column, 4 bytes a row
+    return meshes_->bytes() + textures_.bytes() + streamBytes_ + sky;
 }
 
 std::string GlRenderer::describe() const {

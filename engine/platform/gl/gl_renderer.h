@@ -41,8 +41,8 @@ public:
 
     // Waits until everything drawn so far has reached its pixels.
     void finish() { glFinish(); }
-    // Bytes of GPU memory this renderer made: meshes, pictures, and the instance buffer at its
-    // largest (the UI and line buffers hold a few kilobytes).
+    // Bytes of GPU memory this renderer made: meshes, pictures, the sky's column and the instance
+    // buffer at its largest (the UI and line buffers hold a few kilobytes).
     size_t gpuBytes() const;
     // The GL driver in one phrase: renderer and version, as the driver names them.
     std::string describe() const;
