@@ -94,7 +94,7 @@ void buildDemoScene(World& w) {
     chosen->setColor(Color::hex(0xFFF3B0));
     piece(w, "Ground", ground, {2 * c, 0, 3 * c}, chosen);
     piece(w, "Tree", std::make_shared<Mesh>(meshes::tree()), {0, c, 0});
-    piece(w, "Stone", std::make_shared<Mesh>(meshes::stone()), {2 * c, 1.5f + 1.2f, 0});
+    piece(w, "Stone", std::make_shared<Mesh>(meshes::stone()), {c, 1.5f + 1.2f, 0});
     piece(w, "Coin", std::make_shared<Mesh>(meshes::coin()), {2 * c, 1.5f + 1.0f, 2 * c})
         ->transform()
         .setEulerAngles({0, 30, 0});
@@ -106,9 +106,11 @@ void buildDemoScene(World& w) {
 
     GameObject* player = w.createObject("Player");
     player->setTag("Player");
-    player->transform().setPosition({c, 1.5f, c});
+    // Beside the raised block nearest the camera, which hides part of it: its silhouette shows.
+    player->transform().setPosition({2 * c, 1.5f, 0});
     player->transform().setEulerAngles({0, 200, 0});
     GameObject* visual = piece(w, "Visual", std::make_shared<Mesh>(meshes::character()), {});
+    visual->getComponent<MeshRenderer>()->silhouette = Color{0.3f, 0.85f, 1.0f, 0.75f};
     visual->transform().setParent(&player->transform(), false);
     auto* anim = player->addComponent<Animator>();
     anim->setBobTarget(&visual->transform());

@@ -53,6 +53,9 @@ constexpr float kTapRingTube = 0.14f;
 // The character's look while displaced in a projection: see-through.
 constexpr float kDisplacedAlpha = 0.45f;
 constexpr float kCharacterHeight = 2;  // its collider above its feet
+// The flat shape of the character's hidden parts: a light cyan, unlike any colour of the character
+// itself, that reads on grass, soil, stone and leaves.
+constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.75f};
 constexpr float kCharacterReachBelowFeet = 0.8f;
 
 std::map<PieceKind, PieceBuilder>& builders();
@@ -138,7 +141,10 @@ eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& p
     p->setTag("Player");
     p->transform().setPosition(cellCenter(start) - eng::Vec3{0, kCellSize / 2, 0});
     p->addComponent<eng::NavAgent>()->speed = 6;
-    eng::GameObject* body = &parts::addVisual(*p, "Body", mesh, parts::look("Character", eng::Color::hex(0xE8E4DA)))->gameObject();
+    eng::MeshRenderer* look = parts::addVisual(*p, "Body", mesh, parts::look("Character", eng::Color::hex(0xE8E4DA)));
+    // Where a tree, a gate or a block hides the character, its shape still shows through.
+    look->silhouette = kCharacterSilhouette;
+    eng::GameObject* body = &look->gameObject();
     p->addComponent<eng::Animator>()->setBobTarget(&body->transform());
     p->addComponent<CanMovePlayer>();
     auto* fade = p->addComponent<MaterialFloatAnimation>();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ public:
     bool hasOwnMaterials() const { return ownMaterials_; }
 
     bool visible() const { return isActiveAndEnabled(); }
+
+    // Where solid pieces hide this renderer, its hidden part is drawn as a flat shape of this
+    // colour (alpha times the material's opacity), so that what it shows is never lost from
+    // sight; none: a hidden part is simply hidden.
+    std::optional<Color> silhouette;
 
 private:
     std::vector<MaterialPtr> materials_;

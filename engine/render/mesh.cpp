@@ -21,6 +21,15 @@ Bounds Mesh::bounds() const {
     return b;
 }
 
+Bounds Mesh::cachedBounds() const {
+    if (!boundsKnown_ || boundsVersion_ != version) {
+        bounds_ = bounds();
+        boundsVersion_ = version;
+        boundsKnown_ = true;
+    }
+    return bounds_;
+}
+
 bool Mesh::valid() const {
     const size_t n = positions.size();
     if (normals.size() != n || colors.size() != n || uvs.size() != n) return false;

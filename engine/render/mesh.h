@@ -36,6 +36,8 @@ public:
     int submeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
     SubMesh submesh(int i) const;
     Bounds bounds() const;
+    // bounds(), computed again only after `version` changed (for culling every frame).
+    Bounds cachedBounds() const;
     // Every attribute array as long as positions, every index in range, whole triangles.
     bool valid() const;
 
@@ -53,6 +55,11 @@ public:
     void beginSubMesh();
     // Raised on every change a backend must upload again; builders leave it at 1.
     std::uint64_t version = 1;
+
+private:
+    mutable bool boundsKnown_ = false;
+    mutable std::uint64_t boundsVersion_ = 0;  // the version cachedBounds() was computed for
+    mutable Bounds bounds_;
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -4,6 +4,7 @@
 
 #include "content/puzzle_pieces.h"
 #include "engine/core/log.h"
+#include "engine/render/null_renderer.h"
 #include "engine/ui/ui.h"
 #include "game/tween/material_animations.h"
 #include "game/ui/tutorial.h"
@@ -59,6 +60,23 @@ TEST(LevelScene, TheCharacterCarriesEverythingItsPartsExpect) {
     EXPECT_TRUE(fade->anims[0].renderer);
     EXPECT_NE(p.getComponent<eng::AudioSource>(), nullptr);
     EXPECT_FALSE(p.getComponent<eng::BoxCollider>()->isTrigger);
+}
+
+// Trees, gates and blocks may stand between the camera and the character: only the character
+// has its hidden parts drawn as a silhouette, one extra draw a frame.
+TEST(LevelScene, OnlyTheCharacterIsDrawnWithASilhouetteWherePiecesHideIt) {
+    LevelWorld w(Level(kPieces));
+    w.Frames(1);
+    for (eng::MeshRenderer* r : w.world.findObjectsOfType<eng::MeshRenderer>()) {
+        const bool character = r->transform().parent() == &w.PlayerObject().transform();
+        EXPECT_EQ(r->silhouette.has_value(), character) << r->gameObject().name();
+    }
+    eng::NullRenderer renderer;
+    renderer.render(w.world, 1080, 1920);
+    std::vector<std::string> silhouettes;
+    for (const eng::RecordedDraw& d : renderer.draws())
+        if (d.kind == eng::RecordedDraw::Kind::Silhouette) silhouettes.push_back(d.name + " x" + std::to_string(d.instances));
+    EXPECT_EQ(silhouettes, (std::vector<std::string>{"Body x1"}));
 }
 
 TEST(LevelScene, TheRegistryCameraAndNavigationSurfaceAreSetUp) {

@@ -5,76 +5,39 @@
 #include "engine/platform/gl/gl_renderer.h"
 #include "engine/platform/gl/gl_shaders.h"
 #include "engine/render/camera.h"
-#include "engine/render/debug_draw.h"
-#include "engine/render/line.h"
 #include "engine/text/font_atlas.h"
 #include "engine/ui/ui.h"
 
 namespace eng {
 
-namespace {
-
-void push(std::vector<float>& v, Vec3 p, Color c) {
-    v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
-}
-
-// A flat ribbon along a polyline, turned toward the camera, `width` world units wide.
-void ribbon(std::vector<float>& out, const std::vector<Vec3>& pts, bool loop, float width, Color c, Vec3 camFwd) {
-    const size_t n = pts.size();
-    const size_t segments = loop && n > 2 ? n : (n > 0 ? n - 1 : 0);
-    for (size_t i = 0; i < segments; ++i) {
-        Vec3 a = pts[i], b = pts[(i + 1) % n];
-        Vec3 side = cross(b - a, camFwd).normalized() * (width * 0.5f);
-        Vec3 q[4] = {a - side, a + side, b + side, b - side};
-        for (int k : {0, 1, 2, 0, 2, 3}) push(out, q[k], c);
-    }
-}
-
-}  // namespace
-
-void GlRenderer::drawLines(World& world, const Camera& cam) {
-    std::vector<float> tris, lines;
-    const Vec3 fwd = cam.transform().forward();
-    for (LineRenderer* l : world.findObjectsOfType<LineRenderer>()) {
-        if (!l->visible() || l->pointCount() < 2) continue;
-        Color c = l->color;
-        if (const auto& m = l->sharedMaterial())
-            c = Color{c.r * m->color().r, c.g * m->color().g, c.b * m->color().b, c.a * m->color().a};
-        if (c.a <= 0) continue;  // invisible
-        ribbon(tris, l->worldPoints(), l->loop, l->width, c, fwd);
-    }
-    for (const debug::Line& d : debug::lines()) {
-        push(lines, d.from, d.color);
-        push(lines, d.to, d.color);
-    }
-    if (tris.empty() && lines.empty()) return;
+void GlRenderer::drawLines(const SceneDrawList& s) {
+    if (s.ribbons.empty() && s.lines.empty()) return;
     // Both kinds in one upload (see drawUi on why one).
-    const size_t triVerts = tris.size() / 7;
-    tris.insert(tris.end(), lines.begin(), lines.end());
+    std::vector<LineVertex> verts = s.ribbons;
+    verts.insert(verts.end(), s.lines.begin(), s.lines.end());
     glUseProgram(lineProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProj"), 1, GL_FALSE, cam.viewProjectionMatrix().data());
+    glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProj"), 1, GL_FALSE, s.viewProjection.data());
+    setOverlay(lineProgram_);
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * 4), tris.data(), GL_STREAM_DRAW);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    const size_t lineVerts = lines.size() / 7;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(LineVertex)), verts.data(),
+                 GL_STREAM_DRAW);
+    const size_t triVerts = s.ribbons.size(), lineVerts = s.lines.size();
     for (auto [first, count, mode] :
          {std::tuple{size_t{0}, triVerts, GL_TRIANGLES}, std::tuple{triVerts, lineVerts, GL_LINES}}) {
         if (count == 0) continue;
         glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
         ++drawCalls_;
     }
-    glBindVertexArray(0);
 }
 
 void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     if (items.empty()) return;
     struct Run {
         size_t first = 0, count = 0;
-        std::shared_ptr<const Texture> texture;
+        std::shared_ptr<const Texture> texture;  // none: plain colour
         std::optional<Rect> clip;
+        bool opaque = false;  // every item of one solid colour: nothing under it shows
     };
     // Every glyph first: a new one may grow the atlas and move the coordinates of the others.
     if (font_)
@@ -86,8 +49,9 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     for (const UiDrawItem& item : items) {
         if (item.text && !font_) continue;  // no font: labels cannot be drawn
         std::shared_ptr<const Texture> tex = item.text ? font_->texture() : item.sprite;
-        if (runs.empty() || runs.back().texture != tex || runs.back().clip != item.clip)
-            runs.push_back({verts.size(), 0, std::move(tex), item.clip});
+        const bool opaque = !tex && item.color.a >= 1;
+        if (runs.empty() || runs.back().texture != tex || runs.back().clip != item.clip || runs.back().opaque != opaque)
+            runs.push_back({verts.size(), 0, std::move(tex), item.clip, opaque});
         if (item.text)
             uiText(item, verts);
         else
@@ -96,10 +60,13 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
     }
     if (verts.empty()) return;
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (GLuint program : {uiProgram_, uiColorProgram_}) {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(w), static_cast<float>(h));
+        setOverlay(program);
+    }
     glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(w), static_cast<float>(h));
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
@@ -108,8 +75,15 @@ void GlRenderer::drawUi(const std::vector<UiDrawItem>& items, int w, int h) {
                  GL_STREAM_DRAW);
     for (const Run& run : runs) {
         if (run.count == 0) continue;
+        // Plain colours skip the texture read, solid ones the blend too: a software driver
+        // shades those pixels for less, and the bytes are the same.
+        glUseProgram(run.texture ? uiProgram_ : uiColorProgram_);
+        if (run.opaque)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
         // Uploaded here, after every label has rasterised its glyphs into the atlas.
-        glBindTexture(GL_TEXTURE_2D, textures_.get(run.texture));
+        if (run.texture) glBindTexture(GL_TEXTURE_2D, textures_.get(run.texture));
         if (run.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(run.clip->min.x), static_cast<GLint>(run.clip->min.y),

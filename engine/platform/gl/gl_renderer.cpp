@@ -1,69 +1,33 @@
 #include "engine/platform/gl/gl_renderer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/platform/gl/gl_shaders.h"
 #include "engine/render/camera.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 
 namespace eng {
 
-struct GlRenderer::Item {
-    std::shared_ptr<const Mesh> mesh;
-    SubMesh sub;
-    int mode = 0;
-    int queue = 2000;
-    float depth = 0;
-    gl::InstanceData data{};
-};
-
-namespace {
-
-int modeOf(const std::string& shader) {
-    if (shader == "Unlit" || shader == "Portal") return 1;
-    if (shader == "Highlight") return 2;
-    return 0;
-}
-
-void fill(float* dst, Color c) {
-    dst[0] = c.r;
-    dst[1] = c.g;
-    dst[2] = c.b;
-    dst[3] = c.a;
-}
-
-// Reads a material's named values into one instance record (names documented in material.h).
-gl::InstanceData instanceOf(const Material& m, const Mat4& model, int mode) {
-    gl::InstanceData d{};
-    std::memcpy(d.model, model.data(), sizeof d.model);
-    fill(d.color, m.getColor(material::kColor, Color::white()));
-    d.params[0] = std::clamp(m.getFloat(material::kAlpha, 1.0f), 0.0f, 1.0f);
-    d.params[1] = std::clamp(m.getFloat(material::kDissolve, 0.0f), 0.0f, 1.0f);
-    d.params[2] = m.getFloat(material::kFlash, 0.0f);
-    d.params[3] = m.getFloat(material::kEdgeWidth, mode == 1 ? 0.0f : 1.3f);
-    fill(d.flash, m.getColor(material::kFlashColor, Color::white()));
-    return d;
-}
-
-const Material& defaultMaterial() {
-    static const Material m("Default");
-    return m;
-}
-
-}  // namespace
+static_assert(sizeof(LineVertex) == 7 * sizeof(float), "line vertices are read as 3 + 4 floats");
 
 GlRenderer::GlRenderer() {
     sceneProgram_ = gl::buildProgram("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
+    // The same with the dissolve: "#define DISSOLVE" after the version line.
+    std::string dissolving = gl::shaders::kSceneFragment;
+    dissolving.insert(dissolving.find('\n') + 1, "#define DISSOLVE\n");
+    dissolveProgram_ = gl::buildProgram("scene (dissolving)", gl::shaders::kSceneVertex, dissolving.c_str());
     lineProgram_ = gl::buildProgram("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
     uiProgram_ = gl::buildProgram("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
-    skyProgram_ = gl::buildProgram("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
+    uiColorProgram_ = gl::buildProgram("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
+    silhouetteProgram_ =
+        gl::buildProgram("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
     glGenBuffers(1, &instanceBuffer_);
     meshes_ = std::make_unique<gl::MeshCache>(instanceBuffer_);
-    glGenVertexArrays(1, &skyVao_);
 
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -90,14 +54,17 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     meshes_.reset();
-    for (GLuint p : {sceneProgram_, lineProgram_, uiProgram_, skyProgram_})
+    for (GLuint p : {sceneProgram_, dissolveProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_})
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
-    for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
+    for (GLuint v : {lineVao_, uiVao_}) glDeleteVertexArrays(1, &v);
+    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
+    if (skyTexture_) glDeleteTextures(1, &skyTexture_);
 }
 
 size_t GlRenderer::gpuBytes() const {
-    return meshes_->bytes() + textures_.bytes() + streamBytes_;
+    const size_t sky = skyTexture_ ? static_cast<size_t>(skyKey_.height) * 4 : 0;  // one column, 4 bytes a row
+    return meshes_->bytes() + textures_.bytes() + streamBytes_ + sky;
 }
 
 std::string GlRenderer::describe() const {
@@ -112,35 +79,17 @@ void GlRenderer::render(World& world, int w, int h) {
     drawCalls_ = 0;
     screenW_ = std::max(w, 1);
     screenH_ = std::max(h, 1);
-    time_ = static_cast<float>(world.time().time);
+    const FrameDrawList frame =
+        buildFrameDrawList(world, {static_cast<float>(screenW_), static_cast<float>(screenH_)});
+    overlay_ = frame.overlay;
     glViewport(0, 0, screenW_, screenH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.12f, 0.13f, 0.16f, 1);
+    const Color c = lerp(frame.clearColor, Color{overlay_.r, overlay_.g, overlay_.b, 1}, overlay_.a);
+    glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Canvas::layoutAll(world);
-    const UiDrawPlan ui =
-        planUiDraw(buildUiDrawList(world), {static_cast<float>(screenW_), static_cast<float>(screenH_)});
-    Camera* cam = ui.sceneHidden ? nullptr : Camera::main(world);
-    if (cam) {
-        std::vector<Item> opaque, transparent;
-        collect(world, *cam, opaque, transparent);
-        sortItems(opaque, false);
-        sortItems(transparent, true);
-        // Every instance record of the frame in one upload (see drawUi on why one).
-        std::vector<gl::InstanceData> instances;
-        const std::vector<Batch> solid = batch(opaque, instances), glass = batch(transparent, instances);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)),
-                     instances.data(), GL_STREAM_DRAW);
-        streamBytes_ = std::max(streamBytes_, instances.size() * sizeof(gl::InstanceData));
-        drawBatches(solid, *cam, false);
-        // After the solid pieces, so that only the pixels they left open are shaded.
-        drawSky(*cam);
-        drawLines(world, *cam);
-        drawBatches(glass, *cam, true);
-    }
-    drawUi(ui.items, screenW_, screenH_);
+    if (frame.scene) drawScene(*frame.scene);
+    drawUi(frame.ui, screenW_, screenH_);
     // Freed meshes and pictures give their GPU copies back now and then, not every frame.
     if (++frames_ % 120 == 0) {
         meshes_->collect();
@@ -148,112 +97,176 @@ void GlRenderer::render(World& world, int w, int h) {
     }
 }
 
-void GlRenderer::drawSky(const Camera& cam) {
-    const Color c = cam.backgroundColor;
-    // The sky lies on the far plane: it fills exactly the pixels whose depth is still clear.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glUseProgram(skyProgram_);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), std::min(c.r * 1.12f, 1.0f), std::min(c.g * 1.1f, 1.0f),
-                std::min(c.b * 1.06f, 1.0f));
-    glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), c.r * 0.82f, c.g * 0.84f, c.b * 0.9f);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-    ++drawCalls_;
-}
-
-void GlRenderer::collect(World& world, const Camera& cam, std::vector<Item>& opaque, std::vector<Item>& transparent) {
-    const Vec3 camPos = cam.transform().position(), camFwd = cam.transform().forward();
-    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
-        if (!r->visible() || !r->mesh || r->mesh->indices.empty()) continue;
-        if (!(cam.cullingMask & (1u << (r->gameObject().layer() & 31)))) continue;
-        const Mat4 model = r->transform().localToWorld();
-        const auto& mats = r->sharedMaterials();
-        for (int i = 0; i < r->mesh->submeshCount(); ++i) {
-            const Material* m = mats.empty() ? nullptr : mats[std::min(static_cast<size_t>(i), mats.size() - 1)].get();
-            const Material& mat = m ? *m : defaultMaterial();
-            Item it{r->mesh, r->mesh->submesh(i), modeOf(mat.shader), mat.renderQueue, 0, {}};
-            it.data = instanceOf(mat, model, it.mode);
-            it.depth = dot(r->transform().position() - camPos, camFwd);
-            const bool see = it.data.color[3] * it.data.params[0] < 0.999f || mat.renderQueue >= 3000;
-            if (it.data.color[3] * it.data.params[0] <= 0.001f) continue;  // fully faded: nothing to draw
-            (see ? transparent : opaque).push_back(std::move(it));
-        }
-    }
-}
-
-void GlRenderer::sortItems(std::vector<Item>& items, bool transparent) {
-    if (transparent) {
-        // Far to near so that nearer glass lies over farther.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
-        });
-    } else {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.queue != b.queue) return a.queue < b.queue;
-            if (a.mode != b.mode) return a.mode < b.mode;
-            if (a.mesh != b.mesh) return a.mesh.get() < b.mesh.get();
-            return a.sub.start < b.sub.start;
-        });
-    }
-}
-
-// Consecutive items of one mesh, submesh, shader kind and queue become one instanced batch; their
-// instance records go to the end of `instances`.
-std::vector<GlRenderer::Batch> GlRenderer::batch(const std::vector<Item>& items,
-                                                 std::vector<gl::InstanceData>& instances) {
-    auto sameBatch = [](const Item& a, const Item& b) {
-        return a.mesh == b.mesh && a.sub.start == b.sub.start && a.mode == b.mode && a.queue == b.queue;
-    };
-    std::vector<Batch> out;
-    for (size_t i = 0; i < items.size();) {
-        Batch b{&items[i], instances.size(), 0};
-        for (; i < items.size() && sameBatch(*b.item, items[i]); ++i) instances.push_back(items[i].data);
-        b.count = instances.size() - b.first;
-        out.push_back(b);
-    }
-    return out;
-}
-
-void GlRenderer::drawBatches(const std::vector<Batch>& batches, const Camera& cam, bool transparent) {
-    if (batches.empty()) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    if (transparent) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    }
-    glUseProgram(sceneProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(sceneProgram_, "uViewProj"), 1, GL_FALSE,
-                       cam.viewProjectionMatrix().data());
-    // From above, a little from the front and the right: every side a view looks at gets some sun,
-    // and the two sides the oblique view shows still differ.
-    const Vec3 light = Vec3{0.35f, 0.8f, -0.5f}.normalized();
-    glUniform3f(glGetUniformLocation(sceneProgram_, "uLightDir"), light.x, light.y, light.z);
-    glUniform1f(glGetUniformLocation(sceneProgram_, "uTime"), time_);
-    const GLint modeLoc = glGetUniformLocation(sceneProgram_, "uMode");
+void GlRenderer::drawScene(const SceneDrawList& s) {
+    // Every instance record of the frame in one upload (see drawUi on why one).
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (const Batch& b : batches) {
-        const Item& it = *b.item;
-        const gl::GpuMesh& g = meshes_->get(it.mesh);
-        glUniform1i(modeLoc, it.mode);
-        glBindVertexArray(g.vao);
-        gl::pointInstances(instanceBuffer_, b.first * sizeof(gl::InstanceData));
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.sub.count), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<size_t>(it.sub.start) * 4),
-                                static_cast<GLsizei>(b.count));
-        ++drawCalls_;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(gl::InstanceData)),
+                 s.instances.data(), GL_STREAM_DRAW);
+    streamBytes_ = std::max(streamBytes_, s.instances.size() * sizeof(gl::InstanceData));
+    std::optional<DrawPass> current;
+    for (const SceneDraw& d : s.draws) {
+        if (d.pass != current) beginPass(d.pass, s);
+        current = d.pass;
+        switch (d.pass) {
+            case DrawPass::Sky: drawSky(s); break;
+            case DrawPass::Lines: drawLines(s); break;
+            default: drawMeshes(d); break;
+        }
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+}
+
+// The state each pass draws with (see DrawPass).
+void GlRenderer::beginPass(DrawPass pass, const SceneDrawList& s) {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    const bool blended = pass != DrawPass::Opaque && pass != DrawPass::Sky;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // Lines write depth, so that glass behind a ribbon does not cover it.
+    glDepthMask(pass == DrawPass::Opaque || pass == DrawPass::Lines ? GL_TRUE : GL_FALSE);
+    glDepthFunc(pass == DrawPass::Silhouette ? GL_GREATER : GL_LEQUAL);
+    if (pass == DrawPass::Opaque || pass == DrawPass::Transparent) {
+        for (GLuint program : {dissolveProgram_, sceneProgram_}) {
+            glUseProgram(program);
+            glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, s.viewProjection.data());
+            const Vec3 light = s.lightDirection;
+            glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
+            glUniform1f(glGetUniformLocation(program, "uTime"), s.time);
+            setOverlay(program);
+        }
+    } else if (pass == DrawPass::Silhouette) {
+        glUseProgram(silhouetteProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(silhouetteProgram_, "uViewProj"), 1, GL_FALSE,
+                           s.viewProjection.data());
+        setOverlay(silhouetteProgram_);
+    }
+}
+
+namespace {
+
+// `x` rounded to the nearest half-precision float (11 significant bits, subnormals below 2^-14).
+float half(float x) {
+    if (x == 0) return 0;
+    int e = 0;
+    std::frexp(x, &e);
+    const int quantum = std::max(e - 11, -24);
+    return std::ldexp(std::nearbyint(std::ldexp(x, -quantum)), quantum);
+}
+
+}  // namespace
+
+// The gradient changes colour only every few rows at 8 bits a channel, so each run of rows of
+// one colour is one scissored clear: a software driver fills those far faster than it shades a
+// full-screen triangle. Each row gets the bytes a medium-precision gradient shader gives its
+// pixel centres (half floats, as GL ES drivers run mediump), so the picture is the same.
+// One column of the sky's rows, stretched across the screen by a blit: a software driver copies
+// those pixels far faster than it shades or clears them. Where a scaled blit cannot reach the
+// screen (a multisampled one), each run of rows is a scissored clear instead.
+void GlRenderer::drawSky(const SceneDrawList& s) {
+    const SkyKey key{s.skyBottom, s.skyTop, overlay_, screenH_};
+    const bool changed = !(key == skyKey_);
+    if (changed) {
+        skyKey_ = key;
+        skyBands_ = skyBands(key);
+    }
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples == 0) {
+        blitSky(changed);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const SkyBand& b : skyBands_) {
+        glScissor(0, b.first, screenW_, b.rows);
+        glClearColor(static_cast<float>(b.rgb[0]) / 255.0f, static_cast<float>(b.rgb[1]) / 255.0f,
+                     static_cast<float>(b.rgb[2]) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ++drawCalls_;
+}
+
+void GlRenderer::blitSky(bool changed) {
+    if (!skyFbo_) {
+        glGenTextures(1, &skyTexture_);
+        glGenFramebuffers(1, &skyFbo_);
+        changed = true;
+    }
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyFbo_);
+    if (changed) {
+        std::vector<std::uint8_t> column(static_cast<size_t>(screenH_) * 4, 255);
+        for (const SkyBand& b : skyBands_)
+            for (int y = b.first; y < b.first + b.rows; ++y)
+                for (int c = 0; c < 3; ++c) column[static_cast<size_t>(y) * 4 + c] = static_cast<std::uint8_t>(b.rgb[c]);
+        glBindTexture(GL_TEXTURE_2D, skyTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture_, 0);
+    }
+    glBlitFramebuffer(0, 0, 1, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    ++drawCalls_;
+}
+
+// Runs of rows of one colour, bottom first, kept until the colours or the height change.
+std::vector<GlRenderer::SkyBand> GlRenderer::skyBands(const SkyKey& k) {
+    using Rgb = std::array<int, 3>;
+    const Color lo = k.bottom, hi = k.top, o = k.overlay;
+    auto rowColor = [&](int y) {
+        const float t = half((static_cast<float>(y) + 0.5f) / static_cast<float>(k.height));
+        auto byte = [t](float a, float b) {
+            const float v = half(half(a) + half(half(half(b) - half(a)) * t));
+            return static_cast<int>(std::floor(v * 255.0f + 0.5f));
+        };
+        auto over = [&o](int byte, float toward) {
+            if (o.a <= 0) return byte;
+            const float v = static_cast<float>(byte) / 255.0f;
+            return static_cast<int>(std::floor((v + (toward - v) * o.a) * 255.0f + 0.5f));
+        };
+        return Rgb{over(byte(lo.r, hi.r), o.r), over(byte(lo.g, hi.g), o.g), over(byte(lo.b, hi.b), o.b)};
+    };
+    std::vector<SkyBand> bands;
+    int start = 0;
+    Rgb run = rowColor(0);
+    for (int y = 1; y <= k.height; ++y) {
+        const Rgb c = y < k.height ? rowColor(y) : Rgb{-1, -1, -1};
+        if (c == run) continue;
+        bands.push_back({start, y - start, run});
+        start = y;
+        run = c;
+    }
+    return bands;
+}
+
+void GlRenderer::setOverlay(GLuint program) const {
+    glUniform4f(glGetUniformLocation(program, "uOverlay"), overlay_.r, overlay_.g, overlay_.b, overlay_.a);
+}
+
+void GlRenderer::drawMeshes(const SceneDraw& d) {
+    if (!d.mesh || d.count == 0) return;
+    const gl::GpuMesh& g = meshes_->get(d.mesh);
+    if (d.pass != DrawPass::Silhouette) {
+        const GLuint program = d.dissolving ? dissolveProgram_ : sceneProgram_;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uMode"), static_cast<GLint>(d.shader));
+    }
+    glBindVertexArray(g.vao);
+    gl::pointInstances(instanceBuffer_, d.first * sizeof(gl::InstanceData));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.sub.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<size_t>(d.sub.start) * 4),
+                            static_cast<GLsizei>(d.count));
+    ++drawCalls_;
 }
 
 }  // namespace eng

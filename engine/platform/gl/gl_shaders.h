@@ -1,4 +1,5 @@
-// Shader sources (GLSL ES 3.00).
+// Shader sources (GLSL ES 3.00). Every fragment shader mixes its colour toward uOverlay (rgb, by
+// its alpha): a see-through full-screen colour (a fade) costs no layer of its own.
 #pragma once
 
 namespace eng::gl::shaders {
@@ -43,6 +44,7 @@ in vec3 vWorld;
 uniform int uMode;
 uniform vec3 uLightDir;
 uniform float uTime;
+uniform vec4 uOverlay;
 out vec4 fragColor;
 
 float hash(vec3 p) {
@@ -52,9 +54,13 @@ float hash(vec3 p) {
 }
 
 void main() {
+#ifdef DISSOLVE
     // Dissolve: the surface breaks up in small cells as the value rises (crumbling, vanishing).
+    // Only in the program built with it: a shader that may discard is depth tested after it
+    // runs, so every hidden pixel would be shaded too.
     float dissolve = vParams.y;
     if (dissolve > 0.0 && hash(floor(vWorld * 6.0)) < dissolve) discard;
+#endif
 
     vec3 n = normalize(vNormal);
     vec3 base = vColor.rgb;
@@ -79,7 +85,7 @@ void main() {
         lit = mix(lit, lit * 0.45, line * 0.85);
     }
     lit = mix(lit, vFlash.rgb, clamp(vParams.z, 0.0, 1.0));
-    fragColor = vec4(lit, vColor.a * vParams.x);
+    fragColor = vec4(mix(lit, uOverlay.rgb, uOverlay.a), vColor.a * vParams.x);
 }
 )";
 
@@ -95,8 +101,9 @@ void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
 inline constexpr const char* kLineFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
+uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
 )";
 
 // The UI: screen pixels (origin bottom-left), a texture and a colour per vertex. Font atlases
@@ -120,24 +127,42 @@ precision mediump float;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
+uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    fragColor = vec4(mix(c.rgb, uOverlay.rgb, uOverlay.a), c.a);
+}
 )";
 
-// A vertical gradient behind the scene, from the camera's background colour, on the far plane.
-inline constexpr const char* kSkyVertex = R"(#version 300 es
-const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out float vY;
-void main() { vec2 p = corners[gl_VertexID]; vY = p.y * 0.5 + 0.5; gl_Position = vec4(p, 1.0, 1.0); }
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 300 es
+// The UI's plain colours: the same as kUiFragment with a white texture, without reading it.
+inline constexpr const char* kUiColorFragment = R"(#version 300 es
 precision mediump float;
-in float vY;
-uniform vec3 uTop;
-uniform vec3 uBottom;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vY, 0.0, 1.0)), 1.0); }
+void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
+)";
+
+// Where solid pieces hide a marked renderer: one flat colour (the instance's tint, faded by its
+// opacity), drawn only where the depth already written is nearer than the surface.
+inline constexpr const char* kSilhouetteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aTint;
+layout(location = 9) in vec4 aParams;
+uniform mat4 uViewProj;
+flat out vec4 vColor;
+void main() { vColor = vec4(aTint.rgb, aTint.a * aParams.x); gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kSilhouetteFragment = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColor;
+uniform vec4 uOverlay;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
 )";
 
 }  // namespace eng::gl::shaders

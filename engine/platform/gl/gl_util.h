@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -29,13 +30,8 @@ enum Attribute : GLuint {
     kInstanceFlash = 10
 };
 
-// One instance of a mesh: its model matrix and the material values the lit shader reads.
-struct InstanceData {
-    float model[16];
-    float color[4];
-    float params[4];  // alpha, dissolve, flash amount, edge width (pixels)
-    float flash[4];   // flash colour
-};
+// One instance of a mesh: its model matrix and the material values the scene shaders read.
+using InstanceData = InstanceValues;
 
 // Points the bound vertex array's instance attributes at `buffer`, from `byteOffset` on.
 void pointInstances(GLuint buffer, size_t byteOffset);
