@@ -116,6 +116,9 @@ private:
 };
 
 bool soundSystemReachable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's Web Audio is always there (it may start suspended)
+#endif
     // Probing a machine without sound makes the audio libraries print several lines of their
     // own; a missing device is an ordinary condition here, so look before opening.
     if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && std::string(d) == "dummy") return false;
