@@ -51,6 +51,8 @@ void frame() {
     if (!g.platform.frame()) {
         emscripten_cancel_main_loop();
         sanshi_page_report("ended");
+    } else if (g.platform.frames() == 1) {
+        sanshi_page_report("first-frame");  // the start screen is drawn and takes taps
     }
 }
 

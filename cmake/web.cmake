@@ -28,3 +28,7 @@ endforeach()
 add_library(sanshi_host_headers INTERFACE)
 target_include_directories(sanshi_host_headers SYSTEM INTERFACE ${SANSHI_WEB_PREFIX})
 add_library(nlohmann_json::nlohmann_json ALIAS sanshi_host_headers)
+
+# The site is downloaded on every first visit: code built for size.
+set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")

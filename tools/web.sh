@@ -4,11 +4,13 @@
 #   bash tools/web.sh build    only build the site into build-web/site/
 #   bash tools/web.sh test     build, then run the browser tests and the headless runner as
 #                              WebAssembly under node; ends with "N passed, N failed"
+#   bash tools/web.sh measure  build, then print the site's sizes (tools/web_size.sh), the load
+#                              time to the first interactive frame and the frame rate of a view turn
 # PORT sets the port served on (default 8080).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-out=$root/build-web
+out=${SANSHI_WEB_BUILD:-$root/build-web}  # where the builds and the site go
 jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 export NODE_PATH=/usr/share/nodejs  # the toolchain's own node modules
 
@@ -29,13 +31,18 @@ install_missing() {
   bash tools/setup.sh >/dev/null
 }
 
+# Build-time tools run on the host; the site packs the content folder they make. SANSHI_WEB_HOST
+# names a native build tree to take it from (tools/test.sh passes its release build).
+host=${SANSHI_WEB_HOST:-$out/host}
+
 build() {
-  # Build-time tools run on the host; the site packs the content folder they make.
-  cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_NATIVE=OFF -DSANSHI_TESTS=OFF \
-        -DSANSHI_BENCH=OFF >/dev/null
-  cmake --build "$out/host" -j "$jobs" --target sanshi_content_folder sanshi-headless
+  if [ ! -f "$host/CMakeCache.txt" ]; then
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_NATIVE=OFF -DSANSHI_TESTS=OFF \
+          -DSANSHI_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$host" -j "$jobs" --target sanshi_content_folder sanshi-headless
   emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-          -DSANSHI_HOST_CONTENT="$out/host/content" >/dev/null
+          -DSANSHI_HOST_CONTENT="$(realpath "$host")/content" >/dev/null
   cmake --build "$out/wasm" -j "$jobs" --target sanshi-web sanshi-headless
   rm -rf "$out/site" && mkdir -p "$out/site"
   cp "$out/wasm/app/sanshi.html" "$out/site/index.html"
@@ -63,10 +70,17 @@ case "${1:-serve}" in
     build
     npm_install
     node tools/web/run_tests.mjs --site "$out/site" --wasm-headless "$out/wasm/app/sanshi-headless.js" \
-         --native-headless "$out/host/app/sanshi-headless" --content "$out/host/content"
+         --native-headless "$host/app/sanshi-headless" --content "$host/content"
+    ;;
+  measure)
+    install_missing
+    build
+    npm_install
+    bash tools/web_size.sh "$out/site"
+    node tools/web/measure.mjs "$out/site" "${RUNS:-3}"
     ;;
   *)
-    echo "usage: bash tools/web.sh [build|test]" >&2
+    echo "usage: bash tools/web.sh [build|test|measure]" >&2
     exit 2
     ;;
 esac
