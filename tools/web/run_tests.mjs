@@ -256,6 +256,12 @@ test("the back gesture and Escape ask before quitting, and the page stays", asyn
     await page.keyboard.press("Escape");
     s = await until(page, "the quit dialog from Escape", (s) => s.dialog.includes("退出游戏？"), 10000);
     check(s.started, "Escape quit at once");
+    await settle(page, 40);
+    await tapButton(page, "Button1");  // "是的": the game ends and the page says so
+    await page.locator("#message").waitFor({ state: "visible", timeout: 10000 });
+    const text = (await page.locator("#message").innerText()).trim();
+    check(text.includes("游戏已退出"), `after quitting the page shows "${text}"`);
+    check(!(await page.locator("#canvas").isVisible()), "the ended game's canvas is gone");
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
