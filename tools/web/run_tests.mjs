@@ -133,6 +133,7 @@ test("a new player wins level 1 by touch, and reload and restart keep progress a
   let context = await launch(profile);
   try {
     let page = await open(context);
+    check(!(await page.locator("#loading").isVisible()), "the loading bar is gone once the start screen is up");
     const fresh = await state(page);
     check(fresh.levelMax === 1, `a new player starts with level 1 open, not ${fresh.levelMax}`);
     check(!(await buttonAt(page, "Agree")).error, "a new player is asked for consent first");
