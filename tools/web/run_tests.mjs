@@ -72,7 +72,7 @@ async function open(context) {
 }
 
 // Taps the named button as a finger would, once it is on screen and takes clicks.
-async function tapButton(page, name, timeoutMs = 15000) {
+async function tapButton(page, name, timeoutMs = 15000, tap = (x, y) => page.touchscreen.tap(x, y)) {
   const end = Date.now() + timeoutMs;
   let b;
   while (Date.now() < end) {
@@ -81,7 +81,18 @@ async function tapButton(page, name, timeoutMs = 15000) {
     await page.waitForTimeout(100);
   }
   check(b && !b.error && b.interactable, `button ${name} never became tappable: ${JSON.stringify(b)}`);
-  await page.touchscreen.tap(b.x, b.y);
+  await tap(b.x, b.y);
+}
+
+// The consent, as a player gives it: tap "同意" and wait until its panel has gone.
+async function agree(page, tap = (x, y) => page.touchscreen.tap(x, y)) {
+  await tapButton(page, "Agree", 15000, tap);
+  const end = Date.now() + 10000;
+  while (!(await buttonAt(page, "Agree")).error) {
+    check(Date.now() < end, "the consent panel stayed after its button was tapped");
+    await page.waitForTimeout(100);
+  }
+  await settle(page, 10);
 }
 
 // A frame or two of quiet: the game has drawn after the last change.
@@ -90,16 +101,16 @@ async function settle(page, frames = 20) {
   await until(page, `${frames} more frames`, (s) => s.frames >= start + frames);
 }
 
-async function enterLevel1(page) {
-  if (!(await buttonAt(page, "Agree")).error) await tapButton(page, "Agree");
-  await tapButton(page, "StartButton");
+async function enterLevel1(page, tap) {
+  if (!(await buttonAt(page, "Agree")).error) await agree(page, tap);
+  await tapButton(page, "StartButton", 15000, tap);
   await until(page, "level select", (s) => s.scene === 1);
-  await tapButton(page, "Level_1");
+  await tapButton(page, "Level_1", 15000, tap);
   await until(page, "level 1", (s) => s.scene === 2 && s.level === 1);
   await settle(page, 30);
 }
 
-async function playSolution(page, level) {
+async function playSolution(page, level, tap = (x, y) => page.touchscreen.tap(x, y)) {
   const file = path.join(args.content, "levels", `${String(level).padStart(2, "0")}.solution.json`);
   const solution = JSON.parse(fs.readFileSync(file, "utf8"));
   for (const step of solution.steps) {
@@ -107,7 +118,7 @@ async function playSolution(page, level) {
     await until(page, "the character to stand", (s) => !s.walking && !s.turning);
     const at = JSON.parse(await page.evaluate(([x, y, z]) => UTF8ToString(Module._sanshi_probe_cell(x, y, z)), step.tap));
     check(!at.error, `cell ${step.tap}: ${at.error}`);
-    await page.touchscreen.tap(at.x, at.y);
+    await tap(at.x, at.y);
     await until(page, "the walk to start", (s) => s.walking || s.dialog.length > 0, 5000);
     await until(page, "the walk to end", (s) => !s.walking, 30000);
   }
@@ -164,6 +175,23 @@ test("a new player wins level 1 by touch, and reload and restart keep progress a
   }
 });
 
+test("a desktop browser plays by mouse through the same pointer", async () => {
+  const profile = freshProfile();
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium", headless: true, args: launchArgs, viewport: { width: 540, height: 960 } });
+  try {
+    const page = await open(context);
+    const click = (x, y) => page.mouse.click(x, y);
+    await enterLevel1(page, click);
+    await playSolution(page, 1, click);
+    const won = await until(page, "the win dialog", (s) => s.dialog.includes("胜利"), 15000);
+    check(won.levelMax === 2, `winning by mouse opens level 2 (level max ${won.levelMax})`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 test("sound is suspended until the first tap and running after it", async () => {
   // Nothing is evaluated in the page before the tap: an evaluation counts as a gesture itself.
   const profile = freshProfile();
@@ -198,8 +226,7 @@ test("rotating the phone re-lays the canvas and the UI with nothing off screen",
   };
   try {
     const page = await open(context);
-    await tapButton(page, "Agree");
-    await settle(page, 30);
+    await agree(page);
     for (const [w, h] of [[844, 390], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
       await fits(page, "the start screen", w, h);
@@ -246,8 +273,7 @@ test("the back gesture and Escape ask before quitting, and the page stays", asyn
   const context = await launch(profile);
   try {
     const page = await open(context);
-    await tapButton(page, "Agree");
-    await settle(page, 30);
+    await agree(page);
     await page.goBack();
     let s = await until(page, "the quit dialog", (s) => s.dialog.includes("退出游戏？"), 10000);
     check(s.started && page.url().startsWith(siteUrl), `the page left: ${page.url()}`);
