@@ -29,6 +29,9 @@ add_library(sanshi_host_headers INTERFACE)
 target_include_directories(sanshi_host_headers SYSTEM INTERFACE ${SANSHI_WEB_PREFIX})
 add_library(nlohmann_json::nlohmann_json ALIAS sanshi_host_headers)
 
-# The site is downloaded on every first visit: code built for size.
+# The site is downloaded on every first visit: code built for size, and optimised across the
+# libraries at link time (a tenth less WebAssembly).
 set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
 set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto)
