@@ -20,6 +20,8 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
 const launchArgs = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader",
                     "--no-first-run", "--no-default-browser-check"];
 let siteUrl = "";
+// Errors the page raised during a test: any one fails the test (a throw in a frame ends the game).
+let pageErrors = [];
 
 // ---- helpers -------------------------------------------------------------------------------
 
@@ -64,7 +66,7 @@ async function until(page, what, predicate, timeoutMs = 30000) {
 
 async function open(context) {
   const page = context.pages()[0] || (await context.newPage());
-  page.on("pageerror", (e) => console.log(`  page error: ${e.message}`));
+  page.on("pageerror", (e) => pageErrors.push(e.message));
   await page.goto(siteUrl);
   await page.waitForFunction(() => window.Module && Module._sanshi_probe_state, null, { timeout: 60000 });
   await until(page, "the start screen", (s) => s.started && s.frames > 5, 60000);
@@ -198,6 +200,7 @@ test("sound is suspended until the first tap and running after it", async () => 
   const context = await launch(profile);
   try {
     const page = context.pages()[0] || (await context.newPage());
+    page.on("pageerror", (e) => pageErrors.push(e.message));
     const started = page.waitForEvent("console", { predicate: (m) => m.text().startsWith("sanshi: started"), timeout: 60000 });
     await page.goto(siteUrl);
     const line = (await started).text();
@@ -306,6 +309,7 @@ test("without WebGL 2 the page shows one line instead of the game", async () => 
       };
     });
     const page = context.pages()[0] || (await context.newPage());
+    page.on("pageerror", (e) => pageErrors.push(e.message));
     await page.goto(siteUrl);
     const text = (await page.locator("#message").innerText({ timeout: 10000 })).trim();
     check(text.includes("WebGL 2") && !text.includes("\n"), `the message: "${text}"`);
@@ -323,8 +327,10 @@ siteUrl = url;
 let passed = 0, failed = 0;
 for (const t of tests.filter((t) => !args.only || t.name.includes(args.only))) {
   const start = Date.now();
+  pageErrors = [];
   try {
     await t.fn();
+    check(pageErrors.length === 0, `the page raised: ${pageErrors.join("; ")}`);
     passed++;
     console.log(`ok   ${t.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
   } catch (e) {
