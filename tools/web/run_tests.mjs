@@ -133,12 +133,17 @@ const test = (name, fn) => tests.push({ name, fn });
 
 test("the headless runner as WebAssembly gives the native verify lines", async () => {
   const run = (cmd, argv) => spawnSync(cmd, argv, { encoding: "utf8", timeout: 600000 });
-  const native = run(args["native-headless"], ["verify", "--content", args.content]);
-  const wasm = run("node", [args["wasm-headless"], "verify", "--content", args.content]);
-  check(native.status === 0, `native verify failed: ${native.stdout}${native.stderr}`);
-  check(wasm.status === 0, `wasm verify failed (${wasm.status}): ${wasm.stdout}${wasm.stderr}`);
-  check(/^\d+ passed, 0 failed$/m.test(native.stdout), `no summary line in ${native.stdout}`);
-  check(wasm.stdout === native.stdout, `the lines differ:\n--- native\n${native.stdout}--- wasm\n${wasm.stdout}`);
+  // By mouse, by touch, and at a slow phone's frame step: the game is the same on both.
+  for (const extra of [[], ["--touch"], ["--dt", "0.05"]]) {
+    const argv = ["verify", "--content", args.content, ...extra];
+    const native = run(args["native-headless"], argv);
+    const wasm = run("node", [args["wasm-headless"], ...argv]);
+    check(native.status === 0, `native ${argv.join(" ")} failed: ${native.stdout}${native.stderr}`);
+    check(wasm.status === 0, `wasm ${argv.join(" ")} failed (${wasm.status}): ${wasm.stdout}${wasm.stderr}`);
+    check(/^\d+ passed, 0 failed$/m.test(native.stdout), `no summary line in ${native.stdout}`);
+    check(wasm.stdout === native.stdout,
+          `${argv.join(" ")}: the lines differ:\n--- native\n${native.stdout}--- wasm\n${wasm.stdout}`);
+  }
 });
 
 test("a new player wins level 1 by touch, and reload and restart keep progress and energy", async () => {
@@ -242,6 +247,34 @@ test("rotating the phone re-lays the canvas and the UI with nothing off screen",
     // The level is still played where it is now seen: a tap on the first cell of its solution walks.
     await playSolution(page, 1);
     await until(page, "the win dialog after turning the phone twice", (s) => s.dialog.includes("胜利"), 15000);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("the page neither scrolls, zooms nor selects under the fingers", async () => {
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = await open(context);
+    await agree(page);
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    // A pinch spreading two fingers apart, then a long drag down from the top (pull-to-refresh).
+    await touch("touchStart", [{ x: 180, y: 400, id: 1 }, { x: 210, y: 430, id: 2 }]);
+    for (let i = 1; i <= 10; ++i)
+      await touch("touchMove", [{ x: 180 - 12 * i, y: 400 - 12 * i, id: 1 }, { x: 210 + 12 * i, y: 430 + 12 * i, id: 2 }]);
+    await touch("touchEnd", []);
+    await touch("touchStart", [{ x: 195, y: 20, id: 3 }]);
+    for (let i = 1; i <= 10; ++i) await touch("touchMove", [{ x: 195, y: 20 + 60 * i, id: 3 }]);
+    await touch("touchEnd", []);
+    await settle(page, 10);
+    const view = await page.evaluate(() => ({ scale: visualViewport.scale, x: scrollX, y: scrollY,
+                                              selected: String(getSelection()), url: location.href }));
+    check(view.scale === 1 && view.x === 0 && view.y === 0, `the page moved: ${JSON.stringify(view)}`);
+    check(view.selected === "", `text got selected: "${view.selected}"`);
+    check((await state(page)).started, "the game is still running");
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
