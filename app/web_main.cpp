@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/build_content.h"
-#include "engine/app/app.h"
 #include "content/scenes.h"
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/web/web_platform.h"
 #include "game/game/start_options.h"
@@ -20,11 +20,15 @@ constexpr const char* kSaves = "/saves";
 
 // The page's own state for the game: its touch screen, and where to report that the game
 // cannot start or has ended.
+// clang-format off
 EM_JS(int, sanshi_page_has_touch, (), { return navigator.maxTouchPoints > 0 || "ontouchstart" in window ? 1 : 0; });
+// clang-format on
+// clang-format off
 EM_JS(void, sanshi_page_report, (const char* what), {
     var s = UTF8ToString(what);
     if (Module.onGameEvent) Module.onGameEvent(s);
 });
+// clang-format on
 
 struct WebGame {
     eng::World world;
@@ -58,9 +62,15 @@ void frame() {
 
 }  // namespace
 
-eng::World& sanshiWebWorld() { return game().world; }
-bool sanshiWebStarted() { return game().started; }
-const eng::WebPlatform& sanshiWebPlatform() { return game().platform; }
+eng::World& sanshiWebWorld() {
+    return game().world;
+}
+bool sanshiWebStarted() {
+    return game().started;
+}
+const eng::WebPlatform& sanshiWebPlatform() {
+    return game().platform;
+}
 
 int main() {
     WebGame& g = game();

@@ -11,13 +11,13 @@
 #include "engine/app/app.h"
 #include "engine/platform/web/web_platform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/canvas.h"
 #include "game/game/game_manager.h"
-#include "game/world/level_manager.h"
 #include "game/player/player_controller.h"
 #include "game/ui/infor_panel.h"
+#include "game/world/level_manager.h"
 
 eng::World& sanshiWebWorld();
 bool sanshiWebStarted();

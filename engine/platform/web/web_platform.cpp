@@ -19,6 +19,7 @@ namespace {
 // The page's back gesture: a history entry of our own is pushed at start and put back on every
 // popstate, so that going back asks the game (as Escape does) instead of leaving the page.
 // Presses are counted here and collected once a frame.
+// clang-format off
 EM_JS(void, sanshi_watch_back, (), {
     Module.sanshiBackPresses = 0;
     history.pushState({sanshi : 1}, "");
@@ -27,14 +28,18 @@ EM_JS(void, sanshi_watch_back, (), {
         history.pushState({sanshi : 1}, "");
     });
 });
+// clang-format on
+// clang-format off
 EM_JS(int, sanshi_take_back_presses, (), {
     var n = Module.sanshiBackPresses | 0;
     Module.sanshiBackPresses = 0;
     return n;
 });
+// clang-format on
 
 // Browsers start an audio context suspended until a user gesture; touchstart is no gesture to
 // Chromium, so the gestures that are resume it (every time: a context may be suspended again).
+// clang-format off
 EM_JS(void, sanshi_resume_audio_on_gestures, (), {
     var resume = function() {
         if (typeof AL == "undefined" || !AL.currentCtx) return;
@@ -45,8 +50,11 @@ EM_JS(void, sanshi_resume_audio_on_gestures, (), {
         window.addEventListener(type, resume, true);
     });
 });
+// clang-format on
 
-eng::WebPlatform* self(void* user) { return static_cast<eng::WebPlatform*>(user); }
+eng::WebPlatform* self(void* user) {
+    return static_cast<eng::WebPlatform*>(user);
+}
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     double w = 1, h = 1;
@@ -57,9 +65,12 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         if (!t.isChanged) continue;
         const eng::Vec2 f{static_cast<float>(t.targetX / std::max(w, 1.0)),
                           static_cast<float>(t.targetY / std::max(h, 1.0))};
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) m.fingerDown(t.identifier, f);
-        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) m.fingerMove(t.identifier, f);
-        else m.fingerUp(t.identifier, f);  // end and cancel
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+            m.fingerDown(t.identifier, f);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+            m.fingerMove(t.identifier, f);
+        else
+            m.fingerUp(t.identifier, f);  // end and cancel
     }
     return EM_TRUE;  // no mouse events made up from the touch, no scrolling or zoom
 }
@@ -68,9 +79,12 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     eng::PointerMapper& m = self(user)->mapper();
     const eng::Vec2 at{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
     const int button = e->button + 1;  // the page counts buttons from 0, the mapper from 1
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) m.mouseDown(at, button);
-    else if (type == EMSCRIPTEN_EVENT_MOUSEUP) m.mouseUp(at, button);
-    else m.mouseMove(at);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        m.mouseDown(at, button);
+    else if (type == EMSCRIPTEN_EVENT_MOUSEUP)
+        m.mouseUp(at, button);
+    else
+        m.mouseMove(at);
     return EM_TRUE;
 }
 

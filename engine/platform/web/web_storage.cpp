@@ -8,6 +8,7 @@ namespace {
 
 // Mounts the folder and copies what the browser stored into it. Module.sanshiStorage holds
 // the state the game polls: ready once the first copy is in, and the copy back under way.
+// clang-format off
 EM_JS(void, sanshi_storage_mount, (const char* dirPtr), {
     var dir = UTF8ToString(dirPtr);
     var s = Module.sanshiStorage = {ready : false, syncing : false, again : false, writes : 0, error : ""};
@@ -21,9 +22,11 @@ EM_JS(void, sanshi_storage_mount, (const char* dirPtr), {
         s.ready = true;
     });
 });
+// clang-format on
 
 // Copies the folder back to IndexedDB; a write during a copy runs one more copy after it, so
 // the last write always reaches the browser's storage.
+// clang-format off
 EM_JS(void, sanshi_storage_flush, (), {
     var s = Module.sanshiStorage;
     if (!s || !s.ready) return;
@@ -43,10 +46,15 @@ EM_JS(void, sanshi_storage_flush, (), {
     };
     run();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, sanshi_storage_ready, (), { return Module.sanshiStorage && Module.sanshiStorage.ready ? 1 : 0; });
+// clang-format on
+// clang-format off
 EM_JS(int, sanshi_storage_flushing, (),
       { return Module.sanshiStorage && (Module.sanshiStorage.syncing || Module.sanshiStorage.again) ? 1 : 0; });
+// clang-format on
 
 }  // namespace
 
@@ -60,8 +68,12 @@ void mount(const std::string& dir) {
     };
 }
 
-bool ready() { return sanshi_storage_ready() != 0; }
+bool ready() {
+    return sanshi_storage_ready() != 0;
+}
 
-bool flushing() { return sanshi_storage_flushing() != 0; }
+bool flushing() {
+    return sanshi_storage_flushing() != 0;
+}
 
 }  // namespace eng::web_storage
