@@ -7,6 +7,14 @@
 #                                     game shows (tools/make_font_subset.py scans the sources)
 set(SANSHI_BUILD_CONTENT ${CMAKE_BINARY_DIR}/content)
 
+# A cross build (the web) runs no build-time tool of its own: it packs a host build's folder.
+if(SANSHI_HOST_CONTENT)
+  set(SANSHI_BUILD_CONTENT ${SANSHI_HOST_CONTENT})
+  add_custom_target(sanshi_content_folder)
+  add_dependencies(sanshi_content sanshi_content_folder)
+  return()
+endif()
+
 # Shipped files, copied by one command whose line lists them all: a file added or removed
 # changes the line, so the copy runs again and leaves no stale level behind.
 file(GLOB_RECURSE SANSHI_SHIPPED_CONTENT CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/content

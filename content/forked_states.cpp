@@ -1,7 +1,9 @@
 #include "content/forked_states.h"
 
 #include <poll.h>
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,7 +189,9 @@ void ForkedStates::endAll() {
 
 bool ForkedStates::start(ActionReport& root, std::string& error) {
     if (::pipe(up_) != 0 || ::pipe(down_) != 0) return error = "no pipes for the states", false;
+#ifdef __linux__  // elsewhere (WebAssembly) there are no processes to fork: fork() fails below
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
     std::fflush(nullptr);  // nothing buffered is written twice by the children
     const pid_t pid = ::fork();
     if (pid < 0) return error = "no process for the first state", false;

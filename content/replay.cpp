@@ -157,17 +157,17 @@ eng::GameObject* Replayer::pieceOf(Cell cell) {
     return pieceAt(world_, cell);
 }
 
-std::optional<eng::Vec2> Replayer::tapPoint(Cell cell, std::string& error) {
-    eng::GameObject* piece = pieceAt(world_, cell);
+std::optional<eng::Vec2> cellTapPoint(eng::World& world, Cell cell, std::string& error) {
+    eng::GameObject* piece = pieceAt(world, cell);
     if (!piece) return fail(error, "no block or stone of cell " + cellText(cell) + " is to be seen"), std::nullopt;
-    eng::Camera* cam = eng::Camera::main(world_);
+    eng::Camera* cam = eng::Camera::main(world);
     if (!cam) return fail(error, "the level has no main camera"), std::nullopt;
     // Aim at the face the camera sees: the top in the oblique view, the middle in an axis view.
     const bool oblique = CameraController::cameralook == CameraLook::Orig;
     const eng::Vec3 aim = piece->transform().position() + (oblique ? eng::Vec3{0, 1.5f, 0} : eng::Vec3{});
     const eng::Vec3 s = cam->worldToScreenPoint(aim);
     const eng::Vec2 screen{s.x, s.y};
-    auto hit = world_.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
+    auto hit = world.system<eng::Physics>().raycast(cam->screenPointToRay(screen), 200,
                                                       eng::Layers::mask({"Block", "Stone"}));
     if (!hit || &hit->collider->gameObject() != piece) {
         fail(error, "cell " + cellText(cell) + " is hidden behind " +
@@ -175,6 +175,10 @@ std::optional<eng::Vec2> Replayer::tapPoint(Cell cell, std::string& error) {
         return std::nullopt;
     }
     return screen;
+}
+
+std::optional<eng::Vec2> Replayer::tapPoint(Cell cell, std::string& error) {
+    return cellTapPoint(world_, cell, error);
 }
 
 bool Replayer::tap(Cell cell, std::string& error) {

@@ -11,6 +11,11 @@
 
 namespace sanshi {
 
+// Where a tap on the piece of `cell` lands on the screen now, in screen pixels from the bottom
+// left: the piece is to be seen and nothing hides it at that point. Otherwise nullopt with
+// `error` saying why.
+std::optional<eng::Vec2> cellTapPoint(eng::World& world, Cell cell, std::string& error);
+
 class Replayer {
 public:
     Replayer(eng::World& world, const StartOptions& options, float dt = kReplayFrame);

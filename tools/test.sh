@@ -16,3 +16,6 @@ cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The web build: the site compiled with Emscripten and played as a phone in Debian's chromium,
+# and the headless runner as WebAssembly against the native one (installs what it needs).
+SANSHI_WEB_HOST=build bash tools/web.sh test

@@ -182,12 +182,20 @@ bool writeAllText(const std::string& path, const std::string& text) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (writeObserver()) writeObserver()(path);
     return true;
 }
 
 bool remove(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::remove(path, ec);
+    const bool removed = std::filesystem::remove(path, ec);
+    if (removed && writeObserver()) writeObserver()(path);
+    return removed;
+}
+
+std::function<void(const std::string&)>& writeObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
 }
 
 }  // namespace files

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -79,6 +80,10 @@ std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes);
 // over the old one: a crash leaves the old or the new contents, never a torn file.
 bool writeAllText(const std::string& path, const std::string& text);
 bool remove(const std::string& path);
+// Called with the path after every file written (writeAllText) or removed here; empty unless a
+// platform must carry writes further (the web build copies the data folder into the browser's
+// storage).
+std::function<void(const std::string&)>& writeObserver();
 }  // namespace files
 
 // The absolute path of the running program, so that an installed or moved program finds the

@@ -13,7 +13,7 @@
 // scene object is switched off or destroyed. An exception in a step is logged and ends the routine.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -39,18 +39,18 @@ public:
         RoutineState* state = nullptr;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitSeconds w);
+        co::suspend_always await_transform(NextFrame);
+        co::suspend_always await_transform(WaitSeconds w);
     };
 
     Routine() = default;
-    explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
+    explicit Routine(co::coroutine_handle<promise_type> h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
@@ -65,17 +65,17 @@ public:
         if (handle_) handle_.destroy();
     }
 
-    std::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
+    co::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
 
 private:
-    std::coroutine_handle<promise_type> handle_;
+    co::coroutine_handle<promise_type> handle_;
 };
 
 // What a suspended routine waits for.
 enum class WaitKind : std::uint8_t { NextFrame, Seconds };
 
 struct RoutineState {
-    std::coroutine_handle<Routine::promise_type> handle;
+    co::coroutine_handle<Routine::promise_type> handle;
     Component* owner = nullptr;
     World* world = nullptr;
     std::uint64_t order = 0;       // start order

@@ -54,13 +54,13 @@ void Layers::reset() {
 
 // ---- routines: awaiting ----
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+co::suspend_always Routine::promise_type::await_transform(NextFrame) {
     state->wait = WaitKind::NextFrame;
     state->suspendFrame = state->world->time().frameCount;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+co::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     state->wait = WaitKind::Seconds;
     state->suspendFrame = state->world->time().frameCount;
     state->wakeTime = state->world->time().time + static_cast<double>(w.seconds);

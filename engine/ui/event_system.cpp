@@ -32,8 +32,10 @@ void sendTo(GameObject* obj, const char* what, F f) {
     if (!obj) return;
     std::vector<std::pair<H*, Ref<Component>>> targets;
     for (H* h : obj->getComponents<H>()) targets.emplace_back(h, dynamic_cast<Component*>(h));
-    for (auto& [h, c] : targets)
-        if (eligible(h, c.get())) World::guarded(what, [&] { f(*h); });
+    for (auto& target : targets) {
+        H* h = target.first;
+        if (eligible(h, target.second.get())) World::guarded(what, [&] { f(*h); });
+    }
 }
 
 struct Walk {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/core/action.h"
@@ -209,6 +211,24 @@ TEST(Files, WriteReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
     size_t entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir / "a" / "b")) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1u);
+    std::filesystem::remove_all(dir);
+}
+
+// The web build carries every save to the browser's storage through this observer.
+TEST(Files, TheWriteObserverHearsEveryWriteAndRemovalThatHappenedAndNoFailedOne) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sanshi-observer-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "data").string();
+    std::vector<std::string> heard;
+    eng::files::writeObserver() = [&heard](const std::string& path) { heard.push_back(path); };
+    EXPECT_TRUE(eng::files::writeAllText(file, "1"));
+    EXPECT_FALSE(eng::files::writeAllText((dir / "missing" / "data").string(), "1"));  // no such folder
+    EXPECT_TRUE(eng::files::remove(file));
+    EXPECT_FALSE(eng::files::remove(file));  // already gone
+    eng::files::writeObserver() = nullptr;
+    EXPECT_TRUE(eng::files::writeAllText(file, "2"));  // unobserved again
+    EXPECT_EQ(heard, (std::vector<std::string>{file, file}));
     std::filesystem::remove_all(dir);
 }
 

@@ -37,7 +37,7 @@ public:
         alSourcef(src, AL_PITCH, std::max(pitch, 0.01f));
         alSourcef(src, AL_GAIN, volume);
         alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcef(src, AL_SEC_OFFSET, position);
+        setOffset(src, position);
         alSourcePlay(src);
         voices_[voice] = src;
     }
@@ -52,7 +52,7 @@ public:
     }
 
     void seek(VoiceId voice, float position) override {
-        if (auto it = voices_.find(voice); it != voices_.end()) alSourcef(it->second, AL_SEC_OFFSET, position);
+        if (auto it = voices_.find(voice); it != voices_.end()) setOffset(it->second, position);
     }
 
     void setParams(VoiceId voice, float pitch, float volume) override {
@@ -71,6 +71,19 @@ private:
         std::weak_ptr<AudioClip> clip;
     };
     static constexpr size_t kMaxSources = 32;
+
+    // An offset past the end of the source's sound is refused (the OpenAL rule; the browser's
+    // OpenAL fails on one instead of refusing it), so it is never handed over.
+    static void setOffset(ALuint src, float position) {
+        ALint buffer = 0, bytes = 0, rate = 0;
+        alGetSourcei(src, AL_BUFFER, &buffer);
+        if (buffer) {
+            alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &bytes);
+            alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &rate);
+        }
+        const float seconds = rate > 0 ? static_cast<float>(bytes) / 2.0f / static_cast<float>(rate) : 0.0f;
+        if (position >= 0 && position < seconds) alSourcef(src, AL_SEC_OFFSET, position);
+    }
 
     ALuint takeSource() {
         if (pool_.empty() && voices_.size() < kMaxSources) {
@@ -116,6 +129,9 @@ private:
 };
 
 bool soundSystemReachable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's Web Audio is always there (it may start suspended)
+#endif
     // Probing a machine without sound makes the audio libraries print several lines of their
     // own; a missing device is an ordinary condition here, so look before opening.
     if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && std::string(d) == "dummy") return false;

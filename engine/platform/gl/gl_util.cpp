@@ -152,6 +152,24 @@ TextureCache::~TextureCache() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kSwizzle = false;  // WebGL 2 has no texture swizzle
+#else
+constexpr bool kSwizzle = true;
+#endif
+
+// Without swizzle a coverage picture is uploaded as white of that alpha, four bytes a pixel.
+std::vector<unsigned char> whiteOfCoverage(const Texture& t, int x, int y, int w, int h) {
+    std::vector<unsigned char> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            out[(static_cast<size_t>(row) * w + col) * 4 + 3] =
+                t.pixels[static_cast<size_t>(y + row) * t.width + static_cast<size_t>(x + col)];
+    return out;
+}
+}  // namespace
+
 // Coverage-only pictures live as one red byte a pixel and read back as white of that alpha, so
 // the UI shader draws them like any other picture.
 void TextureCache::upload(GLuint id, const Texture& t) {
@@ -164,10 +182,16 @@ void TextureCache::upload(GLuint id, const Texture& t) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    if (t.channels == 1 && !kSwizzle) {
+        const std::vector<unsigned char> rgba = whiteOfCoverage(t, 0, 0, t.width, t.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return;
+    }
     const bool coverage = t.channels == 1;
     const GLint swizzle[4] = {coverage ? GL_ONE : GL_RED, coverage ? GL_ONE : GL_GREEN, coverage ? GL_ONE : GL_BLUE,
                               coverage ? GL_RED : GL_ALPHA};
-    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    if (kSwizzle)
+        for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
     glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.width, t.height, 0, coverage ? GL_RED : GL_RGBA,
                  GL_UNSIGNED_BYTE, t.pixels.data());
 }
@@ -175,6 +199,13 @@ void TextureCache::upload(GLuint id, const Texture& t) {
 void TextureCache::uploadRegions(GLuint id, const Texture& t, const std::vector<PixelRegion>& regions) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.channels == 1 && !kSwizzle) {
+        for (const PixelRegion& r : regions) {
+            const std::vector<unsigned char> rgba = whiteOfCoverage(t, r.x, r.y, r.width, r.height);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        }
+        return;
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width);
     for (const PixelRegion& r : regions) {
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);

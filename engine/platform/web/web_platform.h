@@ -1,0 +1,81 @@
+// The browser platform: a canvas with a WebGL 2 context, touch, mouse and key input through the
+// html5 events, the frame clock, sound through the toolchain's OpenAL. frame() runs exactly one
+// frame and returns; the browser's animation callback drives it.
+//
+// Rules the page relies on:
+//  - Touches and the mouse go through the same pointer mapper as natively; touch handlers keep
+//    the browser from making mouse events of them (the finger events already carry them).
+//  - Escape and the browser's back gesture (a history entry that is put back each time) press
+//    Back, as Escape does natively: the game asks before it quits.
+//  - Every frame re-lays the canvas at the page's size times devicePixelRatio, so resizing and
+//    rotation keep full resolution.
+//  - A hidden page pauses the game as lost focus does natively.
+//  - Browsers start sound suspended; it is resumed on the first real gesture (touchend,
+//    pointerup, click, keydown), since touchstart does not count as one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/world.h"
+
+namespace eng {
+
+class FontAtlas;
+class GlRenderer;
+class PointerMapper;
+
+struct WebPlatformOptions {
+    std::string canvas = "#canvas";  // CSS selector of the canvas element
+    bool mute = false;
+};
+
+class WebPlatform {
+public:
+    explicit WebPlatform(World& world);
+    ~WebPlatform();
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // Makes the WebGL 2 context and listens to the page; false, with the reason in the log,
+    // when the browser has no WebGL 2.
+    bool open(const WebPlatformOptions& options);
+    // Events, one world step, drawing. False once the game has ended (quit confirmed).
+    bool frame();
+    bool paused() const { return paused_; }
+    void setFont(std::shared_ptr<FontAtlas> font);
+    // Frames drawn so far.
+    long frames() const { return frames_; }
+
+    // Called by the page's event handlers (html5 callbacks).
+    void setPaused(bool on);
+    PointerMapper& mapper() { return *mapper_; }
+    const std::string& canvas() const { return options_.canvas; }
+    void back();
+
+private:
+    void syncCanvasSize();
+
+    World& world_;
+    WebPlatformOptions options_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<PointerMapper> mapper_;
+    int context_ = 0;  // the WebGL context handle
+    int pixelW_ = 1, pixelH_ = 1;
+    bool running_ = false, paused_ = false;
+    double last_ = 0;  // ms, the previous frame's clock
+    long frames_ = 0;
+};
+
+// Saves in the browser's IndexedDB under the same file names as natively: `dir` is mounted
+// from it and read back before the game starts; every file written or removed there is copied
+// back at once, so a tab closed right after a save keeps it.
+namespace web_storage {
+void mount(const std::string& dir);
+// True once the stored files are back in `dir` (or the browser gave none).
+bool ready();
+// True while a copy back to IndexedDB is still under way.
+bool flushing();
+}  // namespace web_storage
+
+}  // namespace eng

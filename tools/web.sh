@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The web build.
+#   bash tools/web.sh          install what is missing, build the site, serve it on 127.0.0.1
+#   bash tools/web.sh build    only build the site into build-web/site/
+#   bash tools/web.sh test     build, then run the browser tests and the headless runner as
+#                              WebAssembly under node; ends with "N passed, N failed"
+#   bash tools/web.sh measure  build, then print the site's sizes (tools/web_size.sh), the load
+#                              time to the first interactive frame and the frame rate of a view turn
+# PORT sets the port served on (default 8080).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${SANSHI_WEB_BUILD:-$root/build-web}  # where the builds and the site go
+jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
+export NODE_PATH=/usr/share/nodejs  # the toolchain's own node modules
+
+install_missing() {
+  local missing=()
+  command -v emcc >/dev/null || missing+=(emscripten)
+  command -v chromium >/dev/null || missing+=(chromium)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  [ -d /usr/include/nlohmann ] || missing+=(nlohmann-json3-dev)
+  [ -d /usr/include/stb ] || missing+=(libstb-dev)
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    else sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; fi
+  fi
+  # The content folder is made by host tools (sound synthesis, the font subset).
+  bash tools/setup.sh >/dev/null
+}
+
+# Build-time tools run on the host; the site packs the content folder they make. SANSHI_WEB_HOST
+# names a native build tree to take it from (tools/test.sh passes its release build).
+host=${SANSHI_WEB_HOST:-$out/host}
+
+build() {
+  if [ ! -f "$host/CMakeCache.txt" ]; then
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_NATIVE=OFF -DSANSHI_TESTS=OFF \
+          -DSANSHI_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$host" -j "$jobs" --target sanshi_content_folder sanshi-headless
+  emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+          -DSANSHI_HOST_CONTENT="$(realpath "$host")/content" >/dev/null
+  cmake --build "$out/wasm" -j "$jobs" --target sanshi-web sanshi-headless
+  rm -rf "$out/site" && mkdir -p "$out/site"
+  cp "$out/wasm/app/sanshi.html" "$out/site/index.html"
+  cp "$out/wasm/app/sanshi.js" "$out/wasm/app/sanshi.wasm" "$out/wasm/app/sanshi.data" "$out/site/"
+  echo "The site is in $out/site/"
+}
+
+npm_install() {
+  # playwright-core as pinned by the lock file; it downloads no browser (the tests use Debian's).
+  (cd tools/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+}
+
+case "${1:-serve}" in
+  serve)
+    install_missing
+    build
+    node tools/web/serve.mjs "$out/site" "${PORT:-8080}"
+    ;;
+  build)
+    install_missing
+    build
+    ;;
+  test)
+    install_missing
+    build
+    npm_install
+    node tools/web/run_tests.mjs --site "$out/site" --wasm-headless "$out/wasm/app/sanshi-headless.js" \
+         --native-headless "$host/app/sanshi-headless" --content "$host/content"
+    ;;
+  measure)
+    install_missing
+    build
+    npm_install
+    bash tools/web_size.sh "$out/site"
+    node tools/web/measure.mjs "$out/site" "${RUNS:-3}"
+    ;;
+  *)
+    echo "usage: bash tools/web.sh [build|test|measure]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,81 @@
+// Figures of the web build in headless Chromium as a phone (390x844, scale 3, software WebGL):
+// the time from navigation to the first interactive frame (the start screen drawn and taking
+// taps), and frames a second while the view turns in level 1. A measurement, not a test.
+//   node tools/web/measure.mjs [SITE_DIR] [RUNS]     (bash tools/web.sh measure runs it)
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { serve } from "./serve.mjs";
+
+const site = process.argv[2] || "build-web/site";
+const runs = Number(process.argv[3] || 3);
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const { server, url } = await serve(site, 0);
+
+const state = async (page) => JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_state())));
+const button = async (page, name) => JSON.parse(await page.evaluate((n) => {
+  const bytes = new TextEncoder().encode(n + "\0");
+  const ptr = Module._malloc(bytes.length);
+  HEAPU8.set(bytes, ptr);
+  const text = UTF8ToString(Module._sanshi_probe_button(ptr));
+  Module._free(ptr);
+  return text;
+}, name));
+async function until(page, predicate, ms = 30000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const s = await state(page).catch(() => null);
+    if (s && predicate(s)) return s;
+    await page.waitForTimeout(50);
+  }
+  throw new Error("timed out");
+}
+async function tap(page, name) {
+  for (let i = 0; i < 200; ++i) {
+    const b = await button(page, name);
+    if (!b.error && b.interactable) return page.touchscreen.tap(b.x, b.y);
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`no ${name}`);
+}
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const loads = [], fps = [];
+for (let run = 0; run < runs; ++run) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium", headless: true, args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader"], ...phone });
+  const page = context.pages()[0] || (await context.newPage());
+  await page.goto(url);
+  await page.waitForFunction(() => window.sanshiFirstFrameMs !== undefined, null, { timeout: 60000 });
+  loads.push(await page.evaluate(() => window.sanshiFirstFrameMs));
+  await tap(page, "Agree");
+  await tap(page, "StartButton");
+  await until(page, (s) => s.scene === 1);
+  await tap(page, "Level_1");
+  await until(page, (s) => s.scene === 2);
+  await page.waitForTimeout(1500);
+  await tap(page, "Right");
+  // Frames and page time while the camera turns.
+  const samples = [];
+  const end = Date.now() + 10000;
+  while (Date.now() < end) {
+    const [s, t] = await page.evaluate(() => [UTF8ToString(Module._sanshi_probe_state()), performance.now()]);
+    const st = JSON.parse(s);
+    samples.push({ t, frames: st.frames, turning: st.turning });
+    if (samples.some((x) => x.turning) && !st.turning) break;
+    await page.waitForTimeout(20);
+  }
+  const turning = samples.filter((x) => x.turning);
+  if (turning.length >= 2) {
+    const a = turning[0], b = turning[turning.length - 1];
+    fps.push((1000 * (b.frames - a.frames)) / (b.t - a.t));
+  }
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+server.close();
+console.log(`load to first interactive frame: median ${median(loads).toFixed(0)} ms over ${loads.length} loads (${loads.map((x) => x.toFixed(0)).join(", ")})`);
+if (fps.length) console.log(`frames a second while the view turns: median ${median(fps).toFixed(1)} over ${fps.length} turns (${fps.map((x) => x.toFixed(1)).join(", ")})`);
+else console.log("frames a second while the view turns: no turn was seen");
