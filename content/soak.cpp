@@ -13,6 +13,7 @@
 #include "game/core/message_manager.h"
 #include "game/player/player_controller.h"
 #include "game/ui/infor_panel.h"
+#include "game/ui/level_btn.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/camera_controller.h"
 #include "game/world/can_move_block.h"
@@ -152,7 +153,12 @@ void Soak::randomAction() {
     if (roll < kTapShare)
         randomTap();
     else if (roll < kTapShare + kViewShare)
-        world_.findObjectOfType<InforPanel>() ? answerDialog() : pressSomeViewButton();
+        if (world_.findObjectOfType<InforPanel>())
+            answerDialog();
+        else if (world_.findObjectOfType<LevelBtn>())
+            pickOpenLevel();
+        else
+            pressSomeViewButton();
     else if (roll < kTapShare + kViewShare + kEscapeShare)
         world_.system<eng::Input>().pressEscape();
     else if (roll < kTapShare + kViewShare + kEscapeShare + kQuietShare)
@@ -195,6 +201,26 @@ void Soak::answerDialog() {
     const InforPanel* panel = world_.findObjectOfType<InforPanel>();
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     tapButton(unit(rng_) < kDismissShare ? panel->button2.get() : panel->button1.get());
+}
+
+// On level select a player picks an open level they can see, rather than tapping at random
+// until one is hit (with many levels the open ones are a small part of the screen).
+void Soak::pickOpenLevel() {
+    eng::Canvas::layoutAll(world_);
+    const eng::Vec2 screen{static_cast<float>(world_.app().screenWidth()),
+                           static_cast<float>(world_.app().screenHeight())};
+    std::vector<const eng::Button*> open;
+    for (const LevelBtn* level : world_.findObjectsOfType<LevelBtn>()) {
+        const auto* button = level->getComponent<eng::Button>();
+        if (!button || !button->interactable() || (level->lockImgObj && level->lockImgObj->activeInHierarchy()))
+            continue;
+        const auto r = button->getComponent<eng::RectTransform>()->screenRect();
+        const eng::Vec2 mid = r.min + r.size * 0.5f;
+        if (mid.x > 0 && mid.y > 0 && mid.x < screen.x && mid.y < screen.y) open.push_back(button);
+    }
+    if (open.empty()) return;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    tapButton(open[static_cast<size_t>(unit(rng_) * open.size()) % open.size()]);
 }
 
 void Soak::tapButton(const eng::Button* button) {

@@ -75,6 +75,7 @@ private:
     void randomTap();
     void pressSomeViewButton();
     void answerDialog();
+    void pickOpenLevel();
     bool busy() const;
     PlayerController* levelCharacter() const;
     void judge(const std::vector<eng::log::Entry>& logged, bool loadWindow);

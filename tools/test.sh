@@ -10,6 +10,9 @@ bash tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_BENCH=OFF -DSANSHI_TESTS=OFF
 cmake --build build -j "$(nproc)"
 bash tools/check_install.sh build
+# The solver proves every shipped level with the release program (the sanitizer build below
+# proves the first eight): a solution exists, none is shorter than its par.
+build/app/sanshi-headless solve
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANSHI_SANITIZE=ON -DSANSHI_BENCH=OFF -DSANSHI_NATIVE=ON
 cmake --build "$build" -j "$(nproc)"

@@ -67,9 +67,10 @@ TEST(LevelScene, TheCharacterCarriesEverythingItsPartsExpect) {
 TEST(LevelScene, OnlyTheCharacterIsDrawnWithASilhouetteWherePiecesHideIt) {
     LevelWorld w(Level(kPieces));
     w.Frames(1);
+    // The character's body, not the shadow disc lying under it.
     for (eng::MeshRenderer* r : w.world.findObjectsOfType<eng::MeshRenderer>()) {
-        const bool character = r->transform().parent() == &w.PlayerObject().transform();
-        EXPECT_EQ(r->silhouette.has_value(), character) << r->gameObject().name();
+        const bool body = r->transform().parent() == &w.PlayerObject().transform() && r->gameObject().name() != "Shadow";
+        EXPECT_EQ(r->silhouette.has_value(), body) << r->gameObject().name();
     }
     eng::NullRenderer renderer;
     renderer.render(w.world, 1080, 1920);

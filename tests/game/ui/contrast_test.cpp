@@ -92,6 +92,7 @@ std::vector<Reading> ButtonCaptions(const eng::World& world) {
         const eng::UiDrawItem& item = items[i];
         if (!item.text || Blank(item.text->text) || !Measured(item.text->gameObject())) continue;
         const eng::Vec2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
+        if (item.clip && !item.clip->contains(centre)) continue;  // scrolled out of its list: not seen
         float worst = INFINITY;
         for (Color base : {Color::black(), Color::white()}) {
             for (size_t j = 0; j < i; ++j)
@@ -135,8 +136,9 @@ TEST_F(ButtonContrast, StartScreenWithThePolicyPanelLevelSelectAndTheQuitDialog)
     f.tap(*f.find("Agree"));
     ExpectReadable("start screen", 3);
     Load(0);
-    // Each level button shows its number or its lock; won ones their badge too; and sound, quit.
-    ExpectReadable("level select", static_cast<size_t>(levels + 2 + 2));
+    // Each level button in view shows its number or its lock, won ones their badge too; and
+    // sound, quit. The first two rows of four (won, open and locked ones) are always in view.
+    ExpectReadable("level select", static_cast<size_t>(std::min(levels, 8) + 2 + 2));
     f.tap(*f.find("QuitButton"));
     f.settle();
     ASSERT_NE(Dialog(), nullptr);

@@ -228,3 +228,33 @@ TEST(VariablePanel, GrowsToOneRowMoreThanTheFullRowsButNeverBelowItsAuthoredHeig
 }
 
 }  // namespace
+
+namespace {
+
+// Level select with thirty levels, as shipped: the quit dialog's buttons answer over the
+// scrolling grid.
+TEST(LevelSelectQuitDialog, OverAScrollingGridItsButtonsAnswer) {
+    DataDir data;
+    data.write("data.da", std::string(kBom) + "1");
+    FlowWorld f(data);
+    auto list = flowtest::MarkerScenes(32);
+    list[1] = [](eng::World& w) { sanshi::screens::BuildLevelSelect(w, 30); };
+    StartGame(f, list);
+    GameManager::LoadLevel(0);
+    f.settle();
+    f.world.system<eng::Input>().pressEscape();
+    f.settle();
+    f.world.system<eng::Input>().pressEscape();
+    f.settle();
+    EXPECT_EQ(f.world.findObjectsOfType<sanshi::InforPanel>().size(), 1u);
+    auto* panel = f.world.findObjectOfType<sanshi::InforPanel>();
+    ASSERT_NE(panel, nullptr);
+    eng::Canvas::layoutAll(f.world);
+    const eng::Vec2 at = eng::rectTransformOf(panel->button2->gameObject()).screenRect().center();
+    f.input().tap(at);
+    f.settle();
+    EXPECT_EQ(f.world.findObjectOfType<sanshi::InforPanel>(), nullptr) << "the dialog stays up";
+    EXPECT_EQ(f.world.activeSceneIndex(), 1);
+}
+
+}  // namespace
