@@ -44,6 +44,17 @@ class Collider;
 template <class T>
 T* componentCast(Component* c);
 
+// Counts the changes that may move, show, hide or reorder UI rectangles: a transform of the UI
+// changed (see Transform::markUi), the tree changed, an object or component was switched on or
+// off, components were added, made or destroyed. The UI lays itself out and hit-tests the
+// pointer again only when the count moved. One count for every world: a change in one only
+// costs the others a new layout.
+namespace scenedetail {
+inline std::uint64_t uiChanges = 1;
+}
+inline std::uint64_t uiChangeCount() { return scenedetail::uiChanges; }
+inline void noteUiChange() { ++scenedetail::uiChanges; }
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -55,11 +66,11 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) { set(localPosition_, p); }
+    void setLocalRotation(Quat q) { set(localRotation_, q); }
+    void setLocalScale(Vec3 s) { set(localScale_, s); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) { set(localRotation_, Quat::euler(deg)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -92,14 +103,30 @@ public:
     Transform* root();
     bool isChildOf(const Transform* other) const;
 
+    // This transform and those above it place UI rectangles: their changes count as UI changes
+    // (uiChangeCount). Said by the UI's rectangles; stays for the transform's life.
+    void markUi() {
+        for (Transform* t = this; t && !t->ui_; t = t->parent_) t->ui_ = true;
+    }
+    bool placesUi() const { return ui_; }
+
 private:
     friend class World;
+    void touched() const {
+        if (ui_) noteUiChange();
+    }
+    template <class V>
+    void set(V& field, V value) {
+        if (ui_ && !(field == value)) noteUiChange();
+        field = value;
+    }
     GameObject& owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool ui_ = false;
 };
 
 class GameObject : public Object {

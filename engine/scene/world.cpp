@@ -121,12 +121,14 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     GameObject* raw = obj.get();
     objects_.push_back(std::move(obj));
     if (parent) raw->transform().setParent(parent, false);
+    noteUiChange();
     return raw;
 }
 
 void World::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    noteUiChange();
     if (batchDepth_ > 0) return;  // the batch runs the creation hooks when it ends
     if (c.gameObject().activeInHierarchy()) createComponent(c);
 }
@@ -167,6 +169,7 @@ GameObject* World::instantiate(const Prefab& prefab, Transform* parent) {
 void World::createComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    noteUiChange();
     c.gameObject().created_ = true;
     callHook(c, "onCreate", [&] { c.onCreate(); });
     refreshEnabled(c);
@@ -176,6 +179,7 @@ void World::refreshEnabled(Component& c) {
     bool should = c.created_ && c.enabled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy();
     if (should == c.enabledReported_) return;
     c.enabledReported_ = should;
+    noteUiChange();
     if (should)
         callHook(c, "onEnable", [&] { c.onEnable(); });
     else
@@ -184,6 +188,7 @@ void World::refreshEnabled(Component& c) {
 
 void World::setActive(GameObject& obj, bool on) {
     if (obj.activeSelf_ == on) return;
+    noteUiChange();
     bool was = obj.activeInHierarchy();
     obj.activeSelf_ = on;
     bool now = obj.activeInHierarchy();
@@ -233,6 +238,7 @@ void World::sendTrigger(GameObject& obj, Collider& other, bool enter) {
 void World::setEnabled(Component& c, bool on) {
     if (c.enabled_ == on) return;
     c.enabled_ = on;
+    noteUiChange();
     if (c.created_) refreshEnabled(c);
 }
 
@@ -387,6 +393,7 @@ void collectTree(GameObject& obj, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::destroyTreeNow(GameObject& root) {
+    noteUiChange();
     std::vector<GameObject*> tree;
     collectTree(root, tree);
     for (GameObject* o : tree) o->destroyPending_ = true;
@@ -415,9 +422,11 @@ void World::destroyTreeNow(GameObject& root) {
         o->transform().parent_ = nullptr;
     }
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return dead.count(p.get()) > 0; });
+    noteUiChange();  // again: a destruction hook may have laid out or hit-tested the dying tree
 }
 
 void World::destroyComponentNow(Component& c) {
+    noteUiChange();
     c.destroyPending_ = true;
     refreshEnabled(c);
     stopRoutinesOf(c);
@@ -427,6 +436,7 @@ void World::destroyComponentNow(Component& c) {
     componentsDirty_ = true;
     auto& list = c.gameObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    noteUiChange();
 }
 
 void World::runDestruction() {
