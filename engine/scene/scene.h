@@ -220,7 +220,9 @@ protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
+    // A type that does not override the every-frame hook runs this one once; the world then
+    // knows it has none and no longer calls it (an override must not call it either).
+    virtual void onUpdate() { updateless_ = true; }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onDisable() {}
@@ -235,6 +237,7 @@ private:
     bool started_ = false;
     bool enabledReported_ = false;  // last onEnable/onDisable sent
     bool destroyPending_ = false;
+    bool updateless_ = false;  // its type has no every-frame hook
     std::uint64_t order_ = 0;
 };
 

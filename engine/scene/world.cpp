@@ -348,7 +348,7 @@ void World::runUpdatePhase() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->updateless_ || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         callHook(*c, "onUpdate", [&] { c->onUpdate(); });
     }
 }
