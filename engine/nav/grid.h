@@ -38,6 +38,22 @@ public:
             }
     }
 
+    // Whether pred(index) holds for any rectangle within kPad of the box, stopping at the first
+    // that does; a rectangle may be asked more than once (no marks are kept), so pred must not
+    // count.
+    template <class P>
+    bool any(float minX, float minZ, float maxX, float maxZ, P&& pred) const {
+        if (rects_ == 0) return false;
+        const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
+                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k)
+                    if (pred(static_cast<int>(items_[k]))) return true;
+            }
+        return false;
+    }
+
 private:
     static constexpr float kPad = 1e-3f;
     // A rectangle ending exactly on a cell's edge (as the game's blocks all do) is kept out of
