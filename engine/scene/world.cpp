@@ -357,8 +357,13 @@ void World::runUpdatePhase() {
 // another, which joins the phase at once.
 void World::forEachSystem(const char* phase, void (WorldSystem::*hook)(World&)) {
     for (size_t i = 0; i < systems_.size(); ++i) {
-        WorldSystem* s = systems_[i].second.get();
-        guarded(phase, [&] { (s->*hook)(*this); });
+        // One reference captured: the call fits in the function wrapper without an allocation.
+        struct Call {
+            WorldSystem* system;
+            void (WorldSystem::*hook)(World&);
+            World* world;
+        } call{systems_[i].second.get(), hook, this};
+        guarded(phase, [&call] { (call.system->*call.hook)(*call.world); });
     }
 }
 
