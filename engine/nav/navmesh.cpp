@@ -156,11 +156,9 @@ void NavMesh::shrinkPortal(NavLink& l, int side) const {
 }
 
 void NavMesh::makeLinks() {
-    struct Pending {
-        int a, b;
-        Vec2 p, q;
-    };
-    std::vector<Pending> found;
+    using Pending = Scratch::Pending;
+    std::vector<Pending>& found = scratch_.found;
+    found.clear();
     const float width = 2 * config_.agentRadius;
     for (size_t i = 0; i < polys_.size(); ++i) {
         const NavPoly& a = polys_[i];
