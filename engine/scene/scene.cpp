@@ -53,6 +53,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    changed_ = ++scenedetail::transformClock;
     noteUiChange();
     if (ui_ && parent_) parent_->markUi();
     if (keepWorld) {
@@ -62,8 +63,10 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
             Vec3 ps = parent_->lossyScale();
             auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
             localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+            changed_ = ++scenedetail::transformClock;
         } else {
             localScale_ = ws;
+            changed_ = ++scenedetail::transformClock;
         }
     }
 }

@@ -16,6 +16,7 @@
 // Bus callbacks and direct calls reach a component whatever its state.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,7 @@ T* componentCast(Component* c);
 // costs the others a new layout.
 namespace scenedetail {
 inline std::uint64_t uiChanges = 1;
+inline std::uint64_t transformClock = 0;  // counts changes of every transform's local values
 }
 inline std::uint64_t uiChangeCount() { return scenedetail::uiChanges; }
 inline void noteUiChange() { ++scenedetail::uiChanges; }
@@ -109,14 +111,25 @@ public:
         for (Transform* t = this; t && !t->ui_; t = t->parent_) t->ui_ = true;
     }
     bool placesUi() const { return ui_; }
+    // The latest change of the local values or the parent of this transform or any above it,
+    // on a clock that only goes forward (transformClock()): a pose taken at clock value T is
+    // still right while this is at most T.
+    std::uint64_t chainChanged() const {
+        std::uint64_t latest = 0;
+        for (const Transform* t = this; t; t = t->parent_) latest = std::max(latest, t->changed_);
+        return latest;
+    }
+    static std::uint64_t transformClock() { return scenedetail::transformClock; }
 
 private:
     friend class World;
-    void touched() const {
+    void touched() {
+        changed_ = ++scenedetail::transformClock;
         if (ui_) noteUiChange();
     }
     template <class V>
     void set(V& field, V value) {
+        changed_ = ++scenedetail::transformClock;
         if (ui_ && !(field == value)) noteUiChange();
         field = value;
     }
@@ -127,6 +140,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool ui_ = false;
+    std::uint64_t changed_ = 0;  // on transformClock
 };
 
 class GameObject : public Object {
