@@ -128,6 +128,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 void World::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    unstarted_.push_back(&c);
     noteUiChange();
     if (batchDepth_ > 0) return;  // the batch runs the creation hooks when it ends
     if (c.gameObject().activeInHierarchy()) createComponent(c);
@@ -335,13 +336,16 @@ void World::runRoutines() {
 // ---- frame ----
 
 void World::runStartPhase() {
-    const size_t n = components_.size();
+    // Only the components not started yet, in creation order; those made by a hook wait for
+    // the next frame.
+    const size_t n = unstarted_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         callHook(*c, "onStart", [&] { c->onStart(); });
     }
+    std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
 }
 
 void World::runUpdatePhase() {
@@ -418,8 +422,13 @@ void World::destroyTreeNow(GameObject& root) {
         }
     root.transform().setParent(nullptr, false);
     std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
-    for (GameObject* o : tree)
-        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    // Every component of the tree leaves the world's lists (one pass over each).
+    auto drop = [&](std::vector<Component*>& list) {
+        for (Component*& c : list)
+            if (c && dead.count(&c->gameObject()) > 0) c = nullptr;
+    };
+    drop(components_);
+    drop(unstarted_);
     componentsDirty_ = true;
     // Children point at parents through their transforms; clear the links before freeing.
     for (GameObject* o : tree) {
@@ -438,6 +447,7 @@ void World::destroyComponentNow(Component& c) {
     if (c.created_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
     stopRoutinesOf(c);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     auto& list = c.gameObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
