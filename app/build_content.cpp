@@ -1,13 +1,12 @@
 #include "app/build_content.h"
 
 #include "content/content_folder.h"
-#include "engine/audio/wav.h"
 #include "engine/text/font_atlas.h"
 
 namespace sanshi {
 
-int loadBuiltSounds(const std::string& contentDir) {
-    return eng::loadClipsFromFolder(soundsFolder(contentDir));
+int makeGameSounds(SoundMaking when) {
+    return registerGameSounds(when);
 }
 
 std::shared_ptr<eng::FontAtlas> loadBuiltFont(const std::string& contentDir) {

@@ -1,9 +1,11 @@
-// What the build put in the content folder for the game and both executables to load at
-// start-up: the synthesised sounds (registered as assets under their names) and the font subset.
+// What the game and both executables set up at start-up: the sounds, synthesised in memory and
+// registered as assets under their names, and the content folder's font subset.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "content/sounds.h"
 
 namespace eng {
 class FontAtlas;
@@ -11,8 +13,8 @@ class FontAtlas;
 
 namespace sanshi {
 
-// Registers every sound of the content folder's sounds/; returns how many.
-int loadBuiltSounds(const std::string& contentDir);
+// Registers every sound of the game, made now or on first use; returns how many.
+int makeGameSounds(SoundMaking when);
 // The content folder's font subset; empty when it cannot be read. Its metrics are installed
 // for UI layout, so headless runs lay text out exactly as the window does.
 std::shared_ptr<eng::FontAtlas> loadBuiltFont(const std::string& contentDir);

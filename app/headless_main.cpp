@@ -122,8 +122,9 @@ bool findContent(Options& o, const char* argv0) {
 int run(Options& o) {
     eng::World world;
     if (!o.start.dataDir.empty()) world.app().setDataPath(o.start.dataDir);
-    // The same sounds and text metrics as the window, so a headless run plays out the same.
-    sanshi::loadBuiltSounds(o.start.contentDir);
+    // The same sounds and text metrics as the window, so a headless run plays out the same. Its
+    // clips are never heard: they keep their lengths and are made only if something reads them.
+    sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
     sanshi::loadBuiltFont(o.start.contentDir);
     world.setBuildList(sanshi::buildList(o.start));
     if (static_cast<size_t>(o.scene) >= world.sceneCount()) {
@@ -160,7 +161,7 @@ private:
 // The checks print their own report; the game's log lines would drown it.
 void quietGameStart(const std::string& contentDir) {
     eng::log::setEcho(false);
-    sanshi::loadBuiltSounds(contentDir);
+    sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
     sanshi::loadBuiltFont(contentDir);
 }
 

@@ -263,7 +263,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     clock.lap();
-    sanshi::loadBuiltSounds(args.start.contentDir);
+    // A muted game or a picture tool may never sound: its clips are made when first played.
+    const bool silent = args.platform.mute || !args.picturesDir.empty() || !args.iconDir.empty();
+    sanshi::makeGameSounds(silent ? sanshi::SoundMaking::OnFirstUse : sanshi::SoundMaking::Now);
     clock.sounds = clock.lap();
     if (!args.picturesDir.empty() || !args.iconDir.empty()) {
         args.platform.mute = true;

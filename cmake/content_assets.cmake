@@ -2,7 +2,6 @@
 # run time, so that a build tree runs without its source tree, and the folder that is installed
 # as share/sanshi.
 #   levels/, pictures/, config.json   copied from content/
-#   sounds/                           every sound effect, synthesised by tools/synth_sounds.cpp
 #   font/sanshi.ttf                   a subset of a Debian CJK font holding every character the
 #                                     game shows (tools/make_font_subset.py scans the sources)
 set(SANSHI_BUILD_CONTENT ${CMAKE_BINARY_DIR}/content)
@@ -36,22 +35,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(sanshi_shipped_content ALL DEPENDS ${SANSHI_SHIPPED_STAMP})
 
-set(SANSHI_SOUND_DIR ${SANSHI_BUILD_CONTENT}/sounds)
-set(SANSHI_SOUND_NAMES ChangeClip ChangeClipBack Button1 Button2 GetScore PlayerScale1 PlayerScale2 GateOpen Push Sand Win)
-set(SANSHI_SOUND_FILES "")
-foreach(n ${SANSHI_SOUND_NAMES})
-  list(APPEND SANSHI_SOUND_FILES ${SANSHI_SOUND_DIR}/${n}.wav)
-endforeach()
-
-add_executable(synth_sounds ${CMAKE_SOURCE_DIR}/tools/synth_sounds.cpp)
-target_link_libraries(synth_sounds PRIVATE sanshi_engine sanshi_warnings)
-add_custom_command(
-  OUTPUT ${SANSHI_SOUND_FILES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SANSHI_SOUND_DIR}
-  COMMAND synth_sounds ${SANSHI_SOUND_DIR}
-  DEPENDS synth_sounds
-  COMMENT "Synthesising the sound effects")
-add_custom_target(sanshi_sounds ALL DEPENDS ${SANSHI_SOUND_FILES})
+# The sounds are synthesised in memory when the game starts (content/sounds.cpp); the content
+# folder holds none. `ninja synth_sounds` builds a tool that writes them out as WAV files to
+# listen to: synth_sounds OUTPUT_FOLDER
+add_executable(synth_sounds EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/synth_sounds.cpp)
+target_link_libraries(synth_sounds PRIVATE sanshi_content sanshi_warnings)
 
 # The font is cut from a Debian CJK font found at configure time (or given with
 # -DSANSHI_FONT_SOURCE=FILE) by a Python that has fontTools.
@@ -95,5 +83,5 @@ add_custom_command(
 add_custom_target(sanshi_font ALL DEPENDS ${SANSHI_FONT_FILE})
 
 # Whatever loads content at run time waits for the whole folder.
-add_custom_target(sanshi_content_folder DEPENDS sanshi_shipped_content sanshi_sounds sanshi_font)
+add_custom_target(sanshi_content_folder DEPENDS sanshi_shipped_content sanshi_font)
 add_dependencies(sanshi_content sanshi_content_folder)

@@ -1,7 +1,7 @@
 # The installed game:
 #   bin/sanshi, bin/sanshi-headless
 #   share/sanshi/...                       the build's content folder (levels, pictures, config,
-#                                          sounds, font), found beside bin/ at run time
+#                                          font), found beside bin/ at run time
 #   share/applications/org.sanshi.Sanshi.desktop      the desktop entry
 #   share/icons/hicolor/NxN/apps/sanshi.png  the icon (drawn by `sanshi --icon app/desktop/icons/hicolor`)
 #   share/metainfo/org.sanshi.Sanshi.metainfo.xml     AppStream metadata

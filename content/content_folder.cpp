@@ -21,13 +21,6 @@ bool isFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-bool hasSounds(const std::string& dir) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.path().extension() == ".wav") return true;
-    return false;
-}
-
 }  // namespace
 
 std::vector<std::string> contentFolderCandidates(const std::string& given, const std::string& executable) {
@@ -65,7 +58,6 @@ std::string checkContentFolder(const std::string& dir) {
     need(isFile(levelFilePath(dir, 1)), "levels/01.json (no level files)");
     need(isFile(configFile(dir)), "config.json");
     need(isFile(fontFile(dir)), "font/sanshi.ttf");
-    need(hasSounds(soundsFolder(dir)), "sounds/*.wav");
     return missing.empty() ? std::string() : "content folder " + dir + " is damaged: missing " + missing;
 }
 
@@ -80,9 +72,6 @@ std::string picturesFolder(const std::string& dir) {
 }
 std::string configFile(const std::string& dir) {
     return dir + "/config.json";
-}
-std::string soundsFolder(const std::string& dir) {
-    return dir + "/sounds";
 }
 std::string fontFile(const std::string& dir) {
     return dir + "/font/sanshi.ttf";

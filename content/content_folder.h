@@ -1,5 +1,5 @@
 // The one folder everything the game loads comes from: the levels and their solutions, the hint
-// pictures, the configuration, the synthesised sounds and the font subset. It is found at run
+// pictures, the configuration and the font subset (the sounds are made in memory). It is found at run
 // time, never compiled in, so an installed or moved game still finds its content:
 //   1. the folder given on the command line (--content DIR)
 //   2. the environment variable SANSHI_CONTENT
@@ -23,7 +23,7 @@ std::vector<std::string> contentFolderCandidates(const std::string& given, const
 ContentFolder findContentFolder(const std::string& given, const std::string& executable);
 
 // Empty when `dir` holds what the game cannot start without (a first level, the configuration,
-// the font, the sounds); otherwise one line naming the folder and the missing files.
+// the font); otherwise one line naming the folder and the missing files.
 std::string checkContentFolder(const std::string& dir);
 
 // Levels ship as consecutive files levels/01.json, 02.json, ...; the first gap ends the list.
@@ -31,7 +31,6 @@ int shippedLevelCount(const std::string& dir);
 
 std::string picturesFolder(const std::string& dir);
 std::string configFile(const std::string& dir);
-std::string soundsFolder(const std::string& dir);
 std::string fontFile(const std::string& dir);
 
 }  // namespace sanshi

@@ -306,11 +306,17 @@ LevelLoad parseLevel(std::string_view text, std::string_view fileName) {
 LevelLoad loadLevelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return refuse(path, "(file)", "cannot be opened");
-    // One byte past the limit is enough to refuse an oversized file without reading it whole.
-    std::string text(kMaxLevelBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // One byte past the limit is enough to refuse an oversized file without reading it whole;
+    // read in pieces, a level of a few kilobytes costs its own size, not the limit's.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= kMaxLevelBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (!in) break;  // the end of the file, or a failed read (told apart below)
+    }
     if (in.bad()) return refuse(path, "(file)", "cannot be read");
-    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxLevelBytes + 1) text.resize(kMaxLevelBytes + 1);
     return parseLevel(text, path);
 }
 

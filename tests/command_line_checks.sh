@@ -5,8 +5,8 @@
 #   bash tests/command_line_checks.sh SANSHI SANSHI_HEADLESS SCRATCH_DIR
 set -uo pipefail
 sanshi=$1 headless=$2 scratch=$3
-rm -rf "$scratch" && mkdir -p "$scratch/no-levels/font" "$scratch/no-levels/sounds"
-touch "$scratch/no-levels/config.json" "$scratch/no-levels/font/sanshi.ttf" "$scratch/no-levels/sounds/Button1.wav"
+rm -rf "$scratch" && mkdir -p "$scratch/no-levels/font"
+touch "$scratch/no-levels/config.json" "$scratch/no-levels/font/sanshi.ttf"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 passes=0 failures=0
 

@@ -25,7 +25,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/sanshi bin/sanshi-headless share/sanshi/levels/01.json share/sanshi/config.json \
-         share/sanshi/font/sanshi.ttf share/sanshi/sounds/Button1.wav share/applications/org.sanshi.Sanshi.desktop \
+         share/sanshi/font/sanshi.ttf share/applications/org.sanshi.Sanshi.desktop \
          share/metainfo/org.sanshi.Sanshi.metainfo.xml; do
   [ -e "$prefix/$f" ] || fail "cmake --install left out $f"
 done

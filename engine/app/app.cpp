@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -132,10 +133,16 @@ std::optional<std::string> readAllText(const std::string& path) {
 std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string text(maxBytes, '\0');
+    // Room for the file as it stands (one byte more, to see its end), grown if it grows while
+    // read: a small file under a large limit costs its own size, not the limit's.
+    struct stat st {};
+    size_t room = maxBytes;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0) room = std::min(maxBytes, static_cast<size_t>(st.st_size) + 1);
+    std::string text(room, '\0');
     size_t got = 0;
     while (got < maxBytes) {
-        const ssize_t n = ::read(fd, text.data() + got, maxBytes - got);
+        if (got == text.size()) text.resize(std::min(maxBytes, std::max<size_t>(text.size() * 2, 4096)));
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);

@@ -6,6 +6,16 @@
 
 namespace eng {
 
+const std::vector<std::int16_t>& AudioClip::pcm() {
+    if (make_) {
+        Maker make = std::move(make_);
+        make_ = nullptr;
+        samples = make();
+        samples.resize(frames_);  // the length promised is the length played
+    }
+    return samples;
+}
+
 // ---- AudioSource ----
 
 void AudioSource::setTime(float seconds) {

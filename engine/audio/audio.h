@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,17 +17,31 @@ namespace eng {
 
 class AudioClip {
 public:
+    using Maker = std::function<std::vector<std::int16_t>()>;
+
     AudioClip() = default;
     AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
         : name(std::move(name)), sampleRate(sampleRate), samples(std::move(samples)) {}
+    // A clip whose samples are made on first use (pcm()): its length is known before, so that
+    // a run that plays nothing aloud never makes them. `make` must return `frames` samples.
+    AudioClip(std::string name, int sampleRate, size_t frames, Maker make)
+        : name(std::move(name)), sampleRate(sampleRate), frames_(frames), make_(std::move(make)) {}
 
     std::string name;
     int sampleRate = 44100;             // samples per second
-    std::vector<std::int16_t> samples;  // mono
+    std::vector<std::int16_t> samples;  // mono; empty until made for a clip made on first use
+    // The samples, made first if they are still to make. What a backend that sounds reads.
+    const std::vector<std::int16_t>& pcm();
+    bool made() const { return !make_; }
+    size_t frameCount() const { return make_ ? frames_ : samples.size(); }
     // Seconds.
     float length() const {
-        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+        return sampleRate > 0 ? static_cast<float>(frameCount()) / static_cast<float>(sampleRate) : 0.0f;
     }
+
+private:
+    size_t frames_ = 0;
+    Maker make_;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

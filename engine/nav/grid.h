@@ -38,6 +38,22 @@ public:
             }
     }
 
+    // Whether pred(index) holds for any rectangle within kPad of the box, stopping at the first
+    // that does; a rectangle may be asked more than once (no marks are kept), so pred must not
+    // count.
+    template <class P>
+    bool any(float minX, float minZ, float maxX, float maxZ, P&& pred) const {
+        if (rects_ == 0) return false;
+        const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
+                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k)
+                    if (pred(static_cast<int>(items_[k]))) return true;
+            }
+        return false;
+    }
+
 private:
     static constexpr float kPad = 1e-3f;
     // A rectangle ending exactly on a cell's edge (as the game's blocks all do) is kept out of
@@ -61,6 +77,10 @@ private:
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
     std::vector<std::uint32_t> fill_;  // scratch of build(), kept for its room
+    struct Span {
+        int x0, z0, x1, z1;
+    };
+    std::vector<Span> spans_;  // the same
     mutable std::vector<std::uint32_t> seen_;
     mutable std::uint32_t stamp_ = 0;
 };
@@ -86,19 +106,27 @@ inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     nx_ = std::max(1, static_cast<int>(std::floor((maxX - minX) * inv_)) + 1);
     nz_ = std::max(1, static_cast<int>(std::floor((maxZ - minZ) * inv_)) + 1);
     start_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_) + 1, 0);
-    auto each = [&](const Rect& r, auto&& fn) {
-        const int x0 = cellOf((r.minX - ox_) / cell_, nx_), z0 = cellOf((r.minZ - oz_) / cell_, nz_);
-        const int x1 = std::max(x0, lastCell(r.maxX, ox_, nx_)), z1 = std::max(z0, lastCell(r.maxZ, oz_, nz_));
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
+    // Each rectangle's cells, found once for both passes.
+    spans_.resize(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& r = rects[i];
+        Span& s = spans_[i];
+        s.x0 = cellOf((r.minX - ox_) / cell_, nx_);
+        s.z0 = cellOf((r.minZ - oz_) / cell_, nz_);
+        s.x1 = std::max(s.x0, lastCell(r.maxX, ox_, nx_));
+        s.z1 = std::max(s.z0, lastCell(r.maxZ, oz_, nz_));
+    }
+    auto each = [&](const Span& s, auto&& fn) {
+        for (int z = s.z0; z <= s.z1; ++z)
+            for (int x = s.x0; x <= s.x1; ++x)
                 fn(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x));
     };
-    for (const Rect& r : rects) each(r, [&](size_t c) { ++start_[c + 1]; });
+    for (const Span& s : spans_) each(s, [&](size_t c) { ++start_[c + 1]; });
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    items_.assign(start_.back(), 0);
+    items_.resize(start_.back());
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < rects.size(); ++i)
-        each(rects[i], [&](size_t c) { items_[fill_[c]++] = static_cast<std::uint32_t>(i); });
+    for (size_t i = 0; i < spans_.size(); ++i)
+        each(spans_[i], [&](size_t c) { items_[fill_[c]++] = static_cast<std::uint32_t>(i); });
 }
 
 }  // namespace eng::navdetail

@@ -132,6 +132,11 @@ private:
         std::vector<NavBox> boxes;
         std::vector<navdetail::Rect> rects, pieces, cut;
         navdetail::RectGrid cover;
+        struct Pending {  // a link found, both ways
+            int a, b;
+            Vec2 p, q;
+        };
+        std::vector<Pending> found;
     } scratch_;
 };
 

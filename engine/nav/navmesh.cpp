@@ -108,8 +108,10 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
         const float y = boxes[i].max.y;
         if (top.maxX - top.minX <= kEps || top.maxZ - top.minZ <= kEps) continue;
         pieces.assign(1, top);
-        grid.query(top.minX, top.minZ, top.maxX, top.maxZ, [&](int j) {
-            if (static_cast<size_t>(j) == i || pieces.empty()) return;
+        // Cutting the same box out twice changes nothing: no need to mark those already seen.
+        grid.any(top.minX, top.minZ, top.maxX, top.maxZ, [&](int j) {
+            if (pieces.empty()) return true;
+            if (static_cast<size_t>(j) == i) return false;
             const NavBox& c = boxes[static_cast<size_t>(j)];
             const bool covers = c.min.y < y + h - kEps && c.max.y > y + kEps;
             // An obstacle level with the top fills the box's own place (a tree flattened onto the
@@ -117,6 +119,7 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
             const bool obstacle = static_cast<size_t>(j) >= walkable.size();
             const bool sharesTop = (static_cast<size_t>(j) < i || obstacle) && std::fabs(c.max.y - y) <= kEps;
             if (covers || sharesTop) subtract(pieces, rects[static_cast<size_t>(j)], scratch);
+            return false;
         });
         for (const Rect& r : pieces)
             if (r.maxX - r.minX > kEps && r.maxZ - r.minZ > kEps)
@@ -125,12 +128,10 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
 }
 
 bool NavMesh::walkableAt(float x, float z, float y) const {
-    bool found = false;
-    grid_.query(x, z, x, z, [&](int i) {
+    return grid_.any(x, z, x, z, [&](int i) {
         const NavPoly& p = polys_[static_cast<size_t>(i)];
-        if (!found && p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= config_.stepHeight + kEps) found = true;
+        return p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= config_.stepHeight + kEps;
     });
-    return found;
 }
 
 // A portal end is kept away from the wall by the agent's radius, unless the floor goes on past it
@@ -155,11 +156,9 @@ void NavMesh::shrinkPortal(NavLink& l, int side) const {
 }
 
 void NavMesh::makeLinks() {
-    struct Pending {
-        int a, b;
-        Vec2 p, q;
-    };
-    std::vector<Pending> found;
+    using Pending = Scratch::Pending;
+    std::vector<Pending>& found = scratch_.found;
+    found.clear();
     const float width = 2 * config_.agentRadius;
     for (size_t i = 0; i < polys_.size(); ++i) {
         const NavPoly& a = polys_[i];

@@ -33,6 +33,9 @@ bool Collider::takesPart() const {
 
 void Collider::syncPose() {
     const Transform& t = transform();
+    // Nothing on the way up to the root changed since the last sync: the placement is the same.
+    if (cacheValid_ && t.chainChanged() <= syncedAt_) return;
+    syncedAt_ = Transform::transformClock();
     const Placement now{t.position(), t.rotation(), t.lossyScale()};
     // Most blocks stand still from frame to frame: their pose, and the grid, stay as they are.
     if (cacheValid_ && now == synced_) return;

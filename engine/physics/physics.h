@@ -124,6 +124,7 @@ private:
     friend void physicsdetail::shapeChanged(Collider& c);
     Physics* physics_ = nullptr;
     Placement synced_{};
+    std::uint64_t syncedAt_ = 0;  // the transforms' clock when synced_ was taken
     // The pose at the synced placement, kept until the placement or the shape values change.
     mutable Pose cached_{};
     mutable std::pair<Vec3, Vec3> cachedKey_{};

@@ -25,9 +25,13 @@ Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(loca
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 Vec3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
 
-void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Transform::setPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touched();
+}
 void Transform::setRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+    touched();
 }
 
 void Transform::lookAt(Vec3 target, Vec3 up) {
@@ -49,6 +53,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    changed_ = ++scenedetail::transformClock;
+    noteUiChange();
+    if (ui_ && parent_) parent_->markUi();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -56,8 +63,10 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
             Vec3 ps = parent_->lossyScale();
             auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
             localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+            changed_ = ++scenedetail::transformClock;
         } else {
             localScale_ = ws;
+            changed_ = ++scenedetail::transformClock;
         }
     }
 }
@@ -73,6 +82,7 @@ void Transform::setAsLastSibling() {
     auto& sib = parent_->children_;
     std::erase(sib, this);
     sib.push_back(this);
+    noteUiChange();
 }
 
 size_t Transform::siblingIndex() const {

@@ -16,6 +16,7 @@
 // Bus callbacks and direct calls reach a component whatever its state.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,18 @@ class Collider;
 template <class T>
 T* componentCast(Component* c);
 
+// Counts the changes that may move, show, hide or reorder UI rectangles: a transform of the UI
+// changed (see Transform::markUi), the tree changed, an object or component was switched on or
+// off, components were added, made or destroyed. The UI lays itself out and hit-tests the
+// pointer again only when the count moved. One count for every world: a change in one only
+// costs the others a new layout.
+namespace scenedetail {
+inline std::uint64_t uiChanges = 1;
+inline std::uint64_t transformClock = 0;  // counts changes of every transform's local values
+}
+inline std::uint64_t uiChangeCount() { return scenedetail::uiChanges; }
+inline void noteUiChange() { ++scenedetail::uiChanges; }
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -55,11 +68,11 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) { set(localPosition_, p); }
+    void setLocalRotation(Quat q) { set(localRotation_, q); }
+    void setLocalScale(Vec3 s) { set(localScale_, s); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) { set(localRotation_, Quat::euler(deg)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -92,14 +105,42 @@ public:
     Transform* root();
     bool isChildOf(const Transform* other) const;
 
+    // This transform and those above it place UI rectangles: their changes count as UI changes
+    // (uiChangeCount). Said by the UI's rectangles; stays for the transform's life.
+    void markUi() {
+        for (Transform* t = this; t && !t->ui_; t = t->parent_) t->ui_ = true;
+    }
+    bool placesUi() const { return ui_; }
+    // The latest change of the local values or the parent of this transform or any above it,
+    // on a clock that only goes forward (transformClock()): a pose taken at clock value T is
+    // still right while this is at most T.
+    std::uint64_t chainChanged() const {
+        std::uint64_t latest = 0;
+        for (const Transform* t = this; t; t = t->parent_) latest = std::max(latest, t->changed_);
+        return latest;
+    }
+    static std::uint64_t transformClock() { return scenedetail::transformClock; }
+
 private:
     friend class World;
+    void touched() {
+        changed_ = ++scenedetail::transformClock;
+        if (ui_) noteUiChange();
+    }
+    template <class V>
+    void set(V& field, V value) {
+        changed_ = ++scenedetail::transformClock;
+        if (ui_ && !(field == value)) noteUiChange();
+        field = value;
+    }
     GameObject& owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool ui_ = false;
+    std::uint64_t changed_ = 0;  // on transformClock
 };
 
 class GameObject : public Object {
@@ -193,7 +234,9 @@ protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
+    // A type that does not override the every-frame hook runs this one once; the world then
+    // knows it has none and no longer calls it (an override must not call it either).
+    virtual void onUpdate() { updateless_ = true; }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onDisable() {}
@@ -208,6 +251,7 @@ private:
     bool started_ = false;
     bool enabledReported_ = false;  // last onEnable/onDisable sent
     bool destroyPending_ = false;
+    bool updateless_ = false;  // its type has no every-frame hook
     std::uint64_t order_ = 0;
 };
 

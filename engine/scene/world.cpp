@@ -121,12 +121,15 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     GameObject* raw = obj.get();
     objects_.push_back(std::move(obj));
     if (parent) raw->transform().setParent(parent, false);
+    noteUiChange();
     return raw;
 }
 
 void World::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
+    unstarted_.push_back(&c);
+    noteUiChange();
     if (batchDepth_ > 0) return;  // the batch runs the creation hooks when it ends
     if (c.gameObject().activeInHierarchy()) createComponent(c);
 }
@@ -167,6 +170,7 @@ GameObject* World::instantiate(const Prefab& prefab, Transform* parent) {
 void World::createComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    noteUiChange();
     c.gameObject().created_ = true;
     callHook(c, "onCreate", [&] { c.onCreate(); });
     refreshEnabled(c);
@@ -176,6 +180,7 @@ void World::refreshEnabled(Component& c) {
     bool should = c.created_ && c.enabled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy();
     if (should == c.enabledReported_) return;
     c.enabledReported_ = should;
+    noteUiChange();
     if (should)
         callHook(c, "onEnable", [&] { c.onEnable(); });
     else
@@ -184,6 +189,7 @@ void World::refreshEnabled(Component& c) {
 
 void World::setActive(GameObject& obj, bool on) {
     if (obj.activeSelf_ == on) return;
+    noteUiChange();
     bool was = obj.activeInHierarchy();
     obj.activeSelf_ = on;
     bool now = obj.activeInHierarchy();
@@ -233,6 +239,7 @@ void World::sendTrigger(GameObject& obj, Collider& other, bool enter) {
 void World::setEnabled(Component& c, bool on) {
     if (c.enabled_ == on) return;
     c.enabled_ = on;
+    noteUiChange();
     if (c.created_) refreshEnabled(c);
 }
 
@@ -329,20 +336,23 @@ void World::runRoutines() {
 // ---- frame ----
 
 void World::runStartPhase() {
-    const size_t n = components_.size();
+    // Only the components not started yet, in creation order; those made by a hook wait for
+    // the next frame.
+    const size_t n = unstarted_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         callHook(*c, "onStart", [&] { c->onStart(); });
     }
+    std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
 }
 
 void World::runUpdatePhase() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->updateless_ || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         callHook(*c, "onUpdate", [&] { c->onUpdate(); });
     }
 }
@@ -351,8 +361,13 @@ void World::runUpdatePhase() {
 // another, which joins the phase at once.
 void World::forEachSystem(const char* phase, void (WorldSystem::*hook)(World&)) {
     for (size_t i = 0; i < systems_.size(); ++i) {
-        WorldSystem* s = systems_[i].second.get();
-        guarded(phase, [&] { (s->*hook)(*this); });
+        // One reference captured: the call fits in the function wrapper without an allocation.
+        struct Call {
+            WorldSystem* system;
+            void (WorldSystem::*hook)(World&);
+            World* world;
+        } call{systems_[i].second.get(), hook, this};
+        guarded(phase, [&call] { (call.system->*call.hook)(*call.world); });
     }
 }
 
@@ -387,6 +402,7 @@ void collectTree(GameObject& obj, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::destroyTreeNow(GameObject& root) {
+    noteUiChange();
     std::vector<GameObject*> tree;
     collectTree(root, tree);
     for (GameObject* o : tree) o->destroyPending_ = true;
@@ -406,8 +422,13 @@ void World::destroyTreeNow(GameObject& root) {
         }
     root.transform().setParent(nullptr, false);
     std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
-    for (GameObject* o : tree)
-        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    // Every component of the tree leaves the world's lists (one pass over each).
+    auto drop = [&](std::vector<Component*>& list) {
+        for (Component*& c : list)
+            if (c && dead.count(&c->gameObject()) > 0) c = nullptr;
+    };
+    drop(components_);
+    drop(unstarted_);
     componentsDirty_ = true;
     // Children point at parents through their transforms; clear the links before freeing.
     for (GameObject* o : tree) {
@@ -415,18 +436,22 @@ void World::destroyTreeNow(GameObject& root) {
         o->transform().parent_ = nullptr;
     }
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return dead.count(p.get()) > 0; });
+    noteUiChange();  // again: a destruction hook may have laid out or hit-tested the dying tree
 }
 
 void World::destroyComponentNow(Component& c) {
+    noteUiChange();
     c.destroyPending_ = true;
     refreshEnabled(c);
     stopRoutinesOf(c);
     if (c.created_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
     stopRoutinesOf(c);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     auto& list = c.gameObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    noteUiChange();
 }
 
 void World::runDestruction() {

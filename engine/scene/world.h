@@ -150,6 +150,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order; null = removed
+    std::vector<Component*> unstarted_;  // those whose first-frame hook is still to run, the same
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> batchObjects_;

@@ -51,6 +51,7 @@ namespace {
 void layoutChildren(Transform& node) {
     if (auto* grid = node.gameObject().getComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->arrange();
     for (Transform* child : node.children()) {
+        child->markUi();  // what lies in a UI tree places UI: its changes count as UI changes
         if (auto* rt = child->gameObject().getComponent<RectTransform>()) rt->sync();
         layoutChildren(*child);
     }
@@ -59,6 +60,7 @@ void layoutChildren(Transform& node) {
 }  // namespace
 
 void Canvas::layout() {
+    transform().markUi();
     fitToScreen();
     layoutChildren(transform());
 }
@@ -77,7 +79,13 @@ std::vector<Canvas*> Canvas::rootCanvases(const World& world) {
 }
 
 void Canvas::layoutAll(const World& world) {
+    // A layout that changed nothing, and nothing of the UI changed since at this screen size:
+    // another would change nothing either.
+    EventSystem* events = world.findSystem<EventSystem>();
+    if (!events || events->laidOut()) return;
+    const std::uint64_t before = uiChangeCount();
     for (Canvas* c : rootCanvases(world)) c->layout();
+    if (uiChangeCount() == before) events->noteLaidOut();
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/app.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
@@ -38,32 +39,36 @@ void sendTo(GameObject* obj, const char* what, F f) {
     }
 }
 
-struct Walk {
-    Vec2 point;
-    Canvas* canvas;
-    int order = 0;
-    std::vector<RaycastResult>* out;
-};
-
 // Walks active objects only, carrying the local-to-world matrix down so each rectangle costs
 // one matrix product. Order only has to grow along the walk, so a skipped subtree needs no
-// counting.
-void collectHits(Transform& node, const Mat4& parentToWorld, Walk& walk) {
+// counting. Every transform walked places UI: its changes count as UI changes from now on.
+template <class Candidate>
+void collectCandidates(Transform& node, const Mat4& parentToWorld, Canvas* canvas, int& order,
+                       std::vector<std::uint32_t>& masks, std::vector<std::array<Vec2, 4>>& maskCorners,
+                       std::vector<Candidate>& out) {
     GameObject& obj = node.gameObject();
     if (!obj.activeSelf()) return;
+    node.markUi();
     const Mat4 toWorld = parentToWorld * Mat4::trs(node.localPosition(), node.localRotation(), node.localScale());
     auto* rt = obj.getComponent<RectTransform>();
+    bool masked = false;
     if (auto* mask = obj.getComponent<RectMask>(); mask && mask->enabled() && rt) {
         // Nothing below a mask can be hit outside it.
-        if (!RectTransform::cornersContain(rt->cornersThrough(toWorld), walk.point)) return;
+        masks.push_back(static_cast<std::uint32_t>(maskCorners.size()));
+        maskCorners.push_back(rt->cornersThrough(toWorld));
+        masked = true;
     }
     for (Graphic* g : obj.getComponents<Graphic>()) {
-        ++walk.order;
-        if (!g->raycastTarget || !g->enabled() || !g->created()) continue;
-        if (RectTransform::cornersContain(g->rectTransform().cornersThrough(toWorld), walk.point))
-            walk.out->push_back({g, &obj, walk.canvas, walk.order});
+        ++order;
+        // The masks above a graphic are copied after it, so that its own range is contiguous.
+        const auto first = static_cast<std::uint32_t>(maskCorners.size());
+        for (std::uint32_t m : masks) maskCorners.push_back(maskCorners[m]);
+        out.push_back({g, &obj, canvas, order, g->rectTransform().cornersThrough(toWorld), first,
+                       static_cast<std::uint32_t>(masks.size())});
     }
-    for (Transform* child : node.children()) collectHits(*child, toWorld, walk);
+    for (Transform* child : node.children())
+        collectCandidates(*child, toWorld, canvas, order, masks, maskCorners, out);
+    if (masked) masks.pop_back();
 }
 
 }  // namespace
@@ -73,19 +78,49 @@ EventSystem::EventSystem(World& world) : world_(world) {
     world.system<Input>();
 }
 
-std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
-    std::vector<RaycastResult> hits;
-    Walk walk{screen, nullptr, 0, &hits};
+void EventSystem::refreshHitCandidates() const {
+    if (hitStamp_ == uiChangeCount()) return;
+    hitCandidates_.clear();
+    hitMasks_.clear();
+    std::vector<std::uint32_t> masks;
+    int order = 0;
     for (Canvas* c : Canvas::rootCanvases(world_)) {
-        walk.canvas = c;
         Transform& t = c->transform();
         // The canvas is a root object, or nested under plain objects: start from its parent's pose.
         Mat4 above = t.parent() ? t.parent()->localToWorld() : Mat4::identity();
-        if (c->gameObject().activeInHierarchy()) collectHits(t, above, walk);
+        t.markUi();
+        if (c->gameObject().activeInHierarchy()) collectCandidates(t, above, c, order, masks, hitMasks_, hitCandidates_);
+    }
+    // The walk itself may have counted changes (rectangles added on the way): it saw them.
+    hitStamp_ = uiChangeCount();
+}
+
+std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
+    refreshHitCandidates();
+    std::vector<RaycastResult> hits;
+    for (const HitCandidate& h : hitCandidates_) {
+        const Graphic* g = h.graphic;
+        if (!g->raycastTarget || !g->enabled() || !g->created()) continue;
+        if (!RectTransform::cornersContain(h.corners, screen)) continue;
+        bool inside = true;
+        for (std::uint32_t m = h.firstMask; inside && m < h.firstMask + h.maskCount; ++m)
+            inside = RectTransform::cornersContain(hitMasks_[m], screen);
+        if (inside) hits.push_back({h.graphic, h.gameObject, h.canvas, h.order});
     }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     return hits;
+}
+
+bool EventSystem::laidOut() const {
+    const App& app = world_.app();
+    return layoutStamp_ == uiChangeCount() && layoutWidth_ == app.screenWidth() && layoutHeight_ == app.screenHeight();
+}
+
+void EventSystem::noteLaidOut() {
+    layoutStamp_ = uiChangeCount();
+    layoutWidth_ = world_.app().screenWidth();
+    layoutHeight_ = world_.app().screenHeight();
 }
 
 std::vector<Canvas*> EventSystem::canvases() const {

@@ -11,6 +11,8 @@
 // hierarchy order (a later sibling lies above an earlier one and its children above it).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -58,6 +60,11 @@ public:
     void onInput(World& world) override;
     void onSceneUnloaded(World&) override { reset(); }
 
+    // Whether the canvases were laid out since the UI last changed (uiChangeCount) at this
+    // screen size; Canvas::layoutAll lays out only when not, and says when it has.
+    bool laidOut() const;
+    void noteLaidOut();
+
 private:
     void press(Vec2 p);
     void release(Vec2 p);
@@ -78,6 +85,24 @@ private:
     // that press.
     bool pressOnUI_ = false;
     mutable std::vector<Ref<Canvas>> canvases_;
+
+    // What the pointer can hit, found by one walk over the canvases and kept while the UI does
+    // not change: every graphic with its screen corners and the masks above it. Whether a
+    // graphic takes hits (raycastTarget) is read at each query.
+    struct HitCandidate {
+        Graphic* graphic;
+        GameObject* gameObject;
+        Canvas* canvas;
+        int order;
+        std::array<Vec2, 4> corners;
+        std::uint32_t firstMask, maskCount;  // in hitMasks_
+    };
+    void refreshHitCandidates() const;
+    mutable std::vector<HitCandidate> hitCandidates_;
+    mutable std::vector<std::array<Vec2, 4>> hitMasks_;
+    mutable std::uint64_t hitStamp_ = 0;
+    std::uint64_t layoutStamp_ = 0;
+    int layoutWidth_ = -1, layoutHeight_ = -1;
 };
 
 }  // namespace eng

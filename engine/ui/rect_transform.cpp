@@ -49,6 +49,7 @@ void RectTransform::pullFromTransform() {
 }
 
 void RectTransform::pushToTransform() {
+    transform().markUi();
     Vec3 local = transform().localPosition();
     Vec2 target = anchorReference() + anchored_;
     transform().setLocalPosition({target.x, target.y, local.z});
@@ -78,6 +79,7 @@ void RectTransform::setAnchorMax(Vec2 a) { setAnchors(anchorMin_, a); }
 
 void RectTransform::setAnchors(Vec2 min, Vec2 max) {
     anchoredPosition();
+    if (!(anchorMin_ == min) || !(anchorMax_ == max)) noteUiChange();
     anchorMin_ = min;
     anchorMax_ = max;
     pushToTransform();
@@ -85,11 +87,16 @@ void RectTransform::setAnchors(Vec2 min, Vec2 max) {
 
 void RectTransform::setPivot(Vec2 p) {
     anchoredPosition();
+    if (!(pivot_ == p)) noteUiChange();
     pivot_ = p;
     pushToTransform();
 }
 
-void RectTransform::setSizeDelta(Vec2 s) { sizeDelta_ = s; }
+void RectTransform::setSizeDelta(Vec2 s) {
+    transform().markUi();
+    if (!(sizeDelta_ == s)) noteUiChange();
+    sizeDelta_ = s;
+}
 
 std::array<Vec2, 4> RectTransform::worldCorners() const {
     Rect r = rect();

@@ -41,7 +41,7 @@ struct ContentFolders : ::testing::Test {
     // A folder with every file the check asks for.
     std::string content(const std::string& at) {
         const fs::path dir = root / at;
-        for (const char* f : {"levels/01.json", "config.json", "font/sanshi.ttf", "sounds/Button1.wav"}) touch(dir / f);
+        for (const char* f : {"levels/01.json", "config.json", "font/sanshi.ttf"}) touch(dir / f);
         return dir.string();
     }
     std::string program(const std::string& at) {
@@ -101,7 +101,6 @@ TEST_F(ContentFolders, ADamagedFolderIsNamedWithWhatIsMissing) {
         {"levels", "levels/01.json (no level files)"},
         {"config.json", "config.json"},
         {"font", "font/sanshi.ttf"},
-        {"sounds/Button1.wav", "sounds/*.wav"},
     };
     for (const Case& c : cases) {
         const std::string dir = content(std::string("damaged-") + c.reported[0] + c.reported[1]);

@@ -32,7 +32,7 @@ public:
     void start(VoiceId voice, const AudioClipPtr& clip, float position, float pitch, float volume, bool loop) override {
         reclaimFinished();
         ALuint src = takeSource();
-        if (!src || !clip || clip->samples.empty()) return;
+        if (!src || !clip || clip->pcm().empty()) return;
         alSourcei(src, AL_BUFFER, static_cast<ALint>(bufferFor(clip)));
         alSourcef(src, AL_PITCH, std::max(pitch, 0.01f));
         alSourcef(src, AL_GAIN, volume);

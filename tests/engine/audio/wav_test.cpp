@@ -8,7 +8,6 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
-#include "test_content.h"
 
 using namespace eng;
 
@@ -60,41 +59,4 @@ TEST(Wav, FolderLoaderRegistersEachSoundUnderItsName) {
     EXPECT_EQ(c->name, "ChangeClip");
     EXPECT_EQ(c->samples.size(), 3u);
     Assets::clear();
-}
-
-// The sounds the build synthesises: each one the game loads exists, sounds, and is long enough
-// for the offset and speed it is played at.
-TEST(SynthesisedSounds, EverySoundTheGameLoadsIsThereAndAudibleFromItsOffset) {
-    struct Case {
-        const char* name;
-        float offset;
-        float pitch;
-    } cases[] = {
-        {"ChangeClip", 0.22f, 2},
-        {"ChangeClipBack", 0.025f, 2},
-        {"Button1", 0.025f, 2},
-        {"GetScore", 0.025f, 1},
-        {"PlayerScale1", 0.1f, 5},
-        {"PlayerScale2", 0.1f, 5},
-        {"Button2", 0.025f, 1},
-        {"GateOpen", 0, 1},
-        {"Push", 0.1f, 1},
-        {"Sand", 0, 1},
-        {"Win", 0, 1},
-    };
-    std::vector<std::vector<std::int16_t>> seen;
-    for (auto& c : cases) {
-        auto clip = readWav(sanshi::soundsFolder(testcontent::dir()) + "/" + c.name + ".wav", c.name);
-        ASSERT_TRUE(clip) << c.name;
-        const auto from = static_cast<size_t>(c.offset * static_cast<float>(clip->sampleRate));
-        ASSERT_LT(from, clip->samples.size()) << c.name;
-        // What is heard lasts at least a tenth of a second at the playing speed...
-        EXPECT_GT((clip->length() - c.offset) / c.pitch, 0.1f) << c.name;
-        // ...and is not silence.
-        double energy = 0;
-        for (size_t i = from; i < clip->samples.size(); ++i) energy += std::abs(static_cast<double>(clip->samples[i]));
-        EXPECT_GT(energy / static_cast<double>(clip->samples.size() - from), 500.0) << c.name;
-        for (auto& other : seen) EXPECT_NE(other, clip->samples) << c.name << " duplicates another sound";
-        seen.push_back(clip->samples);
-    }
 }
