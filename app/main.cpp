@@ -46,7 +46,7 @@ constexpr const char* kUsage =
     "  --mute                 no sound in this run (the remembered sound setting stays)\n"
     "  --data-dir DIR         keep the save files in DIR (default: $XDG_DATA_HOME/sanshi\n"
     "                         or ~/.local/share/sanshi; SANSHI_DATA_DIR also sets it)\n"
-    "  --content DIR          load levels, pictures, settings, sounds and the font from DIR\n"
+    "  --content DIR          load levels, pictures, settings and the font from DIR\n"
     "                         (default: SANSHI_CONTENT, else ../share/sanshi beside the program,\n"
     "                         else the build tree's content folder)\n"
     "  --screenshot FILE      render --frames N frames (offscreen without a display), write a PNG\n"
