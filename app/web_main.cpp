@@ -80,7 +80,8 @@ int main() {
     g.world.makeCurrent();
     g.world.app().setDataPath(kSaves);
     eng::web_storage::mount(kSaves);
-    sanshi::loadBuiltSounds(kContent);
+    // Each sound is made the first time it plays, so that the first frame comes sooner.
+    sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
     if (!g.platform.open({})) {
         sanshi_page_report("no-webgl2");
         return 1;

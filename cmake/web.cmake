@@ -4,7 +4,7 @@
 set(SANSHI_NATIVE OFF CACHE BOOL "" FORCE)
 set(SANSHI_TESTS OFF CACHE BOOL "" FORCE)
 set(SANSHI_BENCH OFF CACHE BOOL "" FORCE)
-set(SANSHI_HOST_CONTENT "" CACHE PATH "The content folder of a host build (levels, sounds, font)")
+set(SANSHI_HOST_CONTENT "" CACHE PATH "The content folder of a host build (levels, pictures, settings, font)")
 if(NOT SANSHI_HOST_CONTENT OR NOT EXISTS ${SANSHI_HOST_CONTENT}/config.json)
   message(FATAL_ERROR "The web build takes its content from a host build: -DSANSHI_HOST_CONTENT=DIR")
 endif()

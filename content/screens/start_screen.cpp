@@ -67,7 +67,8 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
     start->gameObject().addComponent<StartButton>();
     eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
-    SoundSwitch(*canvas, {0.5f, 0.4f}, {0, -440}, {520, 160});
+    // In the top corner, as on level select: it stays on screen when the phone lies on its side.
+    SoundSwitch(*canvas, {0, 1}, {190, -90}, {320, 110});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     BuildPolicyPanel(*canvas);
     FadePanel(world);
