@@ -134,7 +134,7 @@ int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& sta
         auto draw = [&] {
             if (k >= 4) return;
             if (eng::writePng(folder + "/" + std::to_string(++k) + ".png",
-                              sanshi::captureLevelAlone(world, platform, 360, 640)))
+                              sanshi::captureLevelAlone(world, platform, 324, 576)))
                 ++drawn;
         };
         sanshi::StartOptions replay = start;

@@ -16,6 +16,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include <vector>
+
 namespace eng {
 
 std::shared_ptr<Texture> readImage(const std::string& path, const std::string& name) {
@@ -35,7 +37,19 @@ std::shared_ptr<Texture> readImage(const std::string& path, const std::string& n
 bool writePng(const std::string& path, const Texture& t) {
     if (!t.valid()) return false;
     stbi_flip_vertically_on_write(0);
-    return stbi_write_png(path.c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4) != 0;
+    stbi_write_png_compression_level = 9;
+    // A picture with no see-through pixel (a screenshot, a hint picture) is written without its
+    // alpha channel: a quarter fewer bytes to compress, and the file reads back the same.
+    bool opaque = true;
+    for (size_t i = 3; i < t.pixels.size() && opaque; i += 4) opaque = t.pixels[i] == 255;
+    if (!opaque) return stbi_write_png(path.c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4) != 0;
+    std::vector<unsigned char> rgb(static_cast<size_t>(t.width) * t.height * 3);
+    for (size_t p = 0, q = 0; q < rgb.size(); p += 4, q += 3) {
+        rgb[q] = t.pixels[p];
+        rgb[q + 1] = t.pixels[p + 1];
+        rgb[q + 2] = t.pixels[p + 2];
+    }
+    return stbi_write_png(path.c_str(), t.width, t.height, 3, rgb.data(), t.width * 3) != 0;
 }
 
 namespace {

@@ -32,6 +32,26 @@ TEST(ImageFiles, PngRoundTripKeepsEveryPixelTopRowFirst) {
     EXPECT_EQ(back->pixels, t.pixels);
 }
 
+// An opaque picture (a screenshot, a hint picture) is written without an alpha channel: it reads
+// back the same, and its file is smaller than the same picture with one see-through pixel.
+TEST(ImageFiles, AnOpaquePictureIsWrittenWithoutAlphaAndReadsBackTheSame) {
+    auto dir = freshFolder("opaque");
+    Texture opaque("Opaque", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) opaque.setPixel(x, y, Color(x / 63.0f, y / 63.0f, ((x * 7 + y * 3) % 64) / 63.0f, 1));
+    Texture seeThrough = opaque;
+    seeThrough.setPixel(5, 5, Color(0.2f, 0.4f, 0.6f, 0.5f));
+    const auto a = dir / "opaque.png", b = dir / "see-through.png";
+    ASSERT_TRUE(writePng(a.string(), opaque));
+    ASSERT_TRUE(writePng(b.string(), seeThrough));
+    for (const auto& [path, picture] : {std::pair{a, &opaque}, std::pair{b, &seeThrough}}) {
+        auto back = readImage(path.string(), "Back");
+        ASSERT_TRUE(back) << path;
+        EXPECT_EQ(back->pixels, picture->pixels) << path;
+    }
+    EXPECT_LT(std::filesystem::file_size(a), std::filesystem::file_size(b));
+}
+
 TEST(ImageFiles, FolderPicturesAreRegisteredUnderTheirRelativePaths) {
     Assets::clear();
     auto dir = freshFolder("folder");
