@@ -54,8 +54,9 @@ constexpr float kTapRingTube = 0.14f;
 constexpr float kDisplacedAlpha = 0.45f;
 constexpr float kCharacterHeight = 2;  // its collider above its feet
 // The flat shape of the character's hidden parts: a light cyan, unlike any colour of the character
-// itself, that reads on grass, soil, stone and leaves.
-constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.75f};
+// itself, that reads on grass, soil, stone and leaves; at half strength (and banded by the
+// renderer), so that a thin piece in front, a gate's pillar, still shows over it.
+constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.5f};
 constexpr float kCharacterReachBelowFeet = 0.8f;
 
 std::map<PieceKind, PieceBuilder>& builders();

@@ -1,9 +1,12 @@
 // The level scene builder: what a level scene holds, bad files at load time, reloads.
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "content/puzzle_pieces.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh.h"
 #include "engine/render/null_renderer.h"
 #include "engine/ui/ui.h"
 #include "game/tween/material_animations.h"
@@ -78,6 +81,27 @@ TEST(LevelScene, OnlyTheCharacterIsDrawnWithASilhouetteWherePiecesHideIt) {
     for (const eng::RecordedDraw& d : renderer.draws())
         if (d.kind == eng::RecordedDraw::Kind::Silhouette) silhouettes.push_back(d.name + " x" + std::to_string(d.instances));
     EXPECT_EQ(silhouettes, (std::vector<std::string>{"Body x1"}));
+}
+
+// The silhouette reads as behind what hides it: over every colour of the pieces that can stand
+// in front (a gate's pillars and lintel, a tree, a block, a stone) the piece keeps at least half
+// its own colour, and the silhouette still shifts it far enough to be seen.
+TEST(LevelScene, TheCharactersSilhouetteLetsThePieceInFrontShowYetStandsOutOnIt) {
+    LevelWorld w(Level(kPieces));
+    w.Frames(1);
+    std::optional<eng::Color> shade;
+    for (eng::MeshRenderer* r : w.world.findObjectsOfType<eng::MeshRenderer>())
+        if (r->silhouette) shade = r->silhouette;
+    ASSERT_TRUE(shade);
+    EXPECT_LE(shade->a, 0.5f);
+    for (const eng::Mesh& front : {eng::meshes::gateArch(), eng::meshes::tree(), eng::meshes::groundBlock(),
+                                   eng::meshes::stone(), eng::meshes::mechanismBlock()})
+        for (eng::Color c : front.colors) {
+            const eng::Color over{c.r + (shade->r - c.r) * shade->a, c.g + (shade->g - c.g) * shade->a,
+                                  c.b + (shade->b - c.b) * shade->a, 1};
+            const float shift = std::max({std::abs(over.r - c.r), std::abs(over.g - c.g), std::abs(over.b - c.b)});
+            ASSERT_GE(shift, 0.15f) << front.name << " " << c.r << " " << c.g << " " << c.b;
+        }
 }
 
 TEST(LevelScene, TheRegistryCameraAndNavigationSurfaceAreSetUp) {
