@@ -58,6 +58,9 @@ constexpr float kCharacterHeight = 2;  // its collider above its feet
 // renderer), so that a thin piece in front, a gate's pillar, still shows over it.
 constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.5f};
 constexpr float kCharacterReachBelowFeet = 0.8f;
+// The coin's hidden shape: a pale gold, lighter than the coin so it reads on soil, at the
+// character's strength.
+constexpr eng::Color kCoinSilhouette{1.0f, 0.95f, 0.4f, 0.5f};
 
 std::map<PieceKind, PieceBuilder>& builders();
 
@@ -91,8 +94,10 @@ eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& pa
     auto* trigger = o->addComponent<eng::SphereCollider>();
     trigger->isTrigger = true;
     trigger->radius = 0.9f;
-    eng::GameObject& disc =
-        parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)))->gameObject();
+    eng::MeshRenderer* look = parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)));
+    // Where a tree or a block in front hides the coin, its shape still shows.
+    look->silhouette = kCoinSilhouette;
+    eng::GameObject& disc = look->gameObject();
     o->addComponent<Coin>();
     o->addComponent<TopViewLift>()->faceUp = &disc;
     return o;
