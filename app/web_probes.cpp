@@ -100,6 +100,15 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_button(const char* name) {
     return answer({{"error", std::string("no active button named ") + name}});
 }
 
+// The rectangle of the active UI object of that name (a panel, a label, a scroll view).
+EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_rect(const char* name) {
+    eng::World& w = sanshiWebWorld();
+    eng::Canvas::layoutAll(w);
+    for (eng::RectTransform* r : w.findObjectsOfType<eng::RectTransform>())
+        if (r->gameObject().name() == name && r->gameObject().activeInHierarchy()) return answer(rectJson(*r));
+    return answer({{"error", std::string("no active UI object named ") + name}});
+}
+
 // Every active button with its name and rectangle, for checks that the layout fits the screen.
 EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_buttons() {
     eng::World& w = sanshiWebWorld();

@@ -44,8 +44,8 @@ float distanceToCell(eng::Vec3 p, eng::Vec3 c) {
 }
 
 // The block's own mesh with its shade ring next to `sides`; null for a kind drawn otherwise.
-std::optional<eng::Mesh> blockMesh(PieceKind kind, unsigned sides) {
-    switch (kind) {
+std::optional<eng::Mesh> blockMesh(const Piece& p, unsigned sides) {
+    switch (p.kind) {
         case PieceKind::Ground:
             return eng::meshes::groundBlock(kCellSize, sides);
         case PieceKind::Sand:
@@ -53,15 +53,16 @@ std::optional<eng::Mesh> blockMesh(PieceKind kind, unsigned sides) {
         case PieceKind::Garage:
             return eng::meshes::garage(kCellSize, sides);
         case PieceKind::Mechanism:
-            return eng::meshes::mechanismBlock(kCellSize, sides);
+            return p.variant == 2 ? eng::meshes::mechanismBlockCrossed(kCellSize, sides)
+                                  : eng::meshes::mechanismBlock(kCellSize, sides);
         default:
             return std::nullopt;
     }
 }
 
 // The name the block meshes carry (see the shapes).
-std::string kindMeshName(PieceKind kind) {
-    switch (kind) {
+std::string kindMeshName(const Piece& p) {
+    switch (p.kind) {
         case PieceKind::Ground:
             return "Ground";
         case PieceKind::Sand:
@@ -69,18 +70,18 @@ std::string kindMeshName(PieceKind kind) {
         case PieceKind::Garage:
             return "Garage";
         case PieceKind::Mechanism:
-            return "Mechanism";
+            return p.variant == 2 ? "Mechanism2" : "Mechanism";
         default:
             return "";
     }
 }
 
-// Made once per kind and set of neighbours.
-eng::MeshPtr shadedMesh(PieceKind kind, Neighbours around) {
-    static std::map<std::pair<PieceKind, Neighbours>, eng::MeshPtr> made;
-    eng::MeshPtr& m = made[{kind, around}];
+// Made once per look (kind and variant) and set of neighbours.
+eng::MeshPtr shadedMesh(const Piece& p, Neighbours around) {
+    static std::map<std::pair<std::string, Neighbours>, eng::MeshPtr> made;
+    eng::MeshPtr& m = made[{kindMeshName(p), around}];
     if (!m)
-        if (std::optional<eng::Mesh> base = blockMesh(kind, shadeSides(around)))
+        if (std::optional<eng::Mesh> base = blockMesh(p, shadeSides(around)))
             m = parts::shared(withAmbientLight(*base, around));
     return m;
 }
@@ -180,11 +181,11 @@ void shadeLevel(const LevelData& level, const LevelObjects& built) {
         if (!isBlock(p) && p.kind != PieceKind::Mechanism) continue;
         eng::MeshRenderer* r = blockVisual(*o);
         // Only the block's own mesh is shaded: a builder that draws it otherwise keeps its look.
-        if (!r || !r->mesh || !around || r->mesh->name != kindMeshName(p.kind)) continue;
+        if (!r || !r->mesh || !around || r->mesh->name != kindMeshName(p)) continue;
         auto* shade = o->addComponent<BakedShade>();
         shade->renderer = r;
         shade->plain = r->mesh;
-        shade->shaded = shadedMesh(p.kind, around);
+        shade->shaded = shadedMesh(p, around);
         r->mesh = shade->shaded;
     }
     if (built.player) addShadow(*built.player, 0.85f, 0);

@@ -54,9 +54,13 @@ constexpr float kTapRingTube = 0.14f;
 constexpr float kDisplacedAlpha = 0.45f;
 constexpr float kCharacterHeight = 2;  // its collider above its feet
 // The flat shape of the character's hidden parts: a light cyan, unlike any colour of the character
-// itself, that reads on grass, soil, stone and leaves.
-constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.75f};
+// itself, that reads on grass, soil, stone and leaves; at half strength (and banded by the
+// renderer), so that a thin piece in front, a gate's pillar, still shows over it.
+constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.5f};
 constexpr float kCharacterReachBelowFeet = 0.8f;
+// The coin's hidden shape: a pale gold, lighter than the coin so it reads on soil, at the
+// character's strength.
+constexpr eng::Color kCoinSilhouette{1.0f, 0.95f, 0.4f, 0.5f};
 
 std::map<PieceKind, PieceBuilder>& builders();
 
@@ -90,8 +94,10 @@ eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& pa
     auto* trigger = o->addComponent<eng::SphereCollider>();
     trigger->isTrigger = true;
     trigger->radius = 0.9f;
-    eng::GameObject& disc =
-        parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)))->gameObject();
+    eng::MeshRenderer* look = parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)));
+    // Where a tree or a block in front hides the coin, its shape still shows.
+    look->silhouette = kCoinSilhouette;
+    eng::GameObject& disc = look->gameObject();
     o->addComponent<Coin>();
     o->addComponent<TopViewLift>()->faceUp = &disc;
     return o;

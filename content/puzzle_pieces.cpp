@@ -138,13 +138,18 @@ eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& 
 }
 
 // Variant 1 plays record 0 to appear and record 1 to vanish; variant 2 the reverse. The
-// starting state sets the collider and the look.
+// starting state sets the collider and the look. The two read apart by shape: variant 2 carries
+// a cross on every face (the block that will go), variant 1 leaves a dashed outline of itself
+// where it will appear while it is away.
 eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transform& parent) {
     static const eng::MeshPtr mesh = parts::shared(eng::meshes::mechanismBlock());
+    static const eng::MeshPtr crossed = parts::shared(eng::meshes::mechanismBlockCrossed());
+    static const eng::MeshPtr outline = parts::shared(eng::meshes::mechanismOutline());
     eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
     o->getComponent<eng::BoxCollider>()->setEnabled(p.on);
-    eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", mesh, parts::look("Mechanism", eng::Color::hex(0xC97B4A)));
+    eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", p.variant == 2 ? crossed : mesh,
+                                            parts::look("Mechanism", eng::Color::hex(0xC97B4A)));
     r->material().setFloat(kDissolve, p.on ? 0.0f : 1.0f);
     const MaterialFloatAnim appear = dissolve("appear", 1, 0, kMechanismSeconds, r->gameObject());
     const MaterialFloatAnim vanish = dissolve("vanish", 0, 1, kMechanismSeconds, r->gameObject());
@@ -154,7 +159,11 @@ eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transfor
         o->addComponent<Mechanism2>();
     } else {
         anim->anims = {appear, vanish};
-        o->addComponent<Mechanism>();
+        eng::GameObject& dashes =
+            parts::addVisual(*o, "Outline", outline, parts::look("MechanismOutline", eng::Color::hex(0xFFF4D6)))
+                ->gameObject();
+        dashes.setActive(!p.on);
+        o->addComponent<Mechanism>()->outline = &dashes;
     }
     return o;
 }

@@ -41,8 +41,16 @@ void LevelButton(eng::GameObject& grid, int level) {
     lb->wonMark = &won->gameObject();
 }
 
+// Room kept above the scroll view for the title and below it for the quit button.
+constexpr float kAboveGrid = 330, kBelowGrid = 290;
+
 void LevelGrid(eng::GameObject& canvas, int levelCount) {
-    eng::RectTransform* view = Rect(canvas, "ScrollView", {0.5f, 0.5f}, {0, -20}, {kGridWidth, 1300});
+    // The view spans the screen's height between the title and the quit button: 1300 tall on the
+    // portrait screen the layout is made for, shorter (and scrolled) on a phone held sideways.
+    eng::RectTransform* view = Rect(canvas, "ScrollView", {0.5f, 0.5f}, {0, 0}, {kGridWidth, 0});
+    view->setAnchors({0.5f, 0}, {0.5f, 1});
+    view->setSizeDelta({kGridWidth, -(kAboveGrid + kBelowGrid)});
+    view->setAnchoredPosition({0, (kBelowGrid - kAboveGrid) / 2});
     view->gameObject().addComponent<eng::RectMask>();
     view->gameObject().addComponent<eng::Image>()->color = {1, 1, 1, 0.25f};
     auto* scroll = view->gameObject().addComponent<eng::ScrollRect>();

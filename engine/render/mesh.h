@@ -101,6 +101,10 @@ inline constexpr float kCell = 3.0f;
 Mesh groundBlock(float cell = kCell, unsigned shadeSides = 0);
 Mesh sandTile(float cell = kCell, unsigned shadeSides = 0);
 Mesh mechanismBlock(float cell = kCell, unsigned shadeSides = 0);
+// The mechanism that goes when a stone enters its garage: the same block with a cross on each face.
+Mesh mechanismBlockCrossed(float cell = kCell, unsigned shadeSides = 0);
+// Where a mechanism will appear while it is away: the block's twelve edges drawn as dashes.
+Mesh mechanismOutline(float cell = kCell);
 Mesh garage(float cell = kCell, unsigned shadeSides = 0);
 Mesh tree(float cell = kCell);
 Mesh stone(float size = 2.4f);         // centred on the origin

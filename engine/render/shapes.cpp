@@ -8,7 +8,7 @@ namespace {
 constexpr Color kGrass = Color::hex(0x8CCB6A), kSoil = Color::hex(0xC89E73), kSoilDark = Color::hex(0xA27C58);
 constexpr Color kSand = Color::hex(0xF2DA9E), kSandDark = Color::hex(0xDDBE7C);
 constexpr Color kMetal = Color::hex(0x7F93AE), kMetalLight = Color::hex(0xB7C6DA);
-constexpr Color kConcrete = Color::hex(0xC9C6BF), kHazard = Color::hex(0xF2A03D);
+constexpr Color kConcrete = Color::hex(0xC9C6BF), kHazard = Color::hex(0xF2A03D), kMark = Color::hex(0x3A3F4A);
 constexpr Color kBark = Color::hex(0x8A5A3B), kLeaf = Color::hex(0x4F9D5D), kLeafLight = Color::hex(0x6DB86F);
 constexpr Color kRock = Color::hex(0x9C9CA4), kGold = Color::hex(0xF5C443), kGoldLight = Color::hex(0xFFE07A);
 constexpr Color kPillar = Color::hex(0xE3DBCB), kLintel = Color::hex(0xC65A42);
@@ -70,6 +70,47 @@ Mesh mechanismBlock(float cell, unsigned shadeSides) {
             m.append(box({cell * 0.08f, cell * 0.04f, cell * 0.08f}, {kMetal, kMetal, kMetal}),
                      at({x * plate * 0.38f, h + proud, z * plate * 0.38f}));
     m.name = "Mechanism";
+    return m;
+}
+
+Mesh mechanismBlockCrossed(float cell, unsigned shadeSides) {
+    Mesh m = mechanismBlock(cell, shadeSides);
+    // A dark cross laid over each face's plate, corner to corner, standing proud of it.
+    const float h = cell * 0.5f + cell * 0.03f, len = cell * 0.66f, bar = cell * 0.09f, thick = cell * 0.03f;
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f})
+            for (float turn : {45.0f, -45.0f}) {
+                // A bar lying in the face whose normal is axis a, turned about that normal.
+                Vec3 size{len, bar, thick}, pos;
+                pos[a] = s * h;
+                Quat r = a == 2 ? Quat::euler(0, 0, turn)
+                       : a == 0 ? Quat::euler(0, 90, 0) * Quat::euler(0, 0, turn)
+                                : Quat::euler(90, 0, 0) * Quat::euler(0, 0, turn);
+                m.append(box(size, {kMark, kMark, kMark}), at(pos, r));
+            }
+    m.name = "Mechanism2";
+    return m;
+}
+
+Mesh mechanismOutline(float cell) {
+    Mesh m;
+    // Four dashes along each edge, a little outside the block so they are never hidden in it.
+    constexpr int kDashes = 4;
+    const float h = cell * 0.5f + cell * 0.01f, step = cell / kDashes, dash = step * 0.55f, w = cell * 0.05f;
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        for (float sb : {-1.0f, 1.0f})
+            for (float sc : {-1.0f, 1.0f})
+                for (int i = 0; i < kDashes; ++i) {
+                    Vec3 size{w, w, w}, pos;
+                    size[a] = dash;
+                    pos[a] = -cell * 0.5f + step * (static_cast<float>(i) + 0.5f);
+                    pos[b] = sb * h;
+                    pos[c] = sc * h;
+                    m.append(box(size, {kMetalLight, kMetalLight, kMetalLight}), at(pos));
+                }
+    }
+    m.name = "MechanismOutline";
     return m;
 }
 

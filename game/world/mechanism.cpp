@@ -28,12 +28,14 @@ BlockBase* Mechanism::RevealHidden() {
 void Mechanism::TriggerOn() {
     Required(materialAnimation, "mechanism animation").Play(0);
     Required(boxCollider, "mechanism collider").setEnabled(true);
+    if (outline) outline->setActive(false);
     LevelManager::instance->BuildNavMesh();
 }
 
 void Mechanism::TriggerOff() {
     Required(materialAnimation, "mechanism animation").Play(1);
     Required(boxCollider, "mechanism collider").setEnabled(false);
+    if (outline) outline->setActive(true);
     RevealHidden();
     LevelManager::instance->BuildNavMesh();
     // Nothing moves a mechanism back, so each vanishing in an axis view leaves it one unit

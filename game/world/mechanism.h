@@ -27,6 +27,9 @@ public:
     // Vanishing: animation 1, collider off, the block it hid revealed, nudged toward the viewer.
     virtual void TriggerOff();
 
+    // Drawn while the block is away, where it will appear; hidden while it stands there.
+    eng::Ref<eng::GameObject> outline;
+
 protected:
     // Replaces the block's creation hook: only the two sibling components are looked up.
     void onCreate() override;

@@ -1,9 +1,11 @@
 // The level scene builder: what a level scene holds, bad files at load time, reloads.
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include "content/puzzle_pieces.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh.h"
 #include "engine/render/null_renderer.h"
 #include "engine/ui/ui.h"
 #include "game/tween/material_animations.h"
@@ -62,22 +64,50 @@ TEST(LevelScene, TheCharacterCarriesEverythingItsPartsExpect) {
     EXPECT_FALSE(p.getComponent<eng::BoxCollider>()->isTrigger);
 }
 
-// Trees, gates and blocks may stand between the camera and the character: only the character
-// has its hidden parts drawn as a silhouette, one extra draw a frame.
-TEST(LevelScene, OnlyTheCharacterIsDrawnWithASilhouetteWherePiecesHideIt) {
+// Trees, gates and blocks may stand between the camera and the character or a coin: only those
+// two have their hidden parts drawn as a silhouette, one extra draw a frame for each look.
+TEST(LevelScene, OnlyTheCharacterAndTheCoinsAreDrawnWithASilhouetteWherePiecesHideThem) {
     LevelWorld w(Level(kPieces));
     w.Frames(1);
-    // The character's body, not the shadow disc lying under it.
+    // The character's body and the coins' discs, not the shadow discs lying under them.
     for (eng::MeshRenderer* r : w.world.findObjectsOfType<eng::MeshRenderer>()) {
-        const bool body = r->transform().parent() == &w.PlayerObject().transform() && r->gameObject().name() != "Shadow";
-        EXPECT_EQ(r->silhouette.has_value(), body) << r->gameObject().name();
+        const eng::Transform* owner = r->transform().parent();
+        const bool body = owner == &w.PlayerObject().transform() && r->gameObject().name() != "Shadow";
+        const bool coin = owner && owner->gameObject().getComponent<sanshi::Coin>() && r->gameObject().name() == "Mesh";
+        EXPECT_EQ(r->silhouette.has_value(), body || coin) << r->gameObject().name();
     }
     eng::NullRenderer renderer;
     renderer.render(w.world, 1080, 1920);
     std::vector<std::string> silhouettes;
     for (const eng::RecordedDraw& d : renderer.draws())
         if (d.kind == eng::RecordedDraw::Kind::Silhouette) silhouettes.push_back(d.name + " x" + std::to_string(d.instances));
-    EXPECT_EQ(silhouettes, (std::vector<std::string>{"Body x1"}));
+    std::sort(silhouettes.begin(), silhouettes.end());
+    EXPECT_EQ(silhouettes, (std::vector<std::string>{"Body x1", "Mesh x1"}));  // the character, the coin
+}
+
+// A silhouette reads as behind what hides it: over every colour of the pieces that can stand
+// in front (a gate's pillars and lintel, a tree, a block, a stone) the piece keeps at least half
+// its own colour, and the silhouette still shifts it far enough to be seen.
+TEST(LevelScene, EverySilhouetteLetsThePieceInFrontShowYetStandsOutOnIt) {
+    LevelWorld w(Level(kPieces));
+    w.Frames(1);
+    std::vector<eng::Color> shades;
+    for (eng::MeshRenderer* r : w.world.findObjectsOfType<eng::MeshRenderer>())
+        if (r->silhouette) shades.push_back(*r->silhouette);
+    ASSERT_FALSE(shades.empty());
+    for (size_t k = 0; k < shades.size(); ++k) {
+    const eng::Color* shade = &shades[k];
+    SCOPED_TRACE("silhouette " + std::to_string(k));
+    EXPECT_LE(shade->a, 0.5f);
+    for (const eng::Mesh& front : {eng::meshes::gateArch(), eng::meshes::tree(), eng::meshes::groundBlock(),
+                                   eng::meshes::stone(), eng::meshes::mechanismBlock()})
+        for (eng::Color c : front.colors) {
+            const eng::Color over{c.r + (shade->r - c.r) * shade->a, c.g + (shade->g - c.g) * shade->a,
+                                  c.b + (shade->b - c.b) * shade->a, 1};
+            const float shift = std::max({std::abs(over.r - c.r), std::abs(over.g - c.g), std::abs(over.b - c.b)});
+            ASSERT_GE(shift, 0.15f) << front.name << " " << c.r << " " << c.g << " " << c.b;
+        }
+    }
 }
 
 TEST(LevelScene, TheRegistryCameraAndNavigationSurfaceAreSetUp) {

@@ -221,7 +221,7 @@ test("sound is suspended until the first tap and running after it", async () => 
   }
 });
 
-test("rotating the phone re-lays the canvas and the UI with nothing off screen", async () => {
+test("rotating the phone re-lays the canvas and the UI with nothing off screen, level select too", async () => {
   const profile = freshProfile();
   const context = await launch(profile);
   const fits = async (page, where, w, h) => {
@@ -239,7 +239,40 @@ test("rotating the phone re-lays the canvas and the UI with nothing off screen",
       await page.setViewportSize({ width: w, height: h });
       await fits(page, "the start screen", w, h);
     }
-    await enterLevel1(page);
+    // Level select: the fixed buttons on screen, the grid's view between the title and the quit
+    // button, the first level inside it (the grid scrolls, so later levels may lie past its edge).
+    await tapButton(page, "StartButton");
+    await until(page, "level select", (s) => s.scene === 1);
+    const rect = async (name) => JSON.parse(await page.evaluate((n) => {
+      const bytes = new TextEncoder().encode(n + "\0");
+      const ptr = Module._malloc(bytes.length);
+      HEAPU8.set(bytes, ptr);
+      const text = UTF8ToString(Module._sanshi_probe_rect(ptr));
+      Module._free(ptr);
+      return text;
+    }, name));
+    for (const [w, h] of [[844, 390], [390, 844]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await until(page, `a ${w}x${h} canvas`, (s) => s.screen[0] === w * 3 && s.screen[1] === h * 3);
+      await settle(page, 5);
+      const where = `level select at ${w}x${h}`;
+      const buttons = JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_buttons())));
+      const fixed = buttons.filter((b) => !b.name.startsWith("Level_"));
+      check(fixed.length >= 2, `${where} shows its buttons (${fixed.length})`);
+      const offScreen = (b) => b.left < -0.5 || b.top < -0.5 || b.right > w + 0.5 || b.bottom > h + 0.5;
+      check(fixed.filter(offScreen).length === 0, `${where}: off screen ${JSON.stringify(fixed.filter(offScreen))}`);
+      const view = await rect("ScrollView"), title = await rect("Title"), first = await rect("Level_1");
+      check(!view.error && !title.error && !first.error, `${where}: ${JSON.stringify([view, title, first])}`);
+      check(!offScreen(view), `${where}: the grid's view off screen ${JSON.stringify(view)}`);
+      check(view.top >= title.bottom - 0.5, `${where}: the grid ${JSON.stringify(view)} runs over the title ${JSON.stringify(title)}`);
+      const quit = fixed.find((b) => b.name === "QuitButton");
+      check(quit && view.bottom <= quit.top + 0.5, `${where}: the grid runs over the quit button`);
+      check(first.top >= view.top - 0.5 && first.bottom <= view.bottom + 0.5 && first.left >= view.left - 0.5 &&
+            first.right <= view.right + 0.5, `${where}: level 1 ${JSON.stringify(first)} outside the grid ${JSON.stringify(view)}`);
+    }
+    await tapButton(page, "Level_1");
+    await until(page, "level 1", (s) => s.scene === 2 && s.level === 1);
+    await settle(page, 30);
     for (const [w, h] of [[844, 390], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
       await fits(page, "level 1", w, h);

@@ -146,7 +146,9 @@ void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor
 )";
 
 // Where solid pieces hide a marked renderer: one flat colour (the instance's tint, faded by its
-// opacity), drawn only where the depth already written is nearer than the surface.
+// opacity), drawn only where the depth already written is nearer than the surface. It is laid in
+// diagonal bands, full between lighter gaps, so that what stands in front keeps showing through
+// and the shape reads as behind it.
 inline constexpr const char* kSilhouetteVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 aModel;
@@ -162,7 +164,10 @@ precision mediump float;
 flat in vec4 vColor;
 uniform vec4 uOverlay;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a); }
+void main() {
+    float band = step(0.5, fract((gl_FragCoord.x + gl_FragCoord.y) / 10.0));
+    fragColor = vec4(mix(vColor.rgb, uOverlay.rgb, uOverlay.a), vColor.a * mix(0.45, 1.0, band));
+}
 )";
 
 }  // namespace eng::gl::shaders

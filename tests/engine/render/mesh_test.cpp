@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <map>
+#include <set>
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 using namespace eng;
@@ -63,6 +66,8 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
         {"ground", [] { return meshes::groundBlock(); }},
         {"sand", [] { return meshes::sandTile(); }},
         {"mechanism", [] { return meshes::mechanismBlock(); }},
+        {"crossed mechanism", [] { return meshes::mechanismBlockCrossed(); }},
+        {"mechanism outline", [] { return meshes::mechanismOutline(); }},
         {"garage", [] { return meshes::garage(); }},
         {"tree", [] { return meshes::tree(); }},
         {"stone", [] { return meshes::stone(); }},
@@ -115,6 +120,9 @@ TEST(MeshShapes, BlocksFillTheirCellAndPiecesStandWhereTheGameExpects) {
         {"ground", meshes::groundBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}, 1e-4f},
         {"sand", meshes::sandTile(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.55f, 1.5f}, 0.05f},
         {"mechanism", meshes::mechanismBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.6f, 1.5f}, 0.1f},
+        // Its crosses and its outline stand a little proud of every face.
+        {"crossed mechanism", meshes::mechanismBlockCrossed(), {-1.62f, -1.62f, -1.62f}, {1.62f, 1.62f, 1.62f}, 0.05f},
+        {"mechanism outline", meshes::mechanismOutline(), {-1.6f, -1.6f, -1.6f}, {1.6f, 1.6f, 1.6f}, 0.05f},
         {"garage", meshes::garage(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.65f, 1.5f}, 0.1f},
         {"tree", meshes::tree(), {-1.3f, -1.5f, -1.3f}, {1.3f, 1.5f, 1.3f}, 0.1f},
         // The character's origin is its feet.
@@ -243,4 +251,32 @@ TEST(MeshShapes, TheBlobShadowIsAFlatDiscFacingUpDarkInTheMiddleAndGoneAtItsRim)
     }
     EXPECT_EQ(centre, 1.0f);
     EXPECT_EQ(rim, 0.0f);
+}
+
+TEST(MeshShapes, TheTwoMechanismsDifferInShapeACrossOnEveryFaceOrADashedOutlineOfTheEdges) {
+    const Mesh plain = meshes::mechanismBlock(), crossed = meshes::mechanismBlockCrossed();
+    const Mesh outline = meshes::mechanismOutline();
+    // Every face of the crossed block carries a colour the plain block has nowhere.
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            bool marked = false;
+            for (size_t i = 0; i < crossed.positions.size(); ++i)
+                if (crossed.positions[i][axis] * side > 1.5f &&
+                    std::none_of(plain.colors.begin(), plain.colors.end(), [&](Color c) { return c == crossed.colors[i]; }))
+                    marked = true;
+            EXPECT_TRUE(marked) << "axis " << axis << " side " << side;
+        }
+    // The outline lies along the edges only: each point is near the border on two axes at least,
+    // so the middle of every face stays open.
+    for (Vec3 p : outline.positions) {
+        int nearBorder = 0;
+        for (int k = 0; k < 3; ++k) nearBorder += std::abs(p[k]) > 1.35f;
+        ASSERT_GE(nearBorder, 2) << p.x << " " << p.y << " " << p.z;
+    }
+    // Dashed: along the top front edge the ends of several dashes stand apart, where one bar
+    // would have two.
+    std::set<int> ends;
+    for (Vec3 p : outline.positions)
+        if (p.y > 1.35f && p.z > 1.35f && std::abs(p.x) < 1.45f) ends.insert(static_cast<int>(std::lround(p.x * 100)));
+    EXPECT_GE(ends.size(), 6u);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
 #include "game/world/mechanism.h"
 #include "tests/game/puzzle/puzzle_world.h"
 
@@ -51,6 +52,45 @@ TEST(Garage, AStonePushedInAndOutSwitchesEachMechanismVariantBothWays) {
         ExpectNear(stone.transform().position(), {6, 3, 0});
         EXPECT_EQ(Solid(mechanism), c.solidWhenOut);
         EXPECT_EQ(Walkable(w, {3, 1.5f, 6}), c.solidWhenOut);
+    }
+}
+
+// How each variant is drawn: variant 1 a plain block that leaves a dashed outline where it will
+// appear while it is away; variant 2 a block with a cross on its faces and no outline. The look
+// follows every switch and stays through the views.
+TEST(Garage, EachMechanismVariantHasItsOwnLookInEveryStateAndView) {
+    struct Case {
+        int variant;
+        const char* mesh;
+        bool outlineAtStart, outlineWhenIn, outlineWhenOut;
+    };
+    for (const Case& c : {Case{1, "Mechanism", true, false, true}, Case{2, "Mechanism2", false, false, false}}) {
+        SCOPED_TRACE("variant " + std::to_string(c.variant));
+        PuzzleWorld w(Level(GarageRow(c.variant), Cell(-1, 1, 0)));
+        eng::GameObject& stone = *w.At(0, 1, 0);
+        eng::GameObject& mechanism = *w.At(1, 0, 2);
+        w.Frames(1);
+        eng::Transform* drawn = mechanism.transform().find("Mesh");
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->gameObject().getComponent<eng::MeshRenderer>()->mesh->name, c.mesh);
+        eng::Transform* outline = mechanism.transform().find("Outline");
+        auto outlineShown = [&] { return outline && outline->gameObject().activeInHierarchy(); };
+        ASSERT_EQ(outline != nullptr, c.variant == 1);
+        if (outline) {
+            EXPECT_EQ(outline->gameObject().getComponent<eng::MeshRenderer>()->mesh->name, "MechanismOutline");
+            EXPECT_EQ(outline->gameObject().getComponent<eng::Collider>(), nullptr);  // drawn only
+        }
+        EXPECT_EQ(outlineShown(), c.outlineAtStart);
+        w.Push(stone);
+        EXPECT_EQ(outlineShown(), c.outlineWhenIn);
+        w.Push(stone);
+        EXPECT_EQ(outlineShown(), c.outlineWhenOut);
+        for (std::string_view view : {MsgKey::ClickUp, MsgKey::ClickRight, MsgKey::ClickForward}) {
+            w.View(view);
+            EXPECT_EQ(outlineShown(), c.outlineWhenOut) << view;
+            EXPECT_EQ(drawn->gameObject().getComponent<eng::MeshRenderer>()->mesh->name, c.mesh) << view;
+            w.View(MsgKey::ClickOrig);
+        }
     }
 }
 

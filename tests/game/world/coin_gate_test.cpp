@@ -1,4 +1,4 @@
-// Coins counted, spun and collected; the gate opened by the last coin and won through once.
+// Coins counted, turned to the camera and collected; the gate opened by the last coin and won through once.
 #include "game/world/coin.h"
 #include "game/world/gate.h"
 #include "game/world/level_world.h"
@@ -21,13 +21,56 @@ sanshi::Gate& GateOf(LevelWorld& w) {
     return *w.Piece(6).getComponent<sanshi::Gate>();
 }
 
-TEST(Coins, ACoinSpinsOnceASecondAboutItsUpAxis) {
+// The first coin of the row.
+constexpr size_t kCoin = 4;
+
+// The coin's face: the disc's axis in the world (the disc faces its own z).
+Vec3 CoinFace(LevelWorld& w) {
+    eng::Transform* disc = w.Piece(kCoin).transform().find("Mesh");
+    EXPECT_NE(disc, nullptr);
+    return (disc ? disc->rotation() : w.Piece(kCoin).transform().rotation()) * Vec3::forward();
+}
+
+TEST(Coins, ACoinSwaysAboutItsUpAxisShowingItsFaceToTheCameraWhereverItLooksFromAndNeverItsEdge) {
     LevelWorld w(Level(kRow));
     w.Frames(1);
-    const eng::Quat start = w.Piece(4).transform().rotation();
-    w.Seconds(0.25f);
-    EXPECT_NEAR(eng::angle(start, w.Piece(4).transform().rotation()), 90, 1.5f);
-    EXPECT_NEAR((w.Piece(4).transform().rotation() * Vec3::up() - Vec3::up()).magnitude(), 0, 1e-4f);
+    // The oblique view as the level starts, then the camera turned to other ways round the level,
+    // the side views' among them, looking down or level.
+    const eng::Quat oblique = w.Camera().transform().rotation();
+    for (eng::Quat turn : {oblique, eng::Quat::euler(0, 90, 0), eng::Quat::euler(0, 0, 0), eng::Quat::euler(30, 160, 0),
+                           eng::Quat::euler(60, -70, 0)}) {
+        const Vec3 look = turn * Vec3::forward();
+        SCOPED_TRACE(std::to_string(look.x) + " " + std::to_string(look.y) + " " + std::to_string(look.z));
+        const Vec3 flat = Vec3{look.x, 0, look.z}.normalized();
+        float least = 1, most = -1;  // the turn's sine range, to see it sway
+        for (int frame = 0; frame < 200; ++frame) {  // more than one sway to and fro
+            w.Camera().transform().setRotation(turn);
+            w.Frames(1);
+            const Vec3 face = CoinFace(w);
+            EXPECT_NEAR(face.y, 0, 1e-4f);
+            // Edge-on would be a dot near 0; the sway stays within its bound of facing the camera.
+            ASSERT_GE(std::abs(eng::dot(face, flat)), std::cos((sanshi::Coin::kSwayDegrees + 1) * 3.14159265f / 180))
+                << "frame " << frame;
+            const float side = eng::cross(flat, face).y * (eng::dot(face, flat) < 0 ? -1.0f : 1.0f);
+            least = std::min(least, side);
+            most = std::max(most, side);
+            // It only ever turns about its up axis.
+            EXPECT_NEAR((w.Piece(kCoin).transform().rotation() * Vec3::up() - Vec3::up()).magnitude(), 0, 1e-4f);
+        }
+        EXPECT_GT(most - least, std::sin(sanshi::Coin::kSwayDegrees * 3.14159265f / 180));  // it does sway
+    }
+}
+
+TEST(Coins, SeenFromAboveTheCoinLiesFaceUpAndKeepsSwaying) {
+    LevelWorld w(Level(kRow));
+    w.Frames(2);
+    w.View(MsgKey::ClickUp);
+    const eng::Quat before = w.Piece(kCoin).transform().rotation();
+    for (int frame = 0; frame < 30; ++frame) {
+        w.Frames(1);
+        EXPECT_NEAR(std::abs(CoinFace(w).y), 1, 1e-4f);
+    }
+    EXPECT_GT(eng::angle(before, w.Piece(kCoin).transform().rotation()), 1);
 }
 
 TEST(Coins, WalkingThroughTheCoinsCollectsThemAndTheLastOneOpensTheGateFirst) {
