@@ -257,8 +257,7 @@ TEST(NavMesh, JumbledBlocksGiveTheSurfaceAndPortalsThatLookingAtEveryBoxGives) {
                     bool free = false;
                     for (size_t k = 0; k < boxes.size(); ++k) {
                         const NavBox& b = boxes[k];
-                        if (std::fabs(b.max.y - y) <= 1e-4f && x > b.min.x && x < b.max.x && z > b.min.z &&
-                            z < b.max.z)
+                        if (std::fabs(b.max.y - y) <= 1e-4f && x > b.min.x && x < b.max.x && z > b.min.z && z < b.max.z)
                             free = free || !coveredAt(boxes, k, x, z, cfg);
                     }
                     EXPECT_EQ(onTop, free) << "box " << i << " at " << x << ", " << z;
