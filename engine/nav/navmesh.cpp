@@ -11,6 +11,8 @@ using navdetail::Rect;
 namespace {
 constexpr float kEps = 1e-4f;
 constexpr float kCell = 3.0f;  // the game's block size: a few rectangles per grid cell
+// How far a top's cover query is drawn in: the grid's padding plus half of kEps.
+constexpr float kCutInset = navdetail::RectGrid::kPad + kEps * 0.5f;
 
 bool overlapsArea(const Rect& a, const Rect& b) {
     return a.minX < b.maxX - kEps && b.minX < a.maxX - kEps && a.minZ < b.maxZ - kEps && b.minZ < a.maxZ - kEps;
@@ -108,8 +110,14 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
         const float y = boxes[i].max.y;
         if (top.maxX - top.minX <= kEps || top.maxZ - top.minZ <= kEps) continue;
         pieces.assign(1, top);
+        // Only boxes overlapping the top by more than kEps cut it, and the grid finds every box
+        // within its padding of the box asked: asking for the top drawn in by that padding (less
+        // a margin for rounding) finds them all without the neighbours that merely touch it, so
+        // a top on the block lattice looks at one cell instead of nine.
+        const float inX = std::min(kCutInset, (top.maxX - top.minX) * 0.5f);
+        const float inZ = std::min(kCutInset, (top.maxZ - top.minZ) * 0.5f);
         // Cutting the same box out twice changes nothing: no need to mark those already seen.
-        grid.any(top.minX, top.minZ, top.maxX, top.maxZ, [&](int j) {
+        grid.any(top.minX + inX, top.minZ + inZ, top.maxX - inX, top.maxZ - inZ, [&](int j) {
             if (pieces.empty()) return true;
             if (static_cast<size_t>(j) == i) return false;
             const NavBox& c = boxes[static_cast<size_t>(j)];
@@ -128,7 +136,7 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
 }
 
 bool NavMesh::walkableAt(float x, float z, float y) const {
-    return grid_.any(x, z, x, z, [&](int i) {
+    return grid_.anyAt(x, z, [&](int i) {
         const NavPoly& p = polys_[static_cast<size_t>(i)];
         return p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= config_.stepHeight + kEps;
     });

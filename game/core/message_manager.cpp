@@ -40,7 +40,7 @@ void MessageManager::Remove(std::string_view key, eng::Action<> callback) {
     IMessageData* entry = find(key);
     if (!entry) return;
     auto& typed = entryOfKind<>(*entry, key);
-    typed.messageEvents = typed.messageEvents - callback;
+    typed.messageEvents -= callback;
 }
 
 void MessageManager::Run(std::string_view key) {

@@ -103,7 +103,8 @@ template <class... T>
 void MessageManager::bind(std::string_view key, eng::Action<T...> callback) {
     if (IMessageData* entry = find(key)) {
         auto& typed = entryOfKind<T...>(*entry, key);
-        typed.messageEvents = typed.messageEvents + callback;
+        // In place: a copy of the list per binding would make binding n callbacks cost n².
+        typed.messageEvents += callback;
         return;
     }
     messages().emplace(std::string(key), std::make_unique<MessageData<T...>>(std::move(callback)));
@@ -119,7 +120,7 @@ void MessageManager::Remove(std::string_view key, eng::Action<T> callback) {
     IMessageData* entry = find(key);
     if (!entry) throw MissingKeyError(key);
     auto& typed = entryOfKind<T>(*entry, key);
-    typed.messageEvents = typed.messageEvents - callback;
+    typed.messageEvents -= callback;
 }
 
 template <class T>

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include "engine/nav/nav.h"
 
@@ -183,3 +185,129 @@ TEST(NavMesh, NearestPointRespectsTheSearchBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same rules as the mesh's, by looking at every box and every polygon: whether a box covers
+// or takes the top of box i at a point well inside both, and whether the surface holds a point.
+bool coveredAt(const std::vector<NavBox>& boxes, size_t i, float x, float z, const eng::NavConfig& cfg) {
+    const float y = boxes[i].max.y;
+    for (size_t j = 0; j < boxes.size(); ++j) {
+        if (j == i) continue;
+        const NavBox& c = boxes[j];
+        if (x <= c.min.x || x >= c.max.x || z <= c.min.z || z >= c.max.z) continue;
+        const bool covers = c.min.y < y + cfg.agentHeight - 1e-4f && c.max.y > y + 1e-4f;
+        const bool sharesTop = j < i && std::fabs(c.max.y - y) <= 1e-4f;
+        if (covers || sharesTop) return true;
+    }
+    return false;
+}
+bool walkableByScan(const NavMesh& m, float x, float z, float y) {
+    for (const eng::NavPoly& p : m.polys())
+        if (p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= m.config().stepHeight + 1e-4f) return true;
+    return false;
+}
+
+// Blocks on the lattice of 3-unit cells, some nudged by whole units, some by a hair (gaps and
+// overlaps near the mesh's tolerances), some of them thin plates.
+std::vector<NavBox> jumbledBlocks(unsigned seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const float hairs[] = {0.0f, 0.0f, 0.0f, 5e-5f, -5e-5f, 2e-4f, -2e-4f, 1e-3f, -1e-3f, 1.5e-3f};
+    std::vector<NavBox> out;
+    for (int n = 0; n < 60; ++n) {
+        Vec3 c{3.0f * pick(6), 3.0f * pick(3), 3.0f * pick(6)};
+        if (pick(3) == 0) c.x += static_cast<float>(pick(3) - 1);
+        if (pick(3) == 0) c.z += static_cast<float>(pick(3) - 1);
+        if (pick(4) == 0) c.y += 1.0f;
+        c.x += hairs[pick(10)];
+        c.z += hairs[pick(10)];
+        NavBox b = cube(c.x, c.y, c.z);
+        if (pick(5) == 0) b.min.y = b.max.y - 0.2f;
+        out.push_back(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(NavMesh, JumbledBlocksGiveTheSurfaceAndPortalsThatLookingAtEveryBoxGives) {
+    const eng::NavConfig cfg;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<NavBox> boxes = jumbledBlocks(seed);
+        const NavMesh m = build(boxes);
+        // Every top, sampled away from every box's edges: on the surface exactly where free.
+        int checked = 0;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (float fx : {0.05f, 0.31f, 0.5f, 0.77f, 0.95f})
+                for (float fz : {0.05f, 0.5f, 0.95f}) {
+                    const float x = boxes[i].min.x + fx * (boxes[i].max.x - boxes[i].min.x);
+                    const float z = boxes[i].min.z + fz * (boxes[i].max.z - boxes[i].min.z);
+                    const bool nearEdge = std::any_of(boxes.begin(), boxes.end(), [&](const NavBox& b) {
+                        return std::min({std::fabs(x - b.min.x), std::fabs(x - b.max.x), std::fabs(z - b.min.z),
+                                         std::fabs(z - b.max.z)}) < 0.01f;
+                    });
+                    if (nearEdge) continue;
+                    const float y = boxes[i].max.y;
+                    bool onTop = false;
+                    for (const eng::NavPoly& p : m.polys())
+                        onTop = onTop || (p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= 1e-4f);
+                    // Free on this box's top or on another's at the same height over the point.
+                    bool free = false;
+                    for (size_t k = 0; k < boxes.size(); ++k) {
+                        const NavBox& b = boxes[k];
+                        if (std::fabs(b.max.y - y) <= 1e-4f && x > b.min.x && x < b.max.x && z > b.min.z && z < b.max.z)
+                            free = free || !coveredAt(boxes, k, x, z, cfg);
+                    }
+                    EXPECT_EQ(onTop, free) << "box " << i << " at " << x << ", " << z;
+                    ++checked;
+                }
+        EXPECT_GT(checked, 100);
+        // (A hair beyond the mesh's own tolerance, so that rounding at the limit is no fault.)
+        // Up to the edges: no polygon reaches under a box within the agent's height above it,
+        // and polygons at one height never overlap.
+        auto overlap = [](float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); };
+        for (size_t i = 0; i < m.polys().size(); ++i) {
+            const eng::NavPoly& p = m.polys()[i];
+            for (const NavBox& c : boxes) {
+                const bool covers = c.min.y < p.y + cfg.agentHeight - 1e-4f && c.max.y > p.y + 1e-4f;
+                if (covers) {
+                    EXPECT_FALSE(overlap(p.minX, p.maxX, c.min.x, c.max.x) > 1.5e-4f &&
+                                 overlap(p.minZ, p.maxZ, c.min.z, c.max.z) > 1.5e-4f)
+                        << "polygon " << i << " under a box";
+                }
+            }
+            for (size_t j = i + 1; j < m.polys().size(); ++j) {
+                const eng::NavPoly& q = m.polys()[j];
+                if (std::fabs(p.y - q.y) <= 1e-4f) {
+                    EXPECT_FALSE(overlap(p.minX, p.maxX, q.minX, q.maxX) > 1.5e-4f &&
+                                 overlap(p.minZ, p.maxZ, q.minZ, q.maxZ) > 1.5e-4f)
+                        << "polygons " << i << " and " << j << " overlap";
+                }
+            }
+        }
+        // Every portal end: moved in from the edge's end exactly when the floor stops there.
+        for (size_t i = 0; i < m.polys().size(); ++i)
+            for (const eng::NavLink& l : m.links(static_cast<int>(i))) {
+                const eng::NavPoly& from = m.polys()[i];
+                const eng::NavPoly& to = m.polys()[static_cast<size_t>(l.to)];
+                const eng::Vec2 dir = (l.b - l.a) / (l.b - l.a).length();
+                eng::Vec2 normal{-dir.y, dir.x};
+                const eng::Vec2 centre{(from.minX + from.maxX) / 2, (from.minZ + from.maxZ) / 2};
+                if (normal.x * (centre.x - l.a.x) + normal.y * (centre.y - l.a.y) < 0) normal = -normal;
+                auto open = [&](eng::Vec2 end, eng::Vec2 out) {
+                    const eng::Vec2 p = end + out * 1e-3f;
+                    return walkableByScan(m, p.x + normal.x * 1e-3f, p.y + normal.y * 1e-3f, from.y) &&
+                           walkableByScan(m, p.x - normal.x * 1e-3f, p.y - normal.y * 1e-3f, to.y);
+                };
+                if ((l.b - l.a).length() <= 2 * cfg.agentRadius + 1e-3f) continue;  // squeezed to a point
+                const eng::Vec2 pa = open(l.a, -dir) ? l.a : l.a + dir * cfg.agentRadius;
+                const eng::Vec2 pb = open(l.b, dir) ? l.b : l.b - dir * cfg.agentRadius;
+                EXPECT_NEAR(l.pa.x, pa.x, 1e-5f);
+                EXPECT_NEAR(l.pa.y, pa.y, 1e-5f);
+                EXPECT_NEAR(l.pb.x, pb.x, 1e-5f);
+                EXPECT_NEAR(l.pb.y, pb.y, 1e-5f);
+            }
+    }
+}
