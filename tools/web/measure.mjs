@@ -5,23 +5,13 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { buttonAt as button, launchPhone, state } from "./page.mjs";
 import { serve } from "./serve.mjs";
 
 const site = process.argv[2] || "build-web/site";
 const runs = Number(process.argv[3] || 3);
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const { server, url } = await serve(site, 0);
 
-const state = async (page) => JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_state())));
-const button = async (page, name) => JSON.parse(await page.evaluate((n) => {
-  const bytes = new TextEncoder().encode(n + "\0");
-  const ptr = Module._malloc(bytes.length);
-  HEAPU8.set(bytes, ptr);
-  const text = UTF8ToString(Module._sanshi_probe_button(ptr));
-  Module._free(ptr);
-  return text;
-}, name));
 async function until(page, predicate, ms = 30000) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
@@ -44,8 +34,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const loads = [], fps = [];
 for (let run = 0; run < runs; ++run) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium", headless: true, args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader"], ...phone });
+  const context = await launchPhone(profile);
   const page = context.pages()[0] || (await context.newPage());
   await page.goto(url);
   await page.waitForFunction(() => window.sanshiFirstFrameMs !== undefined, null, { timeout: 60000 });

@@ -12,13 +12,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { buttonAt, chromiumArgs, launchPhone as launch, rectOf, state } from "./page.mjs";
 import { serve } from "./serve.mjs";
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith("--") ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const launchArgs = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-                    "--no-first-run", "--no-default-browser-check"];
 let siteUrl = "";
 // Errors the page raised during a test: any one fails the test (a throw in a frame ends the game).
 let pageErrors = [];
@@ -29,28 +27,9 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-async function launch(userDataDir) {
-  return chromium.launchPersistentContext(userDataDir, { executablePath: "/usr/bin/chromium", headless: true,
-                                                          args: launchArgs, ...phone });
-}
 
 function freshProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-web-"));
-}
-
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_state())));
-}
-
-async function buttonAt(page, name) {
-  return JSON.parse(await page.evaluate((n) => {
-    const bytes = new TextEncoder().encode(n + "\0");
-    const ptr = Module._malloc(bytes.length);
-    HEAPU8.set(bytes, ptr);
-    const text = UTF8ToString(Module._sanshi_probe_button(ptr));
-    Module._free(ptr);
-    return text;
-  }, name));
 }
 
 async function until(page, what, predicate, timeoutMs = 30000) {
@@ -185,7 +164,7 @@ test("a new player wins level 1 by touch, and reload and restart keep progress a
 test("a desktop browser plays by mouse through the same pointer", async () => {
   const profile = freshProfile();
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium", headless: true, args: launchArgs, viewport: { width: 540, height: 960 } });
+    executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs, viewport: { width: 540, height: 960 } });
   try {
     const page = await open(context);
     const click = (x, y) => page.mouse.click(x, y);
@@ -243,14 +222,7 @@ test("rotating the phone re-lays the canvas and the UI with nothing off screen, 
     // button, the first level inside it (the grid scrolls, so later levels may lie past its edge).
     await tapButton(page, "StartButton");
     await until(page, "level select", (s) => s.scene === 1);
-    const rect = async (name) => JSON.parse(await page.evaluate((n) => {
-      const bytes = new TextEncoder().encode(n + "\0");
-      const ptr = Module._malloc(bytes.length);
-      HEAPU8.set(bytes, ptr);
-      const text = UTF8ToString(Module._sanshi_probe_rect(ptr));
-      Module._free(ptr);
-      return text;
-    }, name));
+    const rect = (name) => rectOf(page, name);
     for (const [w, h] of [[844, 390], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
       await until(page, `a ${w}x${h} canvas`, (s) => s.screen[0] === w * 3 && s.screen[1] === h * 3);
