@@ -20,6 +20,15 @@ Texture GlRenderer::readPixels(int w, int h) {
     return out;
 }
 
+void GlRenderer::readRows(int w, int h, int top, int rows, std::vector<unsigned char>& rgba) {
+    const auto row = static_cast<std::ptrdiff_t>(w) * 4;
+    rgba.resize(static_cast<size_t>(row * rows));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, h - top - rows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < rows / 2; ++y)
+        std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (rows - 1 - y) * row);
+}
+
 Texture GlRenderer::renderToTexture(World& world, int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);

@@ -15,17 +15,21 @@ namespace eng {
 
 static_assert(sizeof(LineVertex) == 7 * sizeof(float), "line vertices are read as 3 + 4 floats");
 
-GlRenderer::GlRenderer() {
-    sceneProgram_ = gl::buildProgram("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
+GlRenderer::GlRenderer(const std::string& programFolder) {
+    gl::ProgramCache programs(programFolder);
+    sceneProgram_ = programs.build("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
     // The same with the dissolve: "#define DISSOLVE" after the version line.
     std::string dissolving = gl::shaders::kSceneFragment;
     dissolving.insert(dissolving.find('\n') + 1, "#define DISSOLVE\n");
-    dissolveProgram_ = gl::buildProgram("scene (dissolving)", gl::shaders::kSceneVertex, dissolving.c_str());
-    lineProgram_ = gl::buildProgram("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
-    uiProgram_ = gl::buildProgram("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
-    uiColorProgram_ = gl::buildProgram("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
+    dissolveProgram_ = programs.build("scene (dissolving)", gl::shaders::kSceneVertex, dissolving.c_str());
+    lineProgram_ = programs.build("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
+    uiProgram_ = programs.build("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
+    uiColorProgram_ = programs.build("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
     silhouetteProgram_ =
-        gl::buildProgram("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
+        programs.build("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
+    programsOrigin_ = std::to_string(programs.loaded()) + " kept in " +
+                      (programs.folder().empty() ? "no folder" : programs.folder()) + ", " +
+                      std::to_string(programs.compiled()) + " built from source";
     glGenBuffers(1, &instanceBuffer_);
     meshes_ = std::make_unique<gl::MeshCache>(instanceBuffer_);
 

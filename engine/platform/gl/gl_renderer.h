@@ -23,7 +23,9 @@ struct UiDrawItem;
 
 class GlRenderer {
 public:
-    GlRenderer();
+    // `programFolder`: where the linked shader programs are kept between runs (see
+    // gl::ProgramCache); empty to build them from source every time.
+    explicit GlRenderer(const std::string& programFolder = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -37,6 +39,9 @@ public:
     Texture renderToTexture(World& world, int width, int height);
     // What the bound framebuffer holds, top row first, opaque (a screenshot of the frame just drawn).
     static Texture readPixels(int width, int height);
+    // Rows [top, top + rows) of the bound framebuffer of that size, counted from the top, into
+    // `rgba` top row first.
+    static void readRows(int width, int height, int top, int rows, std::vector<unsigned char>& rgba);
     void setFont(std::shared_ptr<FontAtlas> font) { font_ = std::move(font); }
 
     // Waits until everything drawn so far has reached its pixels.
@@ -46,6 +51,8 @@ public:
     size_t gpuBytes() const;
     // The GL driver in one phrase: renderer and version, as the driver names them.
     std::string describe() const;
+    // Where the shader programs came from, in one phrase: kept from an earlier run, or built.
+    const std::string& programsOrigin() const { return programsOrigin_; }
 
     // Draw calls issued by the last render(), for checks and the frame budget.
     int drawCalls() const { return drawCalls_; }
@@ -75,6 +82,7 @@ private:
     void uiText(const UiDrawItem& item, std::vector<UiVertex>& out);
 
     GLuint sceneProgram_ = 0, dissolveProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, uiColorProgram_ = 0, silhouetteProgram_ = 0;
+    std::string programsOrigin_;
     GLuint instanceBuffer_ = 0, lineVao_ = 0, lineVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
     std::unique_ptr<gl::MeshCache> meshes_;
     gl::TextureCache textures_;

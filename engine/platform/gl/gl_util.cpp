@@ -1,5 +1,13 @@
 #include "engine/platform/gl/gl_util.h"
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -29,6 +37,9 @@ GLuint buildProgram(const char* name, const char* vs, const char* fs) {
     GLuint v = compile(name, GL_VERTEX_SHADER, vs), f = compile(name, GL_FRAGMENT_SHADER, fs);
     if (!v || !f) return 0;
     GLuint p = glCreateProgram();
+#ifndef __EMSCRIPTEN__
+    glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -44,6 +55,116 @@ GLuint buildProgram(const char* name, const char* vs, const char* fs) {
         return 0;
     }
     return p;
+}
+
+// ---- programs kept between runs ----
+
+namespace {
+constexpr char kMagic[4] = {'S', 'S', 'P', 'B'};  // then the binary's format and length, 4 bytes each
+
+std::uint64_t fnv1a(std::uint64_t h, const char* s) {
+    for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 0x100000001b3ull;
+    return (h ^ 0xff) * 0x100000001b3ull;  // a separator, so that "ab" + "c" and "a" + "bc" differ
+}
+
+std::string glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+}  // namespace
+
+ProgramCache::ProgramCache(std::string folder) {
+#ifndef __EMSCRIPTEN__
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats > 0) folder_ = std::move(folder);
+#endif
+    driver_ = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n" + glString(GL_VERSION);
+}
+
+// Named by the driver and both sources: a changed shader or another driver finds no file.
+std::string ProgramCache::fileFor(const char* vs, const char* fs) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char* s : {driver_.c_str(), vs, fs}) h = fnv1a(h, s);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(h));
+    return folder_ + "/" + name;
+}
+
+GLuint ProgramCache::build(const char* name, const char* vs, const char* fs) {
+    if (folder_.empty()) {
+        ++compiled_;
+        return buildProgram(name, vs, fs);
+    }
+    const std::string file = fileFor(vs, fs);
+    if (GLuint p = load(file)) {
+        ++loaded_;
+        return p;
+    }
+    const GLuint p = buildProgram(name, vs, fs);
+    if (p) {
+        ++compiled_;
+        store(p, file);
+    }
+    return p;
+}
+
+GLuint ProgramCache::load(const std::string& file) const {
+#ifdef __EMSCRIPTEN__
+    (void)file;
+    return 0;
+#else
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return 0;
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::uint32_t format = 0, length = 0;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0) return 0;
+    std::memcpy(&format, bytes.data() + 4, 4);
+    std::memcpy(&length, bytes.data() + 8, 4);
+    if (length != bytes.size() - 12) return 0;  // cut short (a run that ended while writing)
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, format, bytes.data() + 12, static_cast<GLsizei>(length));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    glDeleteProgram(p);
+    return 0;
+#endif
+}
+
+// Written under a name of its own and renamed into place, so that two games starting at once
+// never read each other's half-written file.
+void ProgramCache::store(GLuint p, const std::string& file) {
+#ifdef __EMSCRIPTEN__
+    (void)p;
+    (void)file;
+#else
+    GLint length = 0;
+    glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::vector<char> bytes(12 + static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei got = 0;
+    glGetProgramBinary(p, length, &got, &format, bytes.data() + 12);
+    if (got <= 0) return;
+    const auto format32 = static_cast<std::uint32_t>(format), length32 = static_cast<std::uint32_t>(got);
+    std::memcpy(bytes.data(), kMagic, 4);
+    std::memcpy(bytes.data() + 4, &format32, 4);
+    std::memcpy(bytes.data() + 8, &length32, 4);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    const std::string temp = file + "." + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(12 + got));
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+#endif
 }
 
 // ---- meshes ----

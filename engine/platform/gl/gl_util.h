@@ -18,6 +18,30 @@ namespace eng::gl {
 // Compiles and links; on failure logs the driver's message with `name` and returns 0.
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
+// Linked programs kept between runs as the driver's own binaries, one file per program in a
+// folder. A run that finds all its programs there never starts the driver's shader compiler,
+// whose library of built-in functions alone takes megabytes of memory for the whole run. A file
+// the driver does not take (another driver or version, a damaged file) is built from source
+// again and replaced; without a folder, or where the driver keeps no binaries (WebGL), every
+// program is built from source.
+class ProgramCache {
+public:
+    explicit ProgramCache(std::string folder = {});
+    // The program from the folder when the driver takes it back, else built from source and
+    // kept there; 0 when it does not build (the log says why).
+    GLuint build(const char* name, const char* vertexSource, const char* fragmentSource);
+    int loaded() const { return loaded_; }  // programs taken from the folder so far
+    int compiled() const { return compiled_; }  // programs built from source so far
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string fileFor(const char* vertexSource, const char* fragmentSource) const;
+    GLuint load(const std::string& file) const;
+    static void store(GLuint program, const std::string& file);
+    std::string folder_, driver_;
+    int loaded_ = 0, compiled_ = 0;
+};
+
 // Vertex layout shared by every mesh: position, normal, colour, face coordinates.
 enum Attribute : GLuint {
     kPosition = 0,

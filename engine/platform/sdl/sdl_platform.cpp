@@ -29,6 +29,13 @@ struct SdlPlatform::Sdl {
 namespace {
 constexpr int kDefaultFrameRate = 60;  // when the game names none
 
+// The user's cache folder (XDG): what is kept there may go at any time and is made again.
+std::string programFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/sanshi/programs";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/sanshi/programs";
+    return {};
+}
+
 double seconds(std::uint64_t counter) {
     return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -80,7 +87,7 @@ bool SdlPlatform::open(const PlatformOptions& options) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.screenshotPath.empty() && !options.noLimit ? 1 : 0);
-    renderer_ = std::make_unique<GlRenderer>();
+    renderer_ = std::make_unique<GlRenderer>(programFolder());
     if (!renderer_->ready()) return false;
     reportDrivers();
     glSeconds_ = seconds(SDL_GetPerformanceCounter() - opening) - windowSeconds_;
@@ -101,6 +108,7 @@ void SdlPlatform::reportDrivers() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "none";
     offscreen_ = name == "offscreen";
+    log::info("Shader programs: " + renderer_->programsOrigin());
     std::string line = "Video driver: " + name + ", " + renderer_->describe();
     const char* display = std::getenv("DISPLAY");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -216,7 +224,7 @@ bool SdlPlatform::frame() {
     ++frames_;
     const bool last = shooting && frames_ >= std::max(options_.screenshotFrames, 1);
     // The frame just drawn, read before the swap: no second drawing into a picture of its own.
-    if (last) screenshotWritten_ = writeScreenshot(options_.screenshotPath, GlRenderer::readPixels(pw, ph));
+    if (last) screenshotWritten_ = writeScreenshot(options_.screenshotPath, pw, ph);
     SDL_GL_SwapWindow(sdl_->window);
     // An offscreen surface's swap shows nothing and flushes nothing: without this the driver
     // queues frame after frame undrawn, and its memory grows with them.

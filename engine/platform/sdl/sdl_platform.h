@@ -69,7 +69,7 @@ private:
     void setPaused(bool on);
     void pointerOrKey(const SDL_Event& e);
     void syncScreenSize();
-    bool writeScreenshot(const std::string& path, const Texture& frame);
+    bool writeScreenshot(const std::string& path, int width, int height);
     void reportDrivers();
     void pace();
 
