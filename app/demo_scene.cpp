@@ -1,7 +1,10 @@
 #include "app/demo_scene.h"
 
+#include <cmath>
+
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/line.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/ui.h"
@@ -103,6 +106,17 @@ void buildDemoScene(World& w) {
     auto ghost = lit(Color::hex(0x9AD0FF));
     ghost->setFloat(material::kAlpha, 0.5f);
     piece(w, "Ghost", ground, {c, c, 3 * c}, ghost);
+
+    // A ring of line about the chosen tile, so that the demo draws every kind of thing the renderer has.
+    auto* ring = w.createObject("Ring")->addComponent<LineRenderer>();
+    ring->loop = true;
+    ring->width = 0.15f;
+    ring->color = Color::hex(0xFFFFFF);
+    ring->setPointCount(24);
+    for (size_t i = 0; i < ring->pointCount(); ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(ring->pointCount());
+        ring->setPoint(i, {2 * c + 1.2f * std::cos(a), 1.56f, 3 * c + 1.2f * std::sin(a)});
+    }
 
     GameObject* player = w.createObject("Player");
     player->setTag("Player");

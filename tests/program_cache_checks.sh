@@ -23,10 +23,15 @@ shoot() {
   "$sanshi" --demo --mute --data-dir "$scratch/data" --size 200x300 --screenshot "$scratch/$1.png" --frames 3 \
     >"$scratch/$1.out" 2>"$scratch/$1.log" || fail "$1: the game exited with $?"
 }
-# expect_origin NAME KEPT BUILT: the log says how many programs came from the folder and how many were built.
+# expect_origin NAME KEPT BUILT: the log says how many programs came from the folder (taken at
+# start, or left for their first use) and how many were built from source.
 expect_origin() {
-  grep -q "Shader programs: $2 kept in $programs, $3 built from source" "$scratch/$1.log" ||
-    fail "$1: wanted $2 programs kept and $3 built, the log says: $(grep 'Shader programs' "$scratch/$1.log")"
+  local line kept built later
+  line=$(grep -o "Shader programs: .*" "$scratch/$1.log")
+  read -r kept built later < <(sed -En "s|^Shader programs: ([0-9]+) kept in $programs, ([0-9]+) built from source, ([0-9]+) left for its first use$|\1 \2 \3|p" <<<"$line")
+  if [ -z "${kept:-}" ] || [ $((kept + later)) -ne "$2" ] || [ "$built" -ne "$3" ]; then
+    fail "$1: wanted $2 programs kept and $3 built, the log says: $line"
+  fi
 }
 # expect_png NAME: chunks with correct checksums, 200x300 RGB, and rows that inflate to exactly the picture.
 expect_png() {

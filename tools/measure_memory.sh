@@ -17,4 +17,7 @@ measure() {  # SIZE WHEN
   echo "memory $1 offscreen level 8$2: peak resident ${rss} MiB; $(grep '^our memory' "$scratch/out")"
 }
 measure 540x960 ", first run (no caches yet)"
+# The driver writes its cache from a thread of its own and a run may end before all is written:
+# one more run completes it.
+measure 540x960 ", second run" >/dev/null
 for size in 540x960 1080x1920; do measure "$size" ""; done

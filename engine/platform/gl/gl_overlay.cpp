@@ -12,6 +12,11 @@ namespace eng {
 
 void GlRenderer::drawLines(const SceneDrawList& s) {
     if (s.ribbons.empty() && s.lines.empty()) return;
+    if (lineDeferred_) {
+        lineDeferred_ = false;
+        lineProgram_ = programs_->build("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
+    }
+    if (!lineProgram_) return;  // it did not build: the log said why
     // Both kinds in one upload (see drawUi on why one).
     std::vector<LineVertex> verts = s.ribbons;
     verts.insert(verts.end(), s.lines.begin(), s.lines.end());

@@ -16,20 +16,23 @@ namespace eng {
 static_assert(sizeof(LineVertex) == 7 * sizeof(float), "line vertices are read as 3 + 4 floats");
 
 GlRenderer::GlRenderer(const std::string& programFolder) {
-    gl::ProgramCache programs(programFolder);
+    programs_ = std::make_unique<gl::ProgramCache>(programFolder);
+    gl::ProgramCache& programs = *programs_;
     sceneProgram_ = programs.build("scene", gl::shaders::kSceneVertex, gl::shaders::kSceneFragment);
     // The same with the dissolve: "#define DISSOLVE" after the version line.
     std::string dissolving = gl::shaders::kSceneFragment;
     dissolving.insert(dissolving.find('\n') + 1, "#define DISSOLVE\n");
     dissolveProgram_ = programs.build("scene (dissolving)", gl::shaders::kSceneVertex, dissolving.c_str());
-    lineProgram_ = programs.build("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
+    lineDeferred_ = programs.has(gl::shaders::kLineVertex, gl::shaders::kLineFragment);
+    if (!lineDeferred_) lineProgram_ = programs.build("line", gl::shaders::kLineVertex, gl::shaders::kLineFragment);
     uiProgram_ = programs.build("ui", gl::shaders::kUiVertex, gl::shaders::kUiFragment);
     uiColorProgram_ = programs.build("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
     silhouetteProgram_ =
         programs.build("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
     programsOrigin_ = std::to_string(programs.loaded()) + " kept in " +
                       (programs.folder().empty() ? "no folder" : programs.folder()) + ", " +
-                      std::to_string(programs.compiled()) + " built from source";
+                      std::to_string(programs.compiled()) + " built from source, " +
+                      std::to_string(lineDeferred_ ? 1 : 0) + " left for its first use";
     glGenBuffers(1, &instanceBuffer_);
     meshes_ = std::make_unique<gl::MeshCache>(instanceBuffer_);
 

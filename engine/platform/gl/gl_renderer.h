@@ -31,7 +31,10 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // False when a shader failed to build (the log says why).
-    bool ready() const { return sceneProgram_ && dissolveProgram_ && lineProgram_ && uiProgram_ && uiColorProgram_ && silhouetteProgram_; }
+    bool ready() const {
+        return sceneProgram_ && dissolveProgram_ && (lineProgram_ || lineDeferred_) && uiProgram_ && uiColorProgram_ &&
+               silhouetteProgram_;
+    }
     void render(World& world, int pixelWidth, int pixelHeight);
     // Draws the world into an offscreen picture of the given size (the camera and the UI see
     // that size as the screen while it draws) and reads it back, top row first. For
@@ -82,7 +85,12 @@ private:
     void uiText(const UiDrawItem& item, std::vector<UiVertex>& out);
 
     GLuint sceneProgram_ = 0, dissolveProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, uiColorProgram_ = 0, silhouetteProgram_ = 0;
+    std::unique_ptr<gl::ProgramCache> programs_;
     std::string programsOrigin_;
+    // The line program waits for the first line drawn when the folder holds it (most frames
+    // draw none, and a program the driver holds costs about a megabyte); built at once when it
+    // must come from source, so that a shader that does not build is known at start.
+    bool lineDeferred_ = false;
     GLuint instanceBuffer_ = 0, lineVao_ = 0, lineVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
     std::unique_ptr<gl::MeshCache> meshes_;
     gl::TextureCache textures_;

@@ -109,19 +109,31 @@ GLuint ProgramCache::build(const char* name, const char* vs, const char* fs) {
     return p;
 }
 
+bool ProgramCache::has(const char* vs, const char* fs) const {
+    return !folder_.empty() && !read(fileFor(vs, fs)).empty();
+}
+
+std::vector<char> ProgramCache::read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::uint32_t length = 0;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0) return {};
+    std::memcpy(&length, bytes.data() + 8, 4);
+    if (length == 0 || length != bytes.size() - 12) return {};  // cut short (a run that ended while writing)
+    return bytes;
+}
+
 GLuint ProgramCache::load(const std::string& file) const {
 #ifdef __EMSCRIPTEN__
     (void)file;
     return 0;
 #else
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<char> bytes = read(file);
+    if (bytes.empty()) return 0;
     std::uint32_t format = 0, length = 0;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0) return 0;
     std::memcpy(&format, bytes.data() + 4, 4);
     std::memcpy(&length, bytes.data() + 8, 4);
-    if (length != bytes.size() - 12) return 0;  // cut short (a run that ended while writing)
     GLuint p = glCreateProgram();
     glProgramBinary(p, format, bytes.data() + 12, static_cast<GLsizei>(length));
     GLint ok = 0;

@@ -30,6 +30,8 @@ public:
     // The program from the folder when the driver takes it back, else built from source and
     // kept there; 0 when it does not build (the log says why).
     GLuint build(const char* name, const char* vertexSource, const char* fragmentSource);
+    // Whether the folder holds a whole file for this program (the driver may still refuse it).
+    bool has(const char* vertexSource, const char* fragmentSource) const;
     int loaded() const { return loaded_; }  // programs taken from the folder so far
     int compiled() const { return compiled_; }  // programs built from source so far
     const std::string& folder() const { return folder_; }
@@ -37,6 +39,7 @@ public:
 private:
     std::string fileFor(const char* vertexSource, const char* fragmentSource) const;
     GLuint load(const std::string& file) const;
+    static std::vector<char> read(const std::string& file);  // empty unless whole
     static void store(GLuint program, const std::string& file);
     std::string folder_, driver_;
     int loaded_ = 0, compiled_ = 0;
