@@ -74,11 +74,14 @@ std::string glString(GLenum name) {
 }  // namespace
 
 ProgramCache::ProgramCache(std::string folder) {
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    folder.clear();  // WebGL keeps no program binaries
+#else
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    if (formats > 0) folder_ = std::move(folder);
+    if (formats == 0) folder.clear();
 #endif
+    folder_ = std::move(folder);
     driver_ = glString(GL_VENDOR) + "\n" + glString(GL_RENDERER) + "\n" + glString(GL_VERSION);
 }
 
