@@ -22,7 +22,7 @@ namespace {
 class PngStream {
 public:
     PngStream(const std::string& path, int width, int height)
-        : file_(std::fopen(path.c_str(), "wb")), width_(width), prev_(static_cast<size_t>(width) * 3, 0),
+        : file_(std::fopen(path.c_str(), "wb")), prev_(static_cast<size_t>(width) * 3, 0),
           row_(1 + static_cast<size_t>(width) * 3), out_(64 * 1024) {
         ok_ = file_ && deflateInit(&z_, Z_DEFAULT_COMPRESSION) == Z_OK;
         deflating_ = ok_;
@@ -103,7 +103,6 @@ private:
     }
 
     std::FILE* file_;
-    int width_;
     z_stream z_{};
     bool ok_ = false, deflating_ = false;
     std::vector<unsigned char> prev_, row_, out_;
