@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config git ca-certificates
   # libraries
-  libsdl2-dev libgles-dev libegl-dev libopenal-dev libstb-dev nlohmann-json3-dev
+  libsdl2-dev libgles-dev libegl-dev libopenal-dev libstb-dev nlohmann-json3-dev zlib1g-dev
   # tests and benchmarks (Recast/Detour is the navigation reference)
   libgtest-dev libgmock-dev libbenchmark-dev librecast-dev
   # build-time content: font subset and software GL for screenshots
