@@ -17,22 +17,21 @@ class RectGrid {
 public:
     void build(const std::vector<Rect>& rects, float cell);
 
-    // Calls f(index) once for every rectangle within kPad of the box, and maybe a few more.
+    // Calls f(index) once for every rectangle within kPad of the box, and maybe a few more, in
+    // the order of the cells (rows of z, then x) and of the rectangles in them. A rectangle over
+    // several cells is called from the first of its cells in that order: the corner of its cells
+    // and the query's, so no marks are needed.
     template <class F>
     void query(float minX, float minZ, float maxX, float maxZ, F&& f) const {
         if (rects_ == 0) return;
-        if (++stamp_ == 0) {  // the stamps went round: start them again
-            std::fill(seen_.begin(), seen_.end(), 0);
-            stamp_ = 1;
-        }
         const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
                 for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
                     const std::uint32_t i = items_[k];
-                    if (seen_[i] == stamp_) continue;
-                    seen_[i] = stamp_;
+                    const Span& s = spans_[i];
+                    if ((s.x0 < x0 ? x0 : s.x0) != x || (s.z0 < z0 ? z0 : s.z0) != z) continue;
                     f(static_cast<int>(i));
                 }
             }
@@ -83,10 +82,12 @@ private:
         const int i = cellOf(c, n);
         return i > 0 && static_cast<float>(i) == c ? i - 1 : i;
     }
-    // Clamped before the conversion: far or infinite coordinates land in the border cells.
+    // Clamped before the conversion: far or infinite coordinates land in the border cells, and
+    // not-a-number in the first. Within the grid truncating is flooring.
     static int cellOf(float v, int n) {
-        const float c = std::clamp(std::floor(v), 0.0f, static_cast<float>(n - 1));
-        return c == c ? static_cast<int>(c) : 0;
+        if (!(v > 0)) return 0;
+        if (v >= static_cast<float>(n)) return n - 1;
+        return static_cast<int>(v);
     }
     // The cells a point at grid coordinate v (in cells) may lie in, rounding included.
     static constexpr float kPointPad = 2e-4f;
@@ -104,18 +105,14 @@ private:
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
     std::vector<std::uint32_t> fill_;  // scratch of build(), kept for its room
-    struct Span {
+    struct Span {  // the cells of a rectangle
         int x0, z0, x1, z1;
     };
-    std::vector<Span> spans_;  // the same
-    mutable std::vector<std::uint32_t> seen_;
-    mutable std::uint32_t stamp_ = 0;
+    std::vector<Span> spans_;
 };
 
 inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     rects_ = rects.size();
-    seen_.assign(rects_, 0);
-    stamp_ = 0;
     if (rects.empty()) return;
     float minX = rects[0].minX, minZ = rects[0].minZ, maxX = rects[0].maxX, maxZ = rects[0].maxZ;
     for (const Rect& r : rects) {

@@ -105,8 +105,12 @@ private:
     void makeLinks();
     void computeInnerBounds();
     std::optional<NavPoint> nearestIn(Vec3 p, Vec3 halfExtents, bool inner) const;
-    bool walkableAt(float x, float z, float y) const;
-    void shrinkPortal(NavLink& l, int side) const;
+    struct NearBlock {  // four rectangles side by side
+        using F4 = float __attribute__((vector_size(16)));
+        F4 minX, minZ, maxX, maxZ, y;
+    };
+    struct Near;
+    void shrinkPortal(NavLink& l, int side, const Near& near) const;
     void computeComponents();
     std::vector<int> corridor(int from, int to, Vec3 fromP, Vec3 toP) const;
     std::vector<Vec3> funnel(const std::vector<int>& corridor, Vec3 from, Vec3 to) const;
@@ -132,11 +136,14 @@ private:
         std::vector<NavBox> boxes;
         std::vector<navdetail::Rect> rects, pieces, cut;
         navdetail::RectGrid cover;
-        struct Pending {  // a link found, both ways
-            int a, b;
-            Vec2 p, q;
+        struct Pending {  // a link found from `from` (the lower index), the same crossing both ways
+            int from;
+            NavLink link;
         };
         std::vector<Pending> found;
+        std::vector<int> near;
+        std::vector<NearBlock> nearBlocks;
+        std::vector<int> parent;
     } scratch_;
 };
 

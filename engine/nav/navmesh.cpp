@@ -1,5 +1,6 @@
 // Building the walkable rectangles and their links, and the point queries over them.
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "engine/nav/nav.h"
@@ -13,6 +14,11 @@ constexpr float kEps = 1e-4f;
 constexpr float kCell = 3.0f;  // the game's block size: a few rectangles per grid cell
 // How far a top's cover query is drawn in: the grid's padding plus half of kEps.
 constexpr float kCutInset = navdetail::RectGrid::kPad + kEps * 0.5f;
+// The floor probes at a portal's ends: this far past the end and to either side of the edge. All
+// of them lie within kProbeReach of the polygon the link is made from (the edge within kEps of
+// it, the probe a diagonal step away), with a margin.
+constexpr float kProbe = 1e-3f;
+constexpr float kProbeReach = 3 * kProbe;
 
 bool overlapsArea(const Rect& a, const Rect& b) {
     return a.minX < b.maxX - kEps && b.minX < a.maxX - kEps && a.minZ < b.maxZ - kEps && b.minZ < a.maxZ - kEps;
@@ -135,27 +141,42 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
     }
 }
 
-bool NavMesh::walkableAt(float x, float z, float y) const {
-    return grid_.anyAt(x, z, [&](int i) {
-        const NavPoly& p = polys_[static_cast<size_t>(i)];
-        return p.containsXZ(x, z, 0) && std::fabs(p.y - y) <= config_.stepHeight + kEps;
-    });
-}
+// The polygons near the one whose links are being made, four to a block for the floor probes at
+// the portals' ends: every polygon that may hold a probe point is among them.
+struct NavMesh::Near {
+    const NearBlock* blocks;
+    size_t count;
+    float step;  // how far the floor beyond may lie above or below
+    // Whether a polygon holds (x, z) within the step height of y.
+    bool walkable(float x, float z, float height) const {
+        using F4 = NearBlock::F4;
+        const F4 xs = F4{} + x, zs = F4{} + z, hs = F4{} + height, steps = F4{} + step;
+        for (size_t k = 0; k < count; ++k) {
+            const NearBlock& b = blocks[k];
+            const F4 dy = b.y - hs;
+            // |dy| <= step, written as two comparisons: the same for every number, not-a-number
+            // included.
+            const auto hit = (xs >= b.minX) & (xs <= b.maxX) & (zs >= b.minZ) & (zs <= b.maxZ) & (dy <= steps) &
+                             (dy >= -steps);
+            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) return true;
+        }
+        return false;
+    }
+};
 
 // A portal end is kept away from the wall by the agent's radius, unless the floor goes on past it
 // on both sides (as inside a larger floor cut into rectangles). `side` is one of the two polygons.
-void NavMesh::shrinkPortal(NavLink& l, int side) const {
+void NavMesh::shrinkPortal(NavLink& l, int side, const Near& near) const {
     const NavPoly& from = polys_[static_cast<size_t>(side)];
     const NavPoly& to = polys_[static_cast<size_t>(l.to)];
     const Vec2 dir = (l.b - l.a) / std::max((l.b - l.a).length(), kEps);
     Vec2 normal{-dir.y, dir.x};
     const Vec2 fromCentre{(from.minX + from.maxX) * 0.5f, (from.minZ + from.maxZ) * 0.5f};
     if (dot2(normal, fromCentre - l.a) < 0) normal = -normal;  // points into `from`
-    constexpr float d = 1e-3f;
     auto open = [&](Vec2 end, Vec2 out) {
-        const Vec2 p = end + out * d;
-        return walkableAt(p.x + normal.x * d, p.y + normal.y * d, from.y) &&
-               walkableAt(p.x - normal.x * d, p.y - normal.y * d, to.y);
+        const Vec2 p = end + out * kProbe;
+        return near.walkable(p.x + normal.x * kProbe, p.y + normal.y * kProbe, from.y) &&
+               near.walkable(p.x - normal.x * kProbe, p.y - normal.y * kProbe, to.y);
     };
     const float r = config_.agentRadius;
     l.pa = open(l.a, -dir) ? l.a : l.a + dir * r;
@@ -163,29 +184,65 @@ void NavMesh::shrinkPortal(NavLink& l, int side) const {
     if (dot2(l.pb - l.pa, dir) < 0) l.pa = l.pb = (l.a + l.b) * 0.5f;
 }
 
+// Each polygon looks once at the polygons near it: those after it in the list that share an edge
+// with it are its links, and all of them together hold every floor probe of those links, which lie
+// within kProbeReach of it.
 void NavMesh::makeLinks() {
     using Pending = Scratch::Pending;
-    std::vector<Pending>& found = scratch_.found;
+    Scratch& s = scratch_;
+    std::vector<Pending>& found = s.found;
     found.clear();
     const float width = 2 * config_.agentRadius;
+    const float step = config_.stepHeight + kEps;
     for (size_t i = 0; i < polys_.size(); ++i) {
         const NavPoly& a = polys_[i];
-        grid_.query(a.minX - kEps, a.minZ - kEps, a.maxX + kEps, a.maxZ + kEps, [&](int j) {
-            if (static_cast<size_t>(j) <= i) return;
+        s.near.clear();
+        grid_.query(a.minX - kProbeReach, a.minZ - kProbeReach, a.maxX + kProbeReach, a.maxZ + kProbeReach,
+                    [&](int j) { s.near.push_back(j); });
+        const size_t first = found.size();
+        for (int j : s.near) {
+            if (static_cast<size_t>(j) <= i) continue;
             const NavPoly& b = polys_[static_cast<size_t>(j)];
-            if (std::fabs(a.y - b.y) > config_.stepHeight + kEps) return;
+            if (std::fabs(a.y - b.y) > step) continue;
             const float x0 = std::max(a.minX, b.minX), x1 = std::min(a.maxX, b.maxX);
             const float z0 = std::max(a.minZ, b.minZ), z1 = std::min(a.maxZ, b.maxZ);
             const float lenX = x1 - x0, lenZ = z1 - z0;
             if (std::fabs(lenX) <= kEps && lenZ > width + kEps)
-                found.push_back({static_cast<int>(i), j, {x0, z0}, {x0, z1}});
+                found.push_back({static_cast<int>(i), {j, {x0, z0}, {x0, z1}, {x0, z0}, {x0, z1}}});
             else if (std::fabs(lenZ) <= kEps && lenX > width + kEps)
-                found.push_back({static_cast<int>(i), j, {x0, z0}, {x1, z0}});
-        });
+                found.push_back({static_cast<int>(i), {j, {x0, z0}, {x1, z0}, {x0, z0}, {x1, z0}}});
+        }
+        if (found.size() == first) continue;
+        // The probes ask for floor within the step height of either side, and the sides lie
+        // within the step height of each other: polygons further above or below are left out.
+        const float reach = 2 * step + 1e-3f;
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        size_t n = 0;
+        s.nearBlocks.clear();
+        for (int j : s.near) {
+            const NavPoly& q = polys_[static_cast<size_t>(j)];
+            if (std::fabs(q.y - a.y) > reach) continue;
+            const size_t lane = n % 4;
+            if (lane == 0) {  // a new block of rectangles that hold no point
+                NearBlock& e = s.nearBlocks.emplace_back();
+                e.minX = e.minZ = NearBlock::F4{} + inf;
+                e.maxX = e.maxZ = NearBlock::F4{} - inf;
+                e.y = NearBlock::F4{};
+            }
+            NearBlock& b = s.nearBlocks.back();
+            b.minX[lane] = q.minX;
+            b.minZ[lane] = q.minZ;
+            b.maxX[lane] = q.maxX;
+            b.maxZ[lane] = q.maxZ;
+            b.y[lane] = q.y;
+            ++n;
+        }
+        const Near near{s.nearBlocks.data(), s.nearBlocks.size(), step};
+        for (size_t k = first; k < found.size(); ++k) shrinkPortal(found[k].link, static_cast<int>(i), near);
     }
     for (const Pending& f : found) {
-        ++polys_[static_cast<size_t>(f.a)].linkCount;
-        ++polys_[static_cast<size_t>(f.b)].linkCount;
+        ++polys_[static_cast<size_t>(f.from)].linkCount;
+        ++polys_[static_cast<size_t>(f.link.to)].linkCount;
     }
     int next = 0;
     for (NavPoly& p : polys_) {
@@ -193,22 +250,22 @@ void NavMesh::makeLinks() {
         next += p.linkCount;
         p.linkCount = 0;
     }
-    links_.assign(static_cast<size_t>(next), {});
+    links_.resize(static_cast<size_t>(next));
     auto put = [&](int from, const NavLink& l) {
         NavPoly& poly = polys_[static_cast<size_t>(from)];
         links_[static_cast<size_t>(poly.firstLink + poly.linkCount++)] = l;
     };
     for (const Pending& f : found) {
-        NavLink l{f.b, f.p, f.q, f.p, f.q};
-        shrinkPortal(l, f.a);  // the same crossing both ways
-        put(f.a, l);
-        l.to = f.a;
-        put(f.b, l);
+        NavLink l = f.link;
+        put(f.from, l);
+        l.to = f.from;
+        put(f.link.to, l);
     }
 }
 
 void NavMesh::computeComponents() {
-    std::vector<int> parent(polys_.size());
+    std::vector<int>& parent = scratch_.parent;
+    parent.resize(polys_.size());
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int x) {
         while (parent[static_cast<size_t>(x)] != x)
