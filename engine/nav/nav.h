@@ -144,6 +144,7 @@ private:
         std::vector<int> near;
         std::vector<NearBlock> nearBlocks;
         std::vector<int> parent;
+        std::vector<std::uint8_t> closedSides;
     } scratch_;
 };
 

@@ -72,30 +72,6 @@ void NavMesh::build(std::span<const NavBox> boxes, const NavConfig& config, std:
     computeComponents();
 }
 
-void NavMesh::computeInnerBounds() {
-    const float r = config_.agentRadius;
-    for (size_t i = 0; i < polys_.size(); ++i) {
-        NavPoly& q = polys_[i];
-        bool openMinX = true, openMaxX = true, openMinZ = true, openMaxZ = true;
-        for (const NavLink& l : links(static_cast<int>(i))) {
-            auto along = [&](float ax, float bx, float v) {
-                return std::fabs(ax - v) <= kEps && std::fabs(bx - v) <= kEps;
-            };
-            if (along(l.a.x, l.b.x, q.minX)) openMinX = false;
-            if (along(l.a.x, l.b.x, q.maxX)) openMaxX = false;
-            if (along(l.a.y, l.b.y, q.minZ)) openMinZ = false;
-            if (along(l.a.y, l.b.y, q.maxZ)) openMaxZ = false;
-        }
-        q.innerMinX = q.minX + (openMinX ? r : 0);
-        q.innerMaxX = q.maxX - (openMaxX ? r : 0);
-        q.innerMinZ = q.minZ + (openMinZ ? r : 0);
-        q.innerMaxZ = q.maxZ - (openMaxZ ? r : 0);
-        // A face narrower than the body keeps only its middle line.
-        if (q.innerMinX > q.innerMaxX) q.innerMinX = q.innerMaxX = (q.minX + q.maxX) / 2;
-        if (q.innerMinZ > q.innerMaxZ) q.innerMinZ = q.innerMaxZ = (q.minZ + q.maxZ) / 2;
-    }
-}
-
 // Top faces less what lies within the agent's height above them. Boxes with the same top that
 // overlap (interpenetrating blocks) give the shared part to the first box only, so that the
 // rectangles at one height never overlap; an obstacle with the same top takes it from every box.
@@ -151,16 +127,15 @@ struct NavMesh::Near {
     bool walkable(float x, float z, float height) const {
         using F4 = NearBlock::F4;
         const F4 xs = F4{} + x, zs = F4{} + z, hs = F4{} + height, steps = F4{} + step;
+        decltype(xs < xs) hit{};
         for (size_t k = 0; k < count; ++k) {
             const NearBlock& b = blocks[k];
             const F4 dy = b.y - hs;
             // |dy| <= step, written as two comparisons: the same for every number, not-a-number
             // included.
-            const auto hit = (xs >= b.minX) & (xs <= b.maxX) & (zs >= b.minZ) & (zs <= b.maxZ) & (dy <= steps) &
-                             (dy >= -steps);
-            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) return true;
+            hit |= (xs >= b.minX) & (xs <= b.maxX) & (zs >= b.minZ) & (zs <= b.maxZ) & (dy <= steps) & (dy >= -steps);
         }
-        return false;
+        return (hit[0] | hit[1] | hit[2] | hit[3]) != 0;
     }
 };
 
@@ -194,16 +169,30 @@ void NavMesh::makeLinks() {
     found.clear();
     const float width = 2 * config_.agentRadius;
     const float step = config_.stepHeight + kEps;
+    // The probes ask for floor within the step height of either side, and the sides lie within the
+    // step height of each other: polygons further above or below are left out.
+    const float reach = 2 * step + 1e-3f;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    // Room for every polygon in the blocks, made once: a polygon's neighbours go in without checks.
+    if (s.nearBlocks.size() < polys_.size() / 4 + 1) s.nearBlocks.resize(polys_.size() / 4 + 1);
+    NearBlock* const blocks = s.nearBlocks.data();
     for (size_t i = 0; i < polys_.size(); ++i) {
         const NavPoly& a = polys_[i];
-        s.near.clear();
-        grid_.query(a.minX - kProbeReach, a.minZ - kProbeReach, a.maxX + kProbeReach, a.maxZ + kProbeReach,
-                    [&](int j) { s.near.push_back(j); });
         const size_t first = found.size();
-        for (int j : s.near) {
-            if (static_cast<size_t>(j) <= i) continue;
+        size_t n = 0;
+        grid_.query(a.minX - kProbeReach, a.minZ - kProbeReach, a.maxX + kProbeReach, a.maxZ + kProbeReach, [&](int j) {
             const NavPoly& b = polys_[static_cast<size_t>(j)];
-            if (std::fabs(a.y - b.y) > step) continue;
+            const float dy = std::fabs(a.y - b.y);
+            if (dy > reach) return;
+            NearBlock& e = blocks[n / 4];
+            const size_t lane = n++ % 4;
+            e.minX[lane] = b.minX;
+            e.minZ[lane] = b.minZ;
+            e.maxX[lane] = b.maxX;
+            e.maxZ[lane] = b.maxZ;
+            e.y[lane] = b.y;
+            // Each pair once, from its lower index; a step too high is no link.
+            if (static_cast<size_t>(j) <= i || dy > step) return;
             const float x0 = std::max(a.minX, b.minX), x1 = std::min(a.maxX, b.maxX);
             const float z0 = std::max(a.minZ, b.minZ), z1 = std::min(a.maxZ, b.maxZ);
             const float lenX = x1 - x0, lenZ = z1 - z0;
@@ -211,33 +200,15 @@ void NavMesh::makeLinks() {
                 found.push_back({static_cast<int>(i), {j, {x0, z0}, {x0, z1}, {x0, z0}, {x0, z1}}});
             else if (std::fabs(lenZ) <= kEps && lenX > width + kEps)
                 found.push_back({static_cast<int>(i), {j, {x0, z0}, {x1, z0}, {x0, z0}, {x1, z0}}});
-        }
+        });
         if (found.size() == first) continue;
-        // The probes ask for floor within the step height of either side, and the sides lie
-        // within the step height of each other: polygons further above or below are left out.
-        const float reach = 2 * step + 1e-3f;
-        constexpr float inf = std::numeric_limits<float>::infinity();
-        size_t n = 0;
-        s.nearBlocks.clear();
-        for (int j : s.near) {
-            const NavPoly& q = polys_[static_cast<size_t>(j)];
-            if (std::fabs(q.y - a.y) > reach) continue;
-            const size_t lane = n % 4;
-            if (lane == 0) {  // a new block of rectangles that hold no point
-                NearBlock& e = s.nearBlocks.emplace_back();
-                e.minX = e.minZ = NearBlock::F4{} + inf;
-                e.maxX = e.maxZ = NearBlock::F4{} - inf;
-                e.y = NearBlock::F4{};
-            }
-            NearBlock& b = s.nearBlocks.back();
-            b.minX[lane] = q.minX;
-            b.minZ[lane] = q.minZ;
-            b.maxX[lane] = q.maxX;
-            b.maxZ[lane] = q.maxZ;
-            b.y[lane] = q.y;
-            ++n;
+        for (size_t lane = n % 4; lane != 0 && lane < 4; ++lane) {  // the rest of the last block holds no point
+            NearBlock& e = blocks[n / 4];
+            e.minX[lane] = e.minZ[lane] = inf;
+            e.maxX[lane] = e.maxZ[lane] = -inf;
         }
-        const Near near{s.nearBlocks.data(), s.nearBlocks.size(), step};
+        const size_t count = (n + 3) / 4;
+        const Near near{blocks, count, step};
         for (size_t k = first; k < found.size(); ++k) shrinkPortal(found[k].link, static_cast<int>(i), near);
     }
     for (const Pending& f : found) {
@@ -263,6 +234,38 @@ void NavMesh::makeLinks() {
     }
 }
 
+// The sides of each polygon that a link runs along are closed to the inner part; the rest keep the
+// agent's radius.
+void NavMesh::computeInnerBounds() {
+    enum : std::uint8_t { kMinX = 1, kMaxX = 2, kMinZ = 4, kMaxZ = 8 };
+    std::vector<std::uint8_t>& closed = scratch_.closedSides;
+    closed.assign(polys_.size(), 0);
+    auto close = [&](int poly, const NavLink& l) {
+        const NavPoly& q = polys_[static_cast<size_t>(poly)];
+        auto along = [&](float ax, float bx, float v) { return (std::fabs(ax - v) <= kEps) & (std::fabs(bx - v) <= kEps); };
+        closed[static_cast<size_t>(poly)] |= static_cast<std::uint8_t>(
+            (along(l.a.x, l.b.x, q.minX) ? kMinX : 0) | (along(l.a.x, l.b.x, q.maxX) ? kMaxX : 0) |
+            (along(l.a.y, l.b.y, q.minZ) ? kMinZ : 0) | (along(l.a.y, l.b.y, q.maxZ) ? kMaxZ : 0));
+    };
+    for (const Scratch::Pending& f : scratch_.found) {
+        close(f.from, f.link);
+        close(f.link.to, f.link);
+    }
+    const float r = config_.agentRadius;
+    for (size_t i = 0; i < polys_.size(); ++i) {
+        NavPoly& q = polys_[i];
+        const std::uint8_t c = closed[i];
+        q.innerMinX = q.minX + ((c & kMinX) ? 0 : r);
+        q.innerMaxX = q.maxX - ((c & kMaxX) ? 0 : r);
+        q.innerMinZ = q.minZ + ((c & kMinZ) ? 0 : r);
+        q.innerMaxZ = q.maxZ - ((c & kMaxZ) ? 0 : r);
+        // A face narrower than the body keeps only its middle line.
+        if (q.innerMinX > q.innerMaxX) q.innerMinX = q.innerMaxX = (q.minX + q.maxX) / 2;
+        if (q.innerMinZ > q.innerMaxZ) q.innerMinZ = q.innerMaxZ = (q.minZ + q.maxZ) / 2;
+    }
+}
+
+// Polygons joined by links share the lowest index among them.
 void NavMesh::computeComponents() {
     std::vector<int>& parent = scratch_.parent;
     parent.resize(polys_.size());
@@ -272,11 +275,10 @@ void NavMesh::computeComponents() {
             x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
         return x;
     };
-    for (size_t i = 0; i < polys_.size(); ++i)
-        for (const NavLink& l : links(static_cast<int>(i))) {
-            const int a = find(static_cast<int>(i)), b = find(l.to);
-            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-        }
+    for (const Scratch::Pending& f : scratch_.found) {
+        const int a = find(f.from), b = find(f.link.to);
+        if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
     for (size_t i = 0; i < polys_.size(); ++i) polys_[i].component = find(static_cast<int>(i));
 }
 
