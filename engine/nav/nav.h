@@ -144,7 +144,6 @@ private:
         std::vector<int> near;
         std::vector<NearBlock> nearBlocks;
         std::vector<int> parent;
-        std::vector<std::uint8_t> closedSides;
     } scratch_;
 };
 

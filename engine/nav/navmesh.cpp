@@ -234,31 +234,24 @@ void NavMesh::makeLinks() {
     }
 }
 
-// The sides of each polygon that a link runs along are closed to the inner part; the rest keep the
-// agent's radius.
 void NavMesh::computeInnerBounds() {
-    enum : std::uint8_t { kMinX = 1, kMaxX = 2, kMinZ = 4, kMaxZ = 8 };
-    std::vector<std::uint8_t>& closed = scratch_.closedSides;
-    closed.assign(polys_.size(), 0);
-    auto close = [&](int poly, const NavLink& l) {
-        const NavPoly& q = polys_[static_cast<size_t>(poly)];
-        auto along = [&](float ax, float bx, float v) { return (std::fabs(ax - v) <= kEps) & (std::fabs(bx - v) <= kEps); };
-        closed[static_cast<size_t>(poly)] |= static_cast<std::uint8_t>(
-            (along(l.a.x, l.b.x, q.minX) ? kMinX : 0) | (along(l.a.x, l.b.x, q.maxX) ? kMaxX : 0) |
-            (along(l.a.y, l.b.y, q.minZ) ? kMinZ : 0) | (along(l.a.y, l.b.y, q.maxZ) ? kMaxZ : 0));
-    };
-    for (const Scratch::Pending& f : scratch_.found) {
-        close(f.from, f.link);
-        close(f.link.to, f.link);
-    }
     const float r = config_.agentRadius;
     for (size_t i = 0; i < polys_.size(); ++i) {
         NavPoly& q = polys_[i];
-        const std::uint8_t c = closed[i];
-        q.innerMinX = q.minX + ((c & kMinX) ? 0 : r);
-        q.innerMaxX = q.maxX - ((c & kMaxX) ? 0 : r);
-        q.innerMinZ = q.minZ + ((c & kMinZ) ? 0 : r);
-        q.innerMaxZ = q.maxZ - ((c & kMaxZ) ? 0 : r);
+        bool openMinX = true, openMaxX = true, openMinZ = true, openMaxZ = true;
+        for (const NavLink& l : links(static_cast<int>(i))) {
+            auto along = [&](float ax, float bx, float v) {
+                return std::fabs(ax - v) <= kEps && std::fabs(bx - v) <= kEps;
+            };
+            if (along(l.a.x, l.b.x, q.minX)) openMinX = false;
+            if (along(l.a.x, l.b.x, q.maxX)) openMaxX = false;
+            if (along(l.a.y, l.b.y, q.minZ)) openMinZ = false;
+            if (along(l.a.y, l.b.y, q.maxZ)) openMaxZ = false;
+        }
+        q.innerMinX = q.minX + (openMinX ? r : 0);
+        q.innerMaxX = q.maxX - (openMaxX ? r : 0);
+        q.innerMinZ = q.minZ + (openMinZ ? r : 0);
+        q.innerMaxZ = q.maxZ - (openMaxZ ? r : 0);
         // A face narrower than the body keeps only its middle line.
         if (q.innerMinX > q.innerMaxX) q.innerMinX = q.innerMaxX = (q.minX + q.maxX) / 2;
         if (q.innerMinZ > q.innerMaxZ) q.innerMinZ = q.innerMaxZ = (q.minZ + q.maxZ) / 2;
