@@ -25,16 +25,17 @@ public:
     void query(float minX, float minZ, float maxX, float maxZ, F&& f) const {
         if (rects_ == 0) return;
         const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
-                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                    const std::uint32_t i = items_[k];
-                    const Span& s = spans_[i];
-                    if ((s.x0 < x0 ? x0 : s.x0) != x || (s.z0 < z0 ? z0 : s.z0) != z) continue;
-                    f(static_cast<int>(i));
-                }
+        // The cells of a row lie one after the other in items_: one run per row.
+        for (int z = z0; z <= z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            const std::uint32_t end = start_[row + static_cast<size_t>(x1) + 1];
+            for (std::uint32_t k = start_[row + static_cast<size_t>(x0)]; k < end; ++k) {
+                const std::uint32_t i = items_[k];
+                const Span& s = spans_[i];
+                if ((s.x0 < x0 ? x0 : s.x0) != static_cast<int>(itemX_[k]) || (s.z0 < z0 ? z0 : s.z0) != z) continue;
+                f(static_cast<int>(i));
             }
+        }
     }
 
     // Whether pred(index) holds for any rectangle within kPad of the box, stopping at the first
@@ -44,12 +45,12 @@ public:
     bool any(float minX, float minZ, float maxX, float maxZ, P&& pred) const {
         if (rects_ == 0) return false;
         const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
-                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k)
-                    if (pred(static_cast<int>(items_[k]))) return true;
-            }
+        for (int z = z0; z <= z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            const std::uint32_t end = start_[row + static_cast<size_t>(x1) + 1];
+            for (std::uint32_t k = start_[row + static_cast<size_t>(x0)]; k < end; ++k)
+                if (pred(static_cast<int>(items_[k]))) return true;
+        }
         return false;
     }
 
@@ -104,6 +105,7 @@ private:
     size_t rects_ = 0;
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
+    std::vector<std::uint32_t> itemX_;  // the column of each item's cell
     std::vector<std::uint32_t> fill_;  // scratch of build(), kept for its room
     struct Span {  // the cells of a rectangle
         int x0, z0, x1, z1;
@@ -148,9 +150,14 @@ inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     for (const Span& s : spans_) each(s, [&](size_t c) { ++start_[c + 1]; });
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     items_.resize(start_.back());
+    itemX_.resize(start_.back());
     fill_.assign(start_.begin(), start_.end() - 1);
     for (size_t i = 0; i < spans_.size(); ++i)
-        each(spans_[i], [&](size_t c) { items_[fill_[c]++] = static_cast<std::uint32_t>(i); });
+        each(spans_[i], [&](size_t c) {
+            const std::uint32_t k = fill_[c]++;
+            items_[k] = static_cast<std::uint32_t>(i);
+            itemX_[k] = static_cast<std::uint32_t>(c % static_cast<size_t>(nx_));
+        });
 }
 
 }  // namespace eng::navdetail
