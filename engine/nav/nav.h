@@ -105,10 +105,7 @@ private:
     void makeLinks();
     void computeInnerBounds();
     std::optional<NavPoint> nearestIn(Vec3 p, Vec3 halfExtents, bool inner) const;
-    struct NearBlock {  // four rectangles side by side
-        using F4 = float __attribute__((vector_size(16)));
-        F4 minX, minZ, maxX, maxZ, y;
-    };
+    using F4 = float __attribute__((vector_size(16)));  // four lanes, for the floor probes
     struct Near;
     void shrinkPortal(NavLink& l, int side, const Near& near) const;
     void computeComponents();
@@ -140,9 +137,9 @@ private:
             int from;
             NavLink link;
         };
-        std::vector<Pending> found;
+        std::vector<Pending> found;  // the first foundCount hold the links
+        size_t foundCount = 0;
         std::vector<int> near;
-        std::vector<NearBlock> nearBlocks;
         std::vector<int> parent;
     } scratch_;
 };

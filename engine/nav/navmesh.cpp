@@ -117,25 +117,26 @@ void NavMesh::makePolys(std::span<const NavBox> walkable, std::span<const NavBox
     }
 }
 
-// The polygons near the one whose links are being made, four to a block for the floor probes at
-// the portals' ends: every polygon that may hold a probe point is among them.
+// The polygons near the one whose links are being made: every polygon that may hold a floor
+// probe at the ends of its portals is among them.
 struct NavMesh::Near {
-    const NearBlock* blocks;
+    const NavPoly* polys;
+    const int* index;
     size_t count;
     float step;  // how far the floor beyond may lie above or below
-    // Whether a polygon holds (x, z) within the step height of y.
-    bool walkable(float x, float z, float height) const {
-        using F4 = NearBlock::F4;
-        const F4 xs = F4{} + x, zs = F4{} + z, hs = F4{} + height, steps = F4{} + step;
-        decltype(xs < xs) hit{};
+    // For four points at once, whether a polygon holds (x, z) within the step height of y: bit k
+    // for point k.
+    unsigned walkable(F4 x, F4 z, F4 height) const {
+        const F4 steps = F4{} + step;
+        auto hit = x < x;  // none
         for (size_t k = 0; k < count; ++k) {
-            const NearBlock& b = blocks[k];
-            const F4 dy = b.y - hs;
+            const NavPoly& q = polys[index[k]];
+            const F4 dy = q.y - height;
             // |dy| <= step, written as two comparisons: the same for every number, not-a-number
             // included.
-            hit |= (xs >= b.minX) & (xs <= b.maxX) & (zs >= b.minZ) & (zs <= b.maxZ) & (dy <= steps) & (dy >= -steps);
+            hit |= (x >= q.minX) & (x <= q.maxX) & (z >= q.minZ) & (z <= q.maxZ) & (dy <= steps) & (dy >= -steps);
         }
-        return (hit[0] | hit[1] | hit[2] | hit[3]) != 0;
+        return (hit[0] != 0 ? 1u : 0u) | (hit[1] != 0 ? 2u : 0u) | (hit[2] != 0 ? 4u : 0u) | (hit[3] != 0 ? 8u : 0u);
     }
 };
 
@@ -148,14 +149,15 @@ void NavMesh::shrinkPortal(NavLink& l, int side, const Near& near) const {
     Vec2 normal{-dir.y, dir.x};
     const Vec2 fromCentre{(from.minX + from.maxX) * 0.5f, (from.minZ + from.maxZ) * 0.5f};
     if (dot2(normal, fromCentre - l.a) < 0) normal = -normal;  // points into `from`
-    auto open = [&](Vec2 end, Vec2 out) {
-        const Vec2 p = end + out * kProbe;
-        return near.walkable(p.x + normal.x * kProbe, p.y + normal.y * kProbe, from.y) &&
-               near.walkable(p.x - normal.x * kProbe, p.y - normal.y * kProbe, to.y);
-    };
+    // At each end, one probe on either side of the edge: floor within the step height of that
+    // side, just past the end.
+    const Vec2 pa = l.a + -dir * kProbe, pb = l.b + dir * kProbe;
+    const F4 x{pa.x + normal.x * kProbe, pa.x - normal.x * kProbe, pb.x + normal.x * kProbe, pb.x - normal.x * kProbe};
+    const F4 z{pa.y + normal.y * kProbe, pa.y - normal.y * kProbe, pb.y + normal.y * kProbe, pb.y - normal.y * kProbe};
+    const unsigned floor = near.walkable(x, z, F4{from.y, to.y, from.y, to.y});
     const float r = config_.agentRadius;
-    l.pa = open(l.a, -dir) ? l.a : l.a + dir * r;
-    l.pb = open(l.b, dir) ? l.b : l.b - dir * r;
+    l.pa = (floor & 3u) == 3u ? l.a : l.a + dir * r;
+    l.pb = (floor & 12u) == 12u ? l.b : l.b - dir * r;
     if (dot2(l.pb - l.pa, dir) < 0) l.pa = l.pb = (l.a + l.b) * 0.5f;
 }
 
@@ -166,52 +168,38 @@ void NavMesh::makeLinks() {
     using Pending = Scratch::Pending;
     Scratch& s = scratch_;
     std::vector<Pending>& found = s.found;
-    found.clear();
     const float width = 2 * config_.agentRadius;
     const float step = config_.stepHeight + kEps;
     // The probes ask for floor within the step height of either side, and the sides lie within the
     // step height of each other: polygons further above or below are left out.
     const float reach = 2 * step + 1e-3f;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    // Room for every polygon in the blocks, made once: a polygon's neighbours go in without checks.
-    if (s.nearBlocks.size() < polys_.size() / 4 + 1) s.nearBlocks.resize(polys_.size() / 4 + 1);
-    NearBlock* const blocks = s.nearBlocks.data();
+    size_t count = 0;
     for (size_t i = 0; i < polys_.size(); ++i) {
         const NavPoly& a = polys_[i];
-        const size_t first = found.size();
-        size_t n = 0;
+        const size_t first = count;
+        s.near.clear();
         grid_.query(a.minX - kProbeReach, a.minZ - kProbeReach, a.maxX + kProbeReach, a.maxZ + kProbeReach, [&](int j) {
             const NavPoly& b = polys_[static_cast<size_t>(j)];
             const float dy = std::fabs(a.y - b.y);
             if (dy > reach) return;
-            NearBlock& e = blocks[n / 4];
-            const size_t lane = n++ % 4;
-            e.minX[lane] = b.minX;
-            e.minZ[lane] = b.minZ;
-            e.maxX[lane] = b.maxX;
-            e.maxZ[lane] = b.maxZ;
-            e.y[lane] = b.y;
+            s.near.push_back(j);
             // Each pair once, from its lower index; a step too high is no link.
             if (static_cast<size_t>(j) <= i || dy > step) return;
             const float x0 = std::max(a.minX, b.minX), x1 = std::min(a.maxX, b.maxX);
             const float z0 = std::max(a.minZ, b.minZ), z1 = std::min(a.maxZ, b.maxZ);
             const float lenX = x1 - x0, lenZ = z1 - z0;
-            if (std::fabs(lenX) <= kEps && lenZ > width + kEps)
-                found.push_back({static_cast<int>(i), {j, {x0, z0}, {x0, z1}, {x0, z0}, {x0, z1}}});
-            else if (std::fabs(lenZ) <= kEps && lenX > width + kEps)
-                found.push_back({static_cast<int>(i), {j, {x0, z0}, {x1, z0}, {x0, z0}, {x1, z0}}});
+            const bool alongZ = std::fabs(lenX) <= kEps && lenZ > width + kEps;
+            if (!alongZ && !(std::fabs(lenZ) <= kEps && lenX > width + kEps)) return;
+            if (count == found.size()) found.resize(2 * count + 16);
+            const Vec2 p{x0, z0}, q{alongZ ? x0 : x1, alongZ ? z1 : z0};
+            found[count++] = {static_cast<int>(i), {j, p, q, p, q}};
         });
-        if (found.size() == first) continue;
-        for (size_t lane = n % 4; lane != 0 && lane < 4; ++lane) {  // the rest of the last block holds no point
-            NearBlock& e = blocks[n / 4];
-            e.minX[lane] = e.minZ[lane] = inf;
-            e.maxX[lane] = e.maxZ[lane] = -inf;
-        }
-        const size_t count = (n + 3) / 4;
-        const Near near{blocks, count, step};
-        for (size_t k = first; k < found.size(); ++k) shrinkPortal(found[k].link, static_cast<int>(i), near);
+        const Near near{polys_.data(), s.near.data(), s.near.size(), step};
+        for (size_t k = first; k < count; ++k) shrinkPortal(found[k].link, static_cast<int>(i), near);
     }
-    for (const Pending& f : found) {
+    s.foundCount = count;
+    const std::span<const Pending> links{found.data(), count};
+    for (const Pending& f : links) {
         ++polys_[static_cast<size_t>(f.from)].linkCount;
         ++polys_[static_cast<size_t>(f.link.to)].linkCount;
     }
@@ -226,7 +214,7 @@ void NavMesh::makeLinks() {
         NavPoly& poly = polys_[static_cast<size_t>(from)];
         links_[static_cast<size_t>(poly.firstLink + poly.linkCount++)] = l;
     };
-    for (const Pending& f : found) {
+    for (const Pending& f : links) {
         NavLink l = f.link;
         put(f.from, l);
         l.to = f.from;
@@ -268,7 +256,7 @@ void NavMesh::computeComponents() {
             x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
         return x;
     };
-    for (const Scratch::Pending& f : scratch_.found) {
+    for (const Scratch::Pending& f : std::span(scratch_.found.data(), scratch_.foundCount)) {
         const int a = find(f.from), b = find(f.link.to);
         if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
     }
