@@ -30,10 +30,12 @@ public:
             const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
             const std::uint32_t end = start_[row + static_cast<size_t>(x1) + 1];
             for (std::uint32_t k = start_[row + static_cast<size_t>(x0)]; k < end; ++k) {
-                const std::uint32_t i = items_[k];
-                const Span& s = spans_[i];
-                if ((s.x0 < x0 ? x0 : s.x0) != static_cast<int>(itemX_[k]) || (s.z0 < z0 ? z0 : s.z0) != z) continue;
-                f(static_cast<int>(i));
+                // The first of the rectangle's cells in the query: its own first column, or the
+                // query's first column that it already covered; the same for the row.
+                const std::uint32_t at = where_[k];
+                const bool firstX = (at & kFirstColumn) || (at & kColumn) == static_cast<std::uint32_t>(x0);
+                const bool firstZ = (at & kFirstRow) || z == z0;
+                if (firstX && firstZ) f(static_cast<int>(items_[k]));
             }
         }
     }
@@ -78,8 +80,8 @@ public:
 private:
     // A rectangle ending exactly on a cell's edge (as the game's blocks all do) is kept out of
     // the cell beyond: the queries' padding still finds it from there.
-    int lastCell(float v, float o, int n) const {
-        const float c = (v - o) / cell_;
+    // `c` is the side's grid coordinate (in cells).
+    static int lastCell(float c, int n) {
         const int i = cellOf(c, n);
         return i > 0 && static_cast<float>(i) == c ? i - 1 : i;
     }
@@ -105,12 +107,15 @@ private:
     size_t rects_ = 0;
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
-    std::vector<std::uint32_t> itemX_;  // the column of each item's cell
+    // Of each item: its cell's column, and whether the cell is in its rectangle's first column
+    // or first row.
+    std::vector<std::uint32_t> where_;
+    static constexpr std::uint32_t kColumn = (1u << 30) - 1, kFirstColumn = 1u << 30, kFirstRow = 1u << 31;
     std::vector<std::uint32_t> fill_;  // scratch of build(), kept for its room
     struct Span {  // the cells of a rectangle
         int x0, z0, x1, z1;
     };
-    std::vector<Span> spans_;
+    std::vector<Span> spans_;  // scratch of build(), kept for its room
 };
 
 inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
@@ -132,32 +137,39 @@ inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     nx_ = std::max(1, static_cast<int>(std::floor((maxX - minX) * inv_)) + 1);
     nz_ = std::max(1, static_cast<int>(std::floor((maxZ - minZ) * inv_)) + 1);
     start_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_) + 1, 0);
-    // Each rectangle's cells, found once for both passes.
+    // Each rectangle's cells, found once for both passes; its four sides divided at once.
+    using F4 = float __attribute__((vector_size(16)));
+    const F4 origin{ox_, oz_, ox_, oz_}, size = F4{} + cell_;
     spans_.resize(rects.size());
     for (size_t i = 0; i < rects.size(); ++i) {
         const Rect& r = rects[i];
+        const F4 c = (F4{r.minX, r.minZ, r.maxX, r.maxZ} - origin) / size;
         Span& s = spans_[i];
-        s.x0 = cellOf((r.minX - ox_) / cell_, nx_);
-        s.z0 = cellOf((r.minZ - oz_) / cell_, nz_);
-        s.x1 = std::max(s.x0, lastCell(r.maxX, ox_, nx_));
-        s.z1 = std::max(s.z0, lastCell(r.maxZ, oz_, nz_));
+        s.x0 = cellOf(c[0], nx_);
+        s.z0 = cellOf(c[1], nz_);
+        s.x1 = std::max(s.x0, lastCell(c[2], nx_));
+        s.z1 = std::max(s.z0, lastCell(c[3], nz_));
     }
-    auto each = [&](const Span& s, auto&& fn) {
-        for (int z = s.z0; z <= s.z1; ++z)
-            for (int x = s.x0; x <= s.x1; ++x)
-                fn(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x));
-    };
-    for (const Span& s : spans_) each(s, [&](size_t c) { ++start_[c + 1]; });
+    for (const Span& s : spans_)
+        for (int z = s.z0; z <= s.z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            for (int x = s.x0; x <= s.x1; ++x) ++start_[row + static_cast<size_t>(x) + 1];
+        }
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     items_.resize(start_.back());
-    itemX_.resize(start_.back());
+    where_.resize(start_.back());
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < spans_.size(); ++i)
-        each(spans_[i], [&](size_t c) {
-            const std::uint32_t k = fill_[c]++;
-            items_[k] = static_cast<std::uint32_t>(i);
-            itemX_[k] = static_cast<std::uint32_t>(c % static_cast<size_t>(nx_));
-        });
+    for (size_t i = 0; i < spans_.size(); ++i) {
+        const Span& s = spans_[i];
+        for (int z = s.z0; z <= s.z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            for (int x = s.x0; x <= s.x1; ++x) {
+                const std::uint32_t k = fill_[row + static_cast<size_t>(x)]++;
+                items_[k] = static_cast<std::uint32_t>(i);
+                where_[k] = static_cast<std::uint32_t>(x) | (x == s.x0 ? kFirstColumn : 0) | (z == s.z0 ? kFirstRow : 0);
+            }
+        }
+    }
 }
 
 }  // namespace eng::navdetail
