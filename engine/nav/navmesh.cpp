@@ -145,7 +145,9 @@ struct NavMesh::Near {
 void NavMesh::shrinkPortal(NavLink& l, int side, const Near& near) const {
     const NavPoly& from = polys_[static_cast<size_t>(side)];
     const NavPoly& to = polys_[static_cast<size_t>(l.to)];
-    const Vec2 dir = (l.b - l.a) / std::max((l.b - l.a).length(), kEps);
+    // The edge runs along z or x, a to b the positive way, longer than kEps: its direction is
+    // exactly what dividing it by its length gives.
+    const Vec2 dir = l.a.x == l.b.x ? Vec2{0, 1} : Vec2{1, 0};
     Vec2 normal{-dir.y, dir.x};
     const Vec2 fromCentre{(from.minX + from.maxX) * 0.5f, (from.minZ + from.maxZ) * 0.5f};
     if (dot2(normal, fromCentre - l.a) < 0) normal = -normal;  // points into `from`
