@@ -83,14 +83,14 @@ private:
     // `c` is the side's grid coordinate (in cells).
     static int lastCell(float c, int n) {
         const int i = cellOf(c, n);
-        return i > 0 && static_cast<float>(i) == c ? i - 1 : i;
+        return i - static_cast<int>((i > 0) & (static_cast<float>(i) == c));
     }
     // Clamped before the conversion: far or infinite coordinates land in the border cells, and
     // not-a-number in the first. Within the grid truncating is flooring.
     static int cellOf(float v, int n) {
-        if (!(v > 0)) return 0;
-        if (v >= static_cast<float>(n)) return n - 1;
-        return static_cast<int>(v);
+        const float last = static_cast<float>(n - 1);
+        const float c = v > 0 ? v : 0.0f;
+        return static_cast<int>(c < last ? c : last);
     }
     // The cells a point at grid coordinate v (in cells) may lie in, rounding included.
     static constexpr float kPointPad = 2e-4f;
