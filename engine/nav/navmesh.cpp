@@ -176,15 +176,18 @@ void NavMesh::makeLinks() {
     // step height of each other: polygons further above or below are left out.
     const float reach = 2 * step + 1e-3f;
     size_t count = 0;
+    // Room for every polygon among the neighbours, made once: they go in without checks.
+    if (s.near.size() < polys_.size()) s.near.resize(polys_.size());
+    int* const near = s.near.data();
     for (size_t i = 0; i < polys_.size(); ++i) {
         const NavPoly& a = polys_[i];
         const size_t first = count;
-        s.near.clear();
+        size_t n = 0;
         grid_.query(a.minX - kProbeReach, a.minZ - kProbeReach, a.maxX + kProbeReach, a.maxZ + kProbeReach, [&](int j) {
             const NavPoly& b = polys_[static_cast<size_t>(j)];
             const float dy = std::fabs(a.y - b.y);
             if (dy > reach) return;
-            s.near.push_back(j);
+            near[n++] = j;
             // Each pair once, from its lower index; a step too high is no link.
             if (static_cast<size_t>(j) <= i || dy > step) return;
             const float x0 = std::max(a.minX, b.minX), x1 = std::min(a.maxX, b.maxX);
@@ -196,8 +199,8 @@ void NavMesh::makeLinks() {
             const Vec2 p{x0, z0}, q{alongZ ? x0 : x1, alongZ ? z1 : z0};
             found[count++] = {static_cast<int>(i), {j, p, q, p, q}};
         });
-        const Near near{polys_.data(), s.near.data(), s.near.size(), step};
-        for (size_t k = first; k < count; ++k) shrinkPortal(found[k].link, static_cast<int>(i), near);
+        const Near around{polys_.data(), near, n, step};
+        for (size_t k = first; k < count; ++k) shrinkPortal(found[k].link, static_cast<int>(i), around);
     }
     s.foundCount = count;
     const std::span<const Pending> links{found.data(), count};
