@@ -56,24 +56,6 @@ public:
         return false;
     }
 
-    // Whether pred(index) holds for any rectangle holding the point (x, z), and maybe a few
-    // more near it, stopping at the first that does. A point well inside a cell needs only that
-    // cell: the cells beside it are looked at only when it lies within kPointPad of their edge.
-    template <class P>
-    bool anyAt(float x, float z, P&& pred) const {
-        if (rects_ == 0) return false;
-        int x0, x1, z0, z1;
-        pointCells((x - ox_) * inv_, nx_, x0, x1);
-        pointCells((z - oz_) * inv_, nz_, z0, z1);
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const size_t c = static_cast<size_t>(cz) * static_cast<size_t>(nx_) + static_cast<size_t>(cx);
-                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k)
-                    if (pred(static_cast<int>(items_[k]))) return true;
-            }
-        return false;
-    }
-
     // How far beyond a query's box the rectangles found may lie.
     static constexpr float kPad = 1e-3f;
 
@@ -91,13 +73,6 @@ private:
         const float last = static_cast<float>(n - 1);
         const float c = v > 0 ? v : 0.0f;
         return static_cast<int>(c < last ? c : last);
-    }
-    // The cells a point at grid coordinate v (in cells) may lie in, rounding included.
-    static constexpr float kPointPad = 2e-4f;
-    void pointCells(float v, int n, int& lo, int& hi) const {
-        const float pad = kPointPad * inv_;
-        lo = cellOf(v - pad, n);
-        hi = cellOf(v + pad, n);
     }
     int cellX(float x) const { return cellOf((x - ox_) * inv_, nx_); }
     int cellZ(float z) const { return cellOf((z - oz_) * inv_, nz_); }

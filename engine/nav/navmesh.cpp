@@ -1,6 +1,5 @@
 // Building the walkable rectangles and their links, and the point queries over them.
 #include <cmath>
-#include <limits>
 #include <numeric>
 
 #include "engine/nav/nav.h"
