@@ -106,8 +106,12 @@ private:
     void computeInnerBounds();
     std::optional<NavPoint> nearestIn(Vec3 p, Vec3 halfExtents, bool inner) const;
     using F4 = float __attribute__((vector_size(16)));  // four lanes, for the floor probes
+    struct Probes {  // four points in the x-z plane and the height floor is asked for at each
+        F4 x, z, height;
+    };
     struct Near;
-    void shrinkPortal(NavLink& l, int side, const Near& near) const;
+    Probes portalProbes(const NavLink& l, int side) const;
+    void shrinkPortal(NavLink& l, unsigned floor) const;
     void computeComponents();
     std::vector<int> corridor(int from, int to, Vec3 fromP, Vec3 toP) const;
     std::vector<Vec3> funnel(const std::vector<int>& corridor, Vec3 from, Vec3 to) const;

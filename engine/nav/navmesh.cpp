@@ -123,25 +123,33 @@ struct NavMesh::Near {
     const int* index;
     size_t count;
     float step;  // how far the floor beyond may lie above or below
-    // For four points at once, whether a polygon holds (x, z) within the step height of y: bit k
-    // for point k.
-    unsigned walkable(F4 x, F4 z, F4 height) const {
+    // For L sets of four points, whether a polygon holds (x, z) within the step height of y:
+    // bit k of floor[i] for point k of set i. Each neighbour is read once for all of them.
+    template <int L>
+    void walkable(const Probes (&p)[L], unsigned (&floor)[L]) const {
         const F4 steps = F4{} + step;
-        auto hit = x < x;  // none
+        decltype(F4{} < F4{}) hit[L] = {};
         for (size_t k = 0; k < count; ++k) {
             const NavPoly& q = polys[index[k]];
-            const F4 dy = q.y - height;
-            // |dy| <= step, written as two comparisons: the same for every number, not-a-number
-            // included.
-            hit |= (x >= q.minX) & (x <= q.maxX) & (z >= q.minZ) & (z <= q.maxZ) & (dy <= steps) & (dy >= -steps);
+            for (int i = 0; i < L; ++i) {
+                const F4 dy = q.y - p[i].height;
+                // |dy| <= step, written as two comparisons: the same for every number,
+                // not-a-number included.
+                hit[i] |= (p[i].x >= q.minX) & (p[i].x <= q.maxX) & (p[i].z >= q.minZ) & (p[i].z <= q.maxZ) &
+                          (dy <= steps) & (dy >= -steps);
+            }
         }
-        return (hit[0] != 0 ? 1u : 0u) | (hit[1] != 0 ? 2u : 0u) | (hit[2] != 0 ? 4u : 0u) | (hit[3] != 0 ? 8u : 0u);
+        for (int i = 0; i < L; ++i)
+            floor[i] = (hit[i][0] != 0 ? 1u : 0u) | (hit[i][1] != 0 ? 2u : 0u) | (hit[i][2] != 0 ? 4u : 0u) |
+                       (hit[i][3] != 0 ? 8u : 0u);
     }
 };
 
 // A portal end is kept away from the wall by the agent's radius, unless the floor goes on past it
 // on both sides (as inside a larger floor cut into rectangles). `side` is one of the two polygons.
-void NavMesh::shrinkPortal(NavLink& l, int side, const Near& near) const {
+// At each end, one probe on either side of the edge asks for floor within the step height of that
+// side, just past the end.
+NavMesh::Probes NavMesh::portalProbes(const NavLink& l, int side) const {
     const NavPoly& from = polys_[static_cast<size_t>(side)];
     const NavPoly& to = polys_[static_cast<size_t>(l.to)];
     // The edge runs along z or x, a to b the positive way, longer than kEps: its direction is
@@ -150,12 +158,16 @@ void NavMesh::shrinkPortal(NavLink& l, int side, const Near& near) const {
     Vec2 normal{-dir.y, dir.x};
     const Vec2 fromCentre{(from.minX + from.maxX) * 0.5f, (from.minZ + from.maxZ) * 0.5f};
     if (dot2(normal, fromCentre - l.a) < 0) normal = -normal;  // points into `from`
-    // At each end, one probe on either side of the edge: floor within the step height of that
-    // side, just past the end.
     const Vec2 pa = l.a + -dir * kProbe, pb = l.b + dir * kProbe;
-    const F4 x{pa.x + normal.x * kProbe, pa.x - normal.x * kProbe, pb.x + normal.x * kProbe, pb.x - normal.x * kProbe};
-    const F4 z{pa.y + normal.y * kProbe, pa.y - normal.y * kProbe, pb.y + normal.y * kProbe, pb.y - normal.y * kProbe};
-    const unsigned floor = near.walkable(x, z, F4{from.y, to.y, from.y, to.y});
+    Probes p;
+    p.x = F4{pa.x + normal.x * kProbe, pa.x - normal.x * kProbe, pb.x + normal.x * kProbe, pb.x - normal.x * kProbe};
+    p.z = F4{pa.y + normal.y * kProbe, pa.y - normal.y * kProbe, pb.y + normal.y * kProbe, pb.y - normal.y * kProbe};
+    p.height = F4{from.y, to.y, from.y, to.y};
+    return p;
+}
+
+void NavMesh::shrinkPortal(NavLink& l, unsigned floor) const {
+    const Vec2 dir = l.a.x == l.b.x ? Vec2{0, 1} : Vec2{1, 0};
     const float r = config_.agentRadius;
     l.pa = (floor & 3u) == 3u ? l.a : l.a + dir * r;
     l.pb = (floor & 12u) == 12u ? l.b : l.b - dir * r;
@@ -199,7 +211,22 @@ void NavMesh::makeLinks() {
             found[count++] = {static_cast<int>(i), {j, p, q, p, q}};
         });
         const Near around{polys_.data(), near, n, step};
-        for (size_t k = first; k < count; ++k) shrinkPortal(found[k].link, static_cast<int>(i), around);
+        // Two portals at a time: the neighbours are read once for both.
+        const int side = static_cast<int>(i);
+        size_t k = first;
+        for (; k + 1 < count; k += 2) {
+            const Probes probes[2] = {portalProbes(found[k].link, side), portalProbes(found[k + 1].link, side)};
+            unsigned floor[2];
+            around.walkable(probes, floor);
+            shrinkPortal(found[k].link, floor[0]);
+            shrinkPortal(found[k + 1].link, floor[1]);
+        }
+        if (k < count) {
+            const Probes probes[1] = {portalProbes(found[k].link, side)};
+            unsigned floor[1];
+            around.walkable(probes, floor);
+            shrinkPortal(found[k].link, floor[0]);
+        }
     }
     s.foundCount = count;
     const std::span<const Pending> links{found.data(), count};
