@@ -17,25 +17,27 @@ class RectGrid {
 public:
     void build(const std::vector<Rect>& rects, float cell);
 
-    // Calls f(index) once for every rectangle within kPad of the box, and maybe a few more.
+    // Calls f(index) once for every rectangle within kPad of the box, and maybe a few more, in
+    // the order of the cells (rows of z, then x) and of the rectangles in them. A rectangle over
+    // several cells is called from the first of its cells in that order: the corner of its cells
+    // and the query's, so no marks are needed.
     template <class F>
     void query(float minX, float minZ, float maxX, float maxZ, F&& f) const {
         if (rects_ == 0) return;
-        if (++stamp_ == 0) {  // the stamps went round: start them again
-            std::fill(seen_.begin(), seen_.end(), 0);
-            stamp_ = 1;
-        }
         const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
-                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                    const std::uint32_t i = items_[k];
-                    if (seen_[i] == stamp_) continue;
-                    seen_[i] = stamp_;
-                    f(static_cast<int>(i));
-                }
+        // The cells of a row lie one after the other in items_: one run per row.
+        for (int z = z0; z <= z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            const std::uint32_t end = start_[row + static_cast<size_t>(x1) + 1];
+            for (std::uint32_t k = start_[row + static_cast<size_t>(x0)]; k < end; ++k) {
+                // The first of the rectangle's cells in the query: its own first column, or the
+                // query's first column that it already covered; the same for the row.
+                const std::uint32_t at = where_[k];
+                const bool firstX = (at & kFirstColumn) || (at & kColumn) == static_cast<std::uint32_t>(x0);
+                const bool firstZ = (at & kFirstRow) || z == z0;
+                if (firstX && firstZ) f(static_cast<int>(items_[k]));
             }
+        }
     }
 
     // Whether pred(index) holds for any rectangle within kPad of the box, stopping at the first
@@ -45,30 +47,12 @@ public:
     bool any(float minX, float minZ, float maxX, float maxZ, P&& pred) const {
         if (rects_ == 0) return false;
         const int x0 = cellX(minX - kPad), x1 = cellX(maxX + kPad), z0 = cellZ(minZ - kPad), z1 = cellZ(maxZ + kPad);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
-                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k)
-                    if (pred(static_cast<int>(items_[k]))) return true;
-            }
-        return false;
-    }
-
-    // Whether pred(index) holds for any rectangle holding the point (x, z), and maybe a few
-    // more near it, stopping at the first that does. A point well inside a cell needs only that
-    // cell: the cells beside it are looked at only when it lies within kPointPad of their edge.
-    template <class P>
-    bool anyAt(float x, float z, P&& pred) const {
-        if (rects_ == 0) return false;
-        int x0, x1, z0, z1;
-        pointCells((x - ox_) * inv_, nx_, x0, x1);
-        pointCells((z - oz_) * inv_, nz_, z0, z1);
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const size_t c = static_cast<size_t>(cz) * static_cast<size_t>(nx_) + static_cast<size_t>(cx);
-                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k)
-                    if (pred(static_cast<int>(items_[k]))) return true;
-            }
+        for (int z = z0; z <= z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            const std::uint32_t end = start_[row + static_cast<size_t>(x1) + 1];
+            for (std::uint32_t k = start_[row + static_cast<size_t>(x0)]; k < end; ++k)
+                if (pred(static_cast<int>(items_[k]))) return true;
+        }
         return false;
     }
 
@@ -78,22 +62,17 @@ public:
 private:
     // A rectangle ending exactly on a cell's edge (as the game's blocks all do) is kept out of
     // the cell beyond: the queries' padding still finds it from there.
-    int lastCell(float v, float o, int n) const {
-        const float c = (v - o) / cell_;
+    // `c` is the side's grid coordinate (in cells).
+    static int lastCell(float c, int n) {
         const int i = cellOf(c, n);
-        return i > 0 && static_cast<float>(i) == c ? i - 1 : i;
+        return i - static_cast<int>((i > 0) & (static_cast<float>(i) == c));
     }
-    // Clamped before the conversion: far or infinite coordinates land in the border cells.
+    // Clamped before the conversion: far or infinite coordinates land in the border cells, and
+    // not-a-number in the first. Within the grid truncating is flooring.
     static int cellOf(float v, int n) {
-        const float c = std::clamp(std::floor(v), 0.0f, static_cast<float>(n - 1));
-        return c == c ? static_cast<int>(c) : 0;
-    }
-    // The cells a point at grid coordinate v (in cells) may lie in, rounding included.
-    static constexpr float kPointPad = 2e-4f;
-    void pointCells(float v, int n, int& lo, int& hi) const {
-        const float pad = kPointPad * inv_;
-        lo = cellOf(v - pad, n);
-        hi = cellOf(v + pad, n);
+        const float last = static_cast<float>(n - 1);
+        const float c = v > 0 ? v : 0.0f;
+        return static_cast<int>(c < last ? c : last);
     }
     int cellX(float x) const { return cellOf((x - ox_) * inv_, nx_); }
     int cellZ(float z) const { return cellOf((z - oz_) * inv_, nz_); }
@@ -103,19 +82,19 @@ private:
     size_t rects_ = 0;
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
+    // Of each item: its cell's column, and whether the cell is in its rectangle's first column
+    // or first row.
+    std::vector<std::uint32_t> where_;
+    static constexpr std::uint32_t kColumn = (1u << 30) - 1, kFirstColumn = 1u << 30, kFirstRow = 1u << 31;
     std::vector<std::uint32_t> fill_;  // scratch of build(), kept for its room
-    struct Span {
+    struct Span {  // the cells of a rectangle
         int x0, z0, x1, z1;
     };
-    std::vector<Span> spans_;  // the same
-    mutable std::vector<std::uint32_t> seen_;
-    mutable std::uint32_t stamp_ = 0;
+    std::vector<Span> spans_;  // scratch of build(), kept for its room
 };
 
 inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     rects_ = rects.size();
-    seen_.assign(rects_, 0);
-    stamp_ = 0;
     if (rects.empty()) return;
     float minX = rects[0].minX, minZ = rects[0].minZ, maxX = rects[0].maxX, maxZ = rects[0].maxZ;
     for (const Rect& r : rects) {
@@ -133,27 +112,39 @@ inline void RectGrid::build(const std::vector<Rect>& rects, float cell) {
     nx_ = std::max(1, static_cast<int>(std::floor((maxX - minX) * inv_)) + 1);
     nz_ = std::max(1, static_cast<int>(std::floor((maxZ - minZ) * inv_)) + 1);
     start_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_) + 1, 0);
-    // Each rectangle's cells, found once for both passes.
+    // Each rectangle's cells, found once for both passes; its four sides divided at once.
+    using F4 = float __attribute__((vector_size(16)));
+    const F4 origin{ox_, oz_, ox_, oz_}, size = F4{} + cell_;
     spans_.resize(rects.size());
     for (size_t i = 0; i < rects.size(); ++i) {
         const Rect& r = rects[i];
+        const F4 c = (F4{r.minX, r.minZ, r.maxX, r.maxZ} - origin) / size;
         Span& s = spans_[i];
-        s.x0 = cellOf((r.minX - ox_) / cell_, nx_);
-        s.z0 = cellOf((r.minZ - oz_) / cell_, nz_);
-        s.x1 = std::max(s.x0, lastCell(r.maxX, ox_, nx_));
-        s.z1 = std::max(s.z0, lastCell(r.maxZ, oz_, nz_));
+        s.x0 = cellOf(c[0], nx_);
+        s.z0 = cellOf(c[1], nz_);
+        s.x1 = std::max(s.x0, lastCell(c[2], nx_));
+        s.z1 = std::max(s.z0, lastCell(c[3], nz_));
     }
-    auto each = [&](const Span& s, auto&& fn) {
-        for (int z = s.z0; z <= s.z1; ++z)
-            for (int x = s.x0; x <= s.x1; ++x)
-                fn(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x));
-    };
-    for (const Span& s : spans_) each(s, [&](size_t c) { ++start_[c + 1]; });
+    for (const Span& s : spans_)
+        for (int z = s.z0; z <= s.z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            for (int x = s.x0; x <= s.x1; ++x) ++start_[row + static_cast<size_t>(x) + 1];
+        }
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     items_.resize(start_.back());
+    where_.resize(start_.back());
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < spans_.size(); ++i)
-        each(spans_[i], [&](size_t c) { items_[fill_[c]++] = static_cast<std::uint32_t>(i); });
+    for (size_t i = 0; i < spans_.size(); ++i) {
+        const Span& s = spans_[i];
+        for (int z = s.z0; z <= s.z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            for (int x = s.x0; x <= s.x1; ++x) {
+                const std::uint32_t k = fill_[row + static_cast<size_t>(x)]++;
+                items_[k] = static_cast<std::uint32_t>(i);
+                where_[k] = static_cast<std::uint32_t>(x) | (x == s.x0 ? kFirstColumn : 0) | (z == s.z0 ? kFirstRow : 0);
+            }
+        }
+    }
 }
 
 }  // namespace eng::navdetail

@@ -105,8 +105,13 @@ private:
     void makeLinks();
     void computeInnerBounds();
     std::optional<NavPoint> nearestIn(Vec3 p, Vec3 halfExtents, bool inner) const;
-    bool walkableAt(float x, float z, float y) const;
-    void shrinkPortal(NavLink& l, int side) const;
+    using F4 = float __attribute__((vector_size(16)));  // four lanes, for the floor probes
+    struct Probes {  // four points in the x-z plane and the height floor is asked for at each
+        F4 x, z, height;
+    };
+    struct Near;
+    Probes portalProbes(const NavLink& l, int side) const;
+    void shrinkPortal(NavLink& l, unsigned floor) const;
     void computeComponents();
     std::vector<int> corridor(int from, int to, Vec3 fromP, Vec3 toP) const;
     std::vector<Vec3> funnel(const std::vector<int>& corridor, Vec3 from, Vec3 to) const;
@@ -132,11 +137,14 @@ private:
         std::vector<NavBox> boxes;
         std::vector<navdetail::Rect> rects, pieces, cut;
         navdetail::RectGrid cover;
-        struct Pending {  // a link found, both ways
-            int a, b;
-            Vec2 p, q;
+        struct Pending {  // a link found from `from` (the lower index), the same crossing both ways
+            int from;
+            NavLink link;
         };
-        std::vector<Pending> found;
+        std::vector<Pending> found;  // the first foundCount hold the links
+        size_t foundCount = 0;
+        std::vector<int> near;
+        std::vector<int> parent;
     } scratch_;
 };
 

@@ -309,5 +309,67 @@ TEST(NavMesh, JumbledBlocksGiveTheSurfaceAndPortalsThatLookingAtEveryBoxGives) {
                 EXPECT_NEAR(l.pb.x, pb.x, 1e-5f);
                 EXPECT_NEAR(l.pb.y, pb.y, 1e-5f);
             }
+        // Every pair of polygons: linked exactly when they share an edge wider than the agent
+        // within the step height, once each way, along that edge.
+        const std::vector<eng::NavPoly>& polys = m.polys();
+        for (size_t i = 0; i < polys.size(); ++i)
+            for (size_t j = 0; j < polys.size(); ++j) {
+                if (i == j) continue;
+                const eng::NavPoly &a = polys[i], &b = polys[j];
+                const float x0 = std::max(a.minX, b.minX), x1 = std::min(a.maxX, b.maxX);
+                const float z0 = std::max(a.minZ, b.minZ), z1 = std::min(a.maxZ, b.maxZ);
+                const bool climbable = std::fabs(a.y - b.y) <= cfg.stepHeight + 1e-4f;
+                const float width = 2 * cfg.agentRadius + 1e-4f;
+                const bool alongZ = std::fabs(x1 - x0) <= 1e-4f && z1 - z0 > width;
+                const bool alongX = !alongZ && std::fabs(z1 - z0) <= 1e-4f && x1 - x0 > width;
+                int times = 0;
+                for (const eng::NavLink& l : m.links(static_cast<int>(i))) {
+                    if (l.to != static_cast<int>(j)) continue;
+                    ++times;
+                    EXPECT_EQ(l.a, (eng::Vec2{x0, z0}));
+                    EXPECT_EQ(l.b, (alongZ ? eng::Vec2{x0, z1} : eng::Vec2{x1, z0}));
+                }
+                EXPECT_EQ(times, climbable && (alongZ || alongX) ? 1 : 0) << "polygons " << i << " and " << j;
+            }
+        // Inner parts: the radius kept from every side no link runs along.
+        for (size_t i = 0; i < polys.size(); ++i) {
+            const eng::NavPoly& q = polys[i];
+            bool closed[4] = {false, false, false, false};  // min x, max x, min z, max z
+            for (const eng::NavLink& l : m.links(static_cast<int>(i))) {
+                auto along = [](float u, float v, float side) {
+                    return std::fabs(u - side) <= 1e-4f && std::fabs(v - side) <= 1e-4f;
+                };
+                closed[0] = closed[0] || along(l.a.x, l.b.x, q.minX);
+                closed[1] = closed[1] || along(l.a.x, l.b.x, q.maxX);
+                closed[2] = closed[2] || along(l.a.y, l.b.y, q.minZ);
+                closed[3] = closed[3] || along(l.a.y, l.b.y, q.maxZ);
+            }
+            const float r = cfg.agentRadius;
+            float minX = q.minX + (closed[0] ? 0 : r), maxX = q.maxX - (closed[1] ? 0 : r);
+            float minZ = q.minZ + (closed[2] ? 0 : r), maxZ = q.maxZ - (closed[3] ? 0 : r);
+            if (minX > maxX) minX = maxX = (q.minX + q.maxX) / 2;
+            if (minZ > maxZ) minZ = maxZ = (q.minZ + q.maxZ) / 2;
+            EXPECT_EQ(q.innerMinX, minX) << "polygon " << i;
+            EXPECT_EQ(q.innerMaxX, maxX) << "polygon " << i;
+            EXPECT_EQ(q.innerMinZ, minZ) << "polygon " << i;
+            EXPECT_EQ(q.innerMaxZ, maxZ) << "polygon " << i;
+        }
+        // Components: everything a walk over the links reaches, named by its lowest index.
+        std::vector<int> component(polys.size(), -1);
+        for (size_t start = 0; start < polys.size(); ++start) {
+            if (component[start] >= 0) continue;
+            std::vector<int> open{static_cast<int>(start)};
+            component[start] = static_cast<int>(start);
+            while (!open.empty()) {
+                const int p = open.back();
+                open.pop_back();
+                for (const eng::NavLink& l : m.links(p))
+                    if (component[static_cast<size_t>(l.to)] < 0) {
+                        component[static_cast<size_t>(l.to)] = static_cast<int>(start);
+                        open.push_back(l.to);
+                    }
+            }
+        }
+        for (size_t i = 0; i < polys.size(); ++i) EXPECT_EQ(polys[i].component, component[i]) << "polygon " << i;
     }
 }
