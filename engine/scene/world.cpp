@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <unordered_set>
 
 #include "engine/app/app.h"
@@ -68,6 +69,11 @@ co::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
 }
 
 // ---- world ----
+
+std::size_t worlddetail::newTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 World::World() : app_(std::make_unique<App>()) { g_current = this; }
 
@@ -430,6 +436,7 @@ void World::destroyTreeNow(GameObject& root) {
     drop(components_);
     drop(unstarted_);
     componentsDirty_ = true;
+    componentsRemoved();
     // Children point at parents through their transforms; clear the links before freeing.
     for (GameObject* o : tree) {
         o->transform().children_.clear();
@@ -449,6 +456,7 @@ void World::destroyComponentNow(Component& c) {
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
+    componentsRemoved();
     auto& list = c.gameObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     noteUiChange();
@@ -473,6 +481,7 @@ void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
+    componentsRemoved();
 }
 
 // ---- scenes ----
