@@ -214,7 +214,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && created_; }
+    bool isActiveAndEnabled() const { return enabled_ && created_ && gameObject_->activeInHierarchy(); }
     // Whether its creation hook has run.
     bool created() const { return created_; }
 

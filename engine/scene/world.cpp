@@ -135,6 +135,7 @@ void World::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
     unstarted_.push_back(&c);
+    updating_.push_back(&c);
     noteUiChange();
     if (batchDepth_ > 0) return;  // the batch runs the creation hooks when it ends
     if (c.gameObject().activeInHierarchy()) createComponent(c);
@@ -355,12 +356,20 @@ void World::runStartPhase() {
 }
 
 void World::runUpdatePhase() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->updateless_ || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+    // Those registered during the phase wait for the next frame (they have not started either).
+    const size_t n = updating_.size();
+    bool updateless = false;
+    for (size_t i = 0; i < n && i < updating_.size(); ++i) {
+        Component* c = updating_[i];
+        if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (c->updateless_) {
+            updateless = true;
+            continue;
+        }
         callHook(*c, "onUpdate", [&] { c->onUpdate(); });
+        updateless = updateless || c->updateless_;
     }
+    if (updateless) std::erase_if(updating_, [](const Component* c) { return c && c->updateless_; });
 }
 
 // By index: a hook run by one system (a trigger, a rebuild) may make the first instance of
@@ -435,6 +444,7 @@ void World::destroyTreeNow(GameObject& root) {
     };
     drop(components_);
     drop(unstarted_);
+    drop(updating_);
     componentsDirty_ = true;
     componentsRemoved();
     // Children point at parents through their transforms; clear the links before freeing.
@@ -455,6 +465,7 @@ void World::destroyComponentNow(Component& c) {
     stopRoutinesOf(c);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(updating_.begin(), updating_.end(), &c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     componentsRemoved();
     auto& list = c.gameObject().components_;
@@ -480,6 +491,7 @@ void World::runDestruction() {
 void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    std::erase(updating_, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
     componentsRemoved();
 }

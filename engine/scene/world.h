@@ -154,6 +154,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order; null = removed
     std::vector<Component*> unstarted_;  // those whose first-frame hook is still to run, the same
+    // Those that may have an every-frame hook, in creation order: the update phase walks only
+    // these. A component whose type turns out to have none leaves at the end of that phase.
+    std::vector<Component*> updating_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> batchObjects_;
