@@ -85,7 +85,9 @@ World::~World() {
     for (auto& s : routines_)
         if (s->handle) s->handle.destroy();
     routines_.clear();
+    systemSlots_.clear();
     systems_.clear();
+    systemSlots_.clear();  // a system's destructor may have looked another up
     if (g_current == this) g_current = nullptr;
 }
 

@@ -184,6 +184,7 @@ private:
     const std::vector<std::pair<Component*, void*>>& typed() const;
     void componentsRemoved() { ++componentsEpoch_; }
     mutable std::vector<TypedList> typed_;  // by worlddetail::typeSlot<T>()
+    mutable std::vector<WorldSystem*> systemSlots_;  // the systems found so far, by type slot
     std::uint64_t componentsEpoch_ = 1;
 };
 
@@ -227,8 +228,15 @@ T& World::system() {
 
 template <class T>
 T* World::findSystem() const {
+    // Asked many times a frame: found once by type, then by the type's slot.
+    const std::size_t slot = worlddetail::typeSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T*>(systemSlots_[slot]);
     for (auto& [type, s] : systems_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        if (type == std::type_index(typeid(T))) {
+            if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1);
+            systemSlots_[slot] = s.get();
+            return static_cast<T*>(s.get());
+        }
     return nullptr;
 }
 

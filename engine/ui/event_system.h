@@ -44,7 +44,7 @@ public:
     // itself on click). A press on an element holds until its release, even when the pointer has
     // slid off it.
     bool isPointerOverUI() const;
-    bool isPointerOverUI(Vec2 screen) const { return !raycastAll(screen).empty(); }
+    bool isPointerOverUI(Vec2 screen) const;
 
     float dragThreshold = 10;  // pixels a held pointer must travel before a drag begins
     // Switched off, the system delivers nothing (hit-testing still answers).
@@ -98,6 +98,7 @@ private:
         std::uint32_t firstMask, maskCount;  // in hitMasks_
     };
     void refreshHitCandidates() const;
+    bool takesHit(const HitCandidate& h, Vec2 screen) const;  // whether the candidate is hit at that point
     mutable std::vector<HitCandidate> hitCandidates_;
     mutable std::vector<std::array<Vec2, 4>> hitMasks_;
     mutable std::uint64_t hitStamp_ = 0;
