@@ -96,7 +96,10 @@ void World::makeCurrent() { g_current = this; }
 void World::forgetCurrent() { g_current = nullptr; }
 App& World::app() { return *app_; }
 
-bool World::guarded(const char* what, const std::function<void()>& fn) {
+namespace {
+// World::guarded without the function wrapper, for the calls made every frame.
+template <class F>
+bool guardedCall(const char* what, F&& fn) {
     try {
         fn();
         return true;
@@ -106,6 +109,11 @@ bool World::guarded(const char* what, const std::function<void()>& fn) {
         log::error(std::string(what) + " raised an unknown exception", std::current_exception());
     }
     return false;
+}
+}  // namespace
+
+bool World::guarded(const char* what, const std::function<void()>& fn) {
+    return guardedCall(what, fn);
 }
 
 namespace {
@@ -378,13 +386,8 @@ void World::runUpdatePhase() {
 // another, which joins the phase at once.
 void World::forEachSystem(const char* phase, void (WorldSystem::*hook)(World&)) {
     for (size_t i = 0; i < systems_.size(); ++i) {
-        // One reference captured: the call fits in the function wrapper without an allocation.
-        struct Call {
-            WorldSystem* system;
-            void (WorldSystem::*hook)(World&);
-            World* world;
-        } call{systems_[i].second.get(), hook, this};
-        guarded(phase, [&call] { (call.system->*call.hook)(*call.world); });
+        WorldSystem* system = systems_[i].second.get();
+        guardedCall(phase, [&] { (system->*hook)(*this); });
     }
 }
 
