@@ -114,11 +114,16 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
     return hits;
 }
 
-// Asked every frame by the character's pointer ray: the first hit answers, nothing is sorted.
+// Asked every frame by the character's pointer ray: the first hit answers, nothing is sorted,
+// and a pointer that stays put over a UI that did not change gets the last answer again.
 bool EventSystem::isPointerOverUI(Vec2 screen) const {
     refreshHitCandidates();
-    return std::any_of(hitCandidates_.begin(), hitCandidates_.end(),
-                       [&](const HitCandidate& h) { return takesHit(h, screen); });
+    if (overStamp_ == hitStamp_ && overPoint_.x == screen.x && overPoint_.y == screen.y) return overAnswer_;
+    overAnswer_ = std::any_of(hitCandidates_.begin(), hitCandidates_.end(),
+                              [&](const HitCandidate& h) { return takesHit(h, screen); });
+    overPoint_ = screen;
+    overStamp_ = hitStamp_;
+    return overAnswer_;
 }
 
 bool EventSystem::laidOut() const {
