@@ -200,6 +200,7 @@ private:
     bool destroyPending_ = false;
     bool created_ = false;     // creation hooks have run
     bool persistent_ = false;  // kept across scene loads
+    bool dying_ = false;       // in the tree being torn down now: leaves the world's lists
     std::vector<std::unique_ptr<Component>> components_;
 };
 

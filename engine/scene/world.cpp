@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <unordered_set>
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -441,11 +440,11 @@ void World::destroyTreeNow(GameObject& root) {
             stopRoutinesOf(c);  // a destruction hook may have started one
         }
     root.transform().setParent(nullptr, false);
-    std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
     // Every component of the tree leaves the world's lists (one pass over each).
+    for (GameObject* o : tree) o->dying_ = true;
     auto drop = [&](std::vector<Component*>& list) {
         for (Component*& c : list)
-            if (c && dead.count(&c->gameObject()) > 0) c = nullptr;
+            if (c && c->gameObject().dying_) c = nullptr;
     };
     drop(components_);
     drop(unstarted_);
@@ -457,7 +456,7 @@ void World::destroyTreeNow(GameObject& root) {
         o->transform().children_.clear();
         o->transform().parent_ = nullptr;
     }
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return dead.count(p.get()) > 0; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->dying_; });
     noteUiChange();  // again: a destruction hook may have laid out or hit-tested the dying tree
 }
 
