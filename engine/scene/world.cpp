@@ -355,13 +355,16 @@ void World::runStartPhase() {
     // Only the components not started yet, in creation order; those made by a hook wait for
     // the next frame.
     const size_t n = unstarted_.size();
+    bool any = false;
     for (size_t i = 0; i < n; ++i) {
         Component* c = unstarted_[i];
         if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        any = true;
         callHook(*c, "onStart", [&] { c->onStart(); });
     }
-    std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
+    // Most frames start nothing: those switched off keep waiting, and the list stays as it is.
+    if (any) std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
 }
 
 void World::runUpdatePhase() {
