@@ -1,7 +1,10 @@
 #include "content/content_folder.h"
 
+#include <bitset>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "content/level_loader.h"
 
@@ -61,9 +64,36 @@ std::string checkContentFolder(const std::string& dir) {
     return missing.empty() ? std::string() : "content folder " + dir + " is damaged: missing " + missing;
 }
 
+namespace {
+// The levels numbered 01 to 99 present in `levelsDir` as regular files, by one look at the
+// folder; nothing when the folder cannot be listed.
+std::optional<std::bitset<kMaxLevels + 1>> listedLevels(const std::string& levelsDir) {
+    std::bitset<kMaxLevels + 1> present;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(levelsDir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != 7 || name.compare(2, 5, ".json") != 0 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
+            !std::isdigit(static_cast<unsigned char>(name[1])))
+            continue;
+        const int level = (name[0] - '0') * 10 + (name[1] - '0');
+        std::error_code typeError;
+        if (level >= 1 && it->is_regular_file(typeError)) present.set(static_cast<size_t>(level));
+    }
+    if (ec) return std::nullopt;
+    return present;
+}
+}  // namespace
+
 int shippedLevelCount(const std::string& dir) {
+    // Asked at every game start (each replay of a check run): one listing of the folder instead
+    // of a question per file, unless the folder cannot be listed.
+    const std::optional<std::bitset<kMaxLevels + 1>> listed = listedLevels(dir + "/levels");
+    auto present = [&](int level) {
+        return listed ? listed->test(static_cast<size_t>(level)) : isFile(levelFilePath(dir, level));
+    };
     int n = 0;
-    while (n < kMaxLevels && isFile(levelFilePath(dir, n + 1))) ++n;
+    while (n < kMaxLevels && present(n + 1)) ++n;
     return n;
 }
 

@@ -71,13 +71,10 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
 }
 
 Camera* Camera::main(World& world) {
-    Camera* first = nullptr;
-    for (Camera* c : world.findObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->gameObject().compareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    if (Camera* c = world.findObjectOfType<Camera>(
+            [](const Camera& c) { return c.enabled() && c.gameObject().compareTag("MainCamera"); }))
+        return c;
+    return world.findObjectOfType<Camera>([](const Camera& c) { return c.enabled(); });
 }
 
 }  // namespace eng

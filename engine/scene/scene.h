@@ -200,6 +200,7 @@ private:
     bool destroyPending_ = false;
     bool created_ = false;     // creation hooks have run
     bool persistent_ = false;  // kept across scene loads
+    bool dying_ = false;       // in the tree being torn down now: leaves the world's lists
     std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -214,7 +215,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && created_; }
+    bool isActiveAndEnabled() const { return enabled_ && created_ && gameObject_->activeInHierarchy(); }
     // Whether its creation hook has run.
     bool created() const { return created_; }
 

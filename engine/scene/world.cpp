@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <atomic>
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -69,6 +69,11 @@ co::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
 
 // ---- world ----
 
+std::size_t worlddetail::newTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 World::World() : app_(std::make_unique<App>()) { g_current = this; }
 
 World::~World() {
@@ -79,7 +84,9 @@ World::~World() {
     for (auto& s : routines_)
         if (s->handle) s->handle.destroy();
     routines_.clear();
+    systemSlots_.clear();
     systems_.clear();
+    systemSlots_.clear();  // a system's destructor may have looked another up
     if (g_current == this) g_current = nullptr;
 }
 
@@ -88,7 +95,10 @@ void World::makeCurrent() { g_current = this; }
 void World::forgetCurrent() { g_current = nullptr; }
 App& World::app() { return *app_; }
 
-bool World::guarded(const char* what, const std::function<void()>& fn) {
+namespace {
+// World::guarded without the function wrapper, for the calls made every frame.
+template <class F>
+bool guardedCall(const char* what, F&& fn) {
     try {
         fn();
         return true;
@@ -98,6 +108,11 @@ bool World::guarded(const char* what, const std::function<void()>& fn) {
         log::error(std::string(what) + " raised an unknown exception", std::current_exception());
     }
     return false;
+}
+}  // namespace
+
+bool World::guarded(const char* what, const std::function<void()>& fn) {
+    return guardedCall(what, fn);
 }
 
 namespace {
@@ -129,6 +144,7 @@ void World::registerComponent(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
     unstarted_.push_back(&c);
+    updating_.push_back(&c);
     noteUiChange();
     if (batchDepth_ > 0) return;  // the batch runs the creation hooks when it ends
     if (c.gameObject().activeInHierarchy()) createComponent(c);
@@ -339,35 +355,41 @@ void World::runStartPhase() {
     // Only the components not started yet, in creation order; those made by a hook wait for
     // the next frame.
     const size_t n = unstarted_.size();
+    bool any = false;
     for (size_t i = 0; i < n; ++i) {
         Component* c = unstarted_[i];
         if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        any = true;
         callHook(*c, "onStart", [&] { c->onStart(); });
     }
-    std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
+    // Most frames start nothing: those switched off keep waiting, and the list stays as it is.
+    if (any) std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
 }
 
 void World::runUpdatePhase() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->updateless_ || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+    // Those registered during the phase wait for the next frame (they have not started either).
+    const size_t n = updating_.size();
+    bool updateless = false;
+    for (size_t i = 0; i < n && i < updating_.size(); ++i) {
+        Component* c = updating_[i];
+        if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (c->updateless_) {
+            updateless = true;
+            continue;
+        }
         callHook(*c, "onUpdate", [&] { c->onUpdate(); });
+        updateless = updateless || c->updateless_;
     }
+    if (updateless) std::erase_if(updating_, [](const Component* c) { return c && c->updateless_; });
 }
 
 // By index: a hook run by one system (a trigger, a rebuild) may make the first instance of
 // another, which joins the phase at once.
 void World::forEachSystem(const char* phase, void (WorldSystem::*hook)(World&)) {
     for (size_t i = 0; i < systems_.size(); ++i) {
-        // One reference captured: the call fits in the function wrapper without an allocation.
-        struct Call {
-            WorldSystem* system;
-            void (WorldSystem::*hook)(World&);
-            World* world;
-        } call{systems_[i].second.get(), hook, this};
-        guarded(phase, [&call] { (call.system->*call.hook)(*call.world); });
+        WorldSystem* system = systems_[i].second.get();
+        guardedCall(phase, [&] { (system->*hook)(*this); });
     }
 }
 
@@ -421,21 +443,23 @@ void World::destroyTreeNow(GameObject& root) {
             stopRoutinesOf(c);  // a destruction hook may have started one
         }
     root.transform().setParent(nullptr, false);
-    std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
     // Every component of the tree leaves the world's lists (one pass over each).
+    for (GameObject* o : tree) o->dying_ = true;
     auto drop = [&](std::vector<Component*>& list) {
         for (Component*& c : list)
-            if (c && dead.count(&c->gameObject()) > 0) c = nullptr;
+            if (c && c->gameObject().dying_) c = nullptr;
     };
     drop(components_);
     drop(unstarted_);
+    drop(updating_);
     componentsDirty_ = true;
+    componentsRemoved();
     // Children point at parents through their transforms; clear the links before freeing.
     for (GameObject* o : tree) {
         o->transform().children_.clear();
         o->transform().parent_ = nullptr;
     }
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return dead.count(p.get()) > 0; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->dying_; });
     noteUiChange();  // again: a destruction hook may have laid out or hit-tested the dying tree
 }
 
@@ -448,7 +472,9 @@ void World::destroyComponentNow(Component& c) {
     stopRoutinesOf(c);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(updating_.begin(), updating_.end(), &c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
+    componentsRemoved();
     auto& list = c.gameObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     noteUiChange();
@@ -472,7 +498,9 @@ void World::runDestruction() {
 void World::compactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    std::erase(updating_, static_cast<Component*>(nullptr));
     componentsDirty_ = false;
+    componentsRemoved();
 }
 
 // ---- scenes ----

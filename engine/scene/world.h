@@ -85,6 +85,9 @@ public:
     T* findObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // The first T (in creation order) for which `pred(T&)` holds; `pred` only reads.
+    template <class T, class Pred>
+    T* findObjectOfType(Pred&& pred, bool includeInactive = false) const;
     GameObject* findWithTag(std::string_view tag) const;  // active objects only
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     GameObject* find(std::string_view name) const;       // active objects only
@@ -151,6 +154,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order; null = removed
     std::vector<Component*> unstarted_;  // those whose first-frame hook is still to run, the same
+    // Those that may have an every-frame hook, in creation order: the update phase walks only
+    // these. A component whose type turns out to have none leaves at the end of that phase.
+    std::vector<Component*> updating_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> batchObjects_;
@@ -165,9 +171,51 @@ private:
     bool componentsDirty_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     std::unique_ptr<App> app_;
+
+    // The components of one type, in creation order, for the lookups by type (which run every
+    // frame): new components are appended as they are registered; any removal from
+    // components_ makes every list again on its next use.
+    struct TypedList {
+        std::vector<std::pair<Component*, void*>> items;  // a component and its T part
+        size_t scanned = 0;                                // entries of components_ looked at
+        std::uint64_t epoch = 0;                           // componentsEpoch_ it was made at
+    };
+    template <class T>
+    const std::vector<std::pair<Component*, void*>>& typed() const;
+    void componentsRemoved() { ++componentsEpoch_; }
+    mutable std::vector<TypedList> typed_;  // by worlddetail::typeSlot<T>()
+    mutable std::vector<WorldSystem*> systemSlots_;  // the systems found so far, by type slot
+    std::uint64_t componentsEpoch_ = 1;
 };
 
 // ---- template definitions ----
+
+namespace worlddetail {
+// A small number of its own for every type the world is asked to find.
+std::size_t newTypeSlot();
+template <class T>
+std::size_t typeSlot() {
+    static const std::size_t slot = newTypeSlot();
+    return slot;
+}
+}  // namespace worlddetail
+
+template <class T>
+const std::vector<std::pair<Component*, void*>>& World::typed() const {
+    const std::size_t slot = worlddetail::typeSlot<T>();
+    if (slot >= typed_.size()) typed_.resize(slot + 1);
+    TypedList& list = typed_[slot];
+    if (list.epoch != componentsEpoch_) {
+        list.items.clear();
+        list.scanned = 0;
+        list.epoch = componentsEpoch_;
+    }
+    for (; list.scanned < components_.size(); ++list.scanned) {
+        Component* c = components_[list.scanned];
+        if (T* t = componentCast<T>(c)) list.items.emplace_back(c, static_cast<void*>(t));
+    }
+    return list.items;
+}
 
 template <class T>
 T& World::system() {
@@ -180,17 +228,29 @@ T& World::system() {
 
 template <class T>
 T* World::findSystem() const {
+    // Asked many times a frame: found once by type, then by the type's slot.
+    const std::size_t slot = worlddetail::typeSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T*>(systemSlots_[slot]);
     for (auto& [type, s] : systems_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        if (type == std::type_index(typeid(T))) {
+            if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1);
+            systemSlots_[slot] = s.get();
+            return static_cast<T*>(s.get());
+        }
     return nullptr;
 }
 
 template <class T>
 T* World::findObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
-        if (!c || c->destroyPending_) continue;
+    return findObjectOfType<T>([](const T&) { return true; }, includeInactive);
+}
+
+template <class T, class Pred>
+T* World::findObjectOfType(Pred&& pred, bool includeInactive) const {
+    for (const auto& [c, part] : typed<T>()) {
+        if (c->destroyPending_) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = componentCast<T>(c)) return t;
+        if (T* t = static_cast<T*>(part); pred(*t)) return t;
     }
     return nullptr;
 }
@@ -198,10 +258,10 @@ T* World::findObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (!c || c->destroyPending_) continue;
+    for (const auto& [c, part] : typed<T>()) {
+        if (c->destroyPending_) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = componentCast<T>(c)) out.push_back(t);
+        out.push_back(static_cast<T*>(part));
     }
     return out;
 }

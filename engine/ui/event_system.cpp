@@ -95,21 +95,35 @@ void EventSystem::refreshHitCandidates() const {
     hitStamp_ = uiChangeCount();
 }
 
+bool EventSystem::takesHit(const HitCandidate& h, Vec2 screen) const {
+    const Graphic* g = h.graphic;
+    if (!g->raycastTarget || !g->enabled() || !g->created()) return false;
+    if (!RectTransform::cornersContain(h.corners, screen)) return false;
+    for (std::uint32_t m = h.firstMask; m < h.firstMask + h.maskCount; ++m)
+        if (!RectTransform::cornersContain(hitMasks_[m], screen)) return false;
+    return true;
+}
+
 std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screen) const {
     refreshHitCandidates();
     std::vector<RaycastResult> hits;
-    for (const HitCandidate& h : hitCandidates_) {
-        const Graphic* g = h.graphic;
-        if (!g->raycastTarget || !g->enabled() || !g->created()) continue;
-        if (!RectTransform::cornersContain(h.corners, screen)) continue;
-        bool inside = true;
-        for (std::uint32_t m = h.firstMask; inside && m < h.firstMask + h.maskCount; ++m)
-            inside = RectTransform::cornersContain(hitMasks_[m], screen);
-        if (inside) hits.push_back({h.graphic, h.gameObject, h.canvas, h.order});
-    }
+    for (const HitCandidate& h : hitCandidates_)
+        if (takesHit(h, screen)) hits.push_back({h.graphic, h.gameObject, h.canvas, h.order});
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     return hits;
+}
+
+// Asked every frame by the character's pointer ray: the first hit answers, nothing is sorted,
+// and a pointer that stays put over a UI that did not change gets the last answer again.
+bool EventSystem::isPointerOverUI(Vec2 screen) const {
+    refreshHitCandidates();
+    if (overStamp_ == hitStamp_ && overPoint_.x == screen.x && overPoint_.y == screen.y) return overAnswer_;
+    overAnswer_ = std::any_of(hitCandidates_.begin(), hitCandidates_.end(),
+                              [&](const HitCandidate& h) { return takesHit(h, screen); });
+    overPoint_ = screen;
+    overStamp_ = hitStamp_;
+    return overAnswer_;
 }
 
 bool EventSystem::laidOut() const {
@@ -158,7 +172,7 @@ void EventSystem::onInput(World& world) {
 // the UI's until its release, wherever the pointer has gone meanwhile.
 void EventSystem::rememberPointerOnUI(const Input& in, Vec2 p) {
     if (!in.buttonDown() && !in.buttonReleased()) return;
-    const bool hit = !raycastAll(p).empty();
+    const bool hit = isPointerOverUI(p);
     if (in.buttonDown()) pressOnUI_ = hit;
     if (hit || (in.buttonReleased() && pressOnUI_)) uiTookPointerFrame_ = world_.time().frameCount;
     if (in.buttonReleased()) pressOnUI_ = false;

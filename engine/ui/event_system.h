@@ -44,7 +44,7 @@ public:
     // itself on click). A press on an element holds until its release, even when the pointer has
     // slid off it.
     bool isPointerOverUI() const;
-    bool isPointerOverUI(Vec2 screen) const { return !raycastAll(screen).empty(); }
+    bool isPointerOverUI(Vec2 screen) const;
 
     float dragThreshold = 10;  // pixels a held pointer must travel before a drag begins
     // Switched off, the system delivers nothing (hit-testing still answers).
@@ -88,7 +88,8 @@ private:
 
     // What the pointer can hit, found by one walk over the canvases and kept while the UI does
     // not change: every graphic with its screen corners and the masks above it. Whether a
-    // graphic takes hits (raycastTarget) is read at each query.
+    // graphic takes hits (raycastTarget, enabled) is read at each query; its changes count as UI
+    // changes.
     struct HitCandidate {
         Graphic* graphic;
         GameObject* gameObject;
@@ -98,9 +99,14 @@ private:
         std::uint32_t firstMask, maskCount;  // in hitMasks_
     };
     void refreshHitCandidates() const;
+    bool takesHit(const HitCandidate& h, Vec2 screen) const;  // whether the candidate is hit at that point
     mutable std::vector<HitCandidate> hitCandidates_;
     mutable std::vector<std::array<Vec2, 4>> hitMasks_;
     mutable std::uint64_t hitStamp_ = 0;
+    // The last answer of isPointerOverUI(point), right while the UI has not changed.
+    mutable Vec2 overPoint_{};
+    mutable std::uint64_t overStamp_ = 0;
+    mutable bool overAnswer_ = false;
     std::uint64_t layoutStamp_ = 0;
     int layoutWidth_ = -1, layoutHeight_ = -1;
 };

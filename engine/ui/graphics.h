@@ -14,13 +14,32 @@
 
 namespace eng {
 
+// A value whose every change counts as a UI change (uiChangeCount): answers the UI keeps while
+// nothing in it changes (the pointer's hit test) stay right.
+template <class T>
+class UiValue {
+public:
+    UiValue(T value) : value_(value) {}  // NOLINT: reads and assigns like the plain value
+    UiValue& operator=(const T& value) {
+        if (!(value_ == value)) {
+            value_ = value;
+            noteUiChange();
+        }
+        return *this;
+    }
+    operator const T&() const { return value_; }
+
+private:
+    T value_;
+};
+
 // Base of everything the canvas draws. `color` is the element's own colour (what tweens and game
 // code set); `tint` is a multiplier a button puts on its target for its pressed and disabled
 // states, so that the game's colour survives them.
 class Graphic : public Component {
 public:
     Color color = Color::white();
-    bool raycastTarget = true;  // false: clicks pass through to what lies below
+    UiValue<bool> raycastTarget = true;  // false: clicks pass through to what lies below
     Color tint = Color::white();
 
     Color drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }

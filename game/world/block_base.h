@@ -30,7 +30,6 @@ protected:
     void onCreate() override;   // masks and bus bindings
     void onStart() override;    // registers with the level registry
     void onDestroy() override;  // bus bindings removed
-    void onUpdate() override {}
 
     // A ray of at most `distance` from `origin` against `mask`.
     std::optional<eng::RaycastHit> Cast(eng::Vec3 origin, eng::Vec3 dir, float distance, std::uint32_t mask) const;

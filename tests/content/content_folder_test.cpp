@@ -122,4 +122,19 @@ TEST_F(ContentFolders, LevelsCountUpToTheFirstGap) {
     EXPECT_EQ(sanshi::shippedLevelCount((root / "nothing").string()), 0);
 }
 
+TEST_F(ContentFolders, OnlyRegularFilesNamedWithTwoDigitsCountAsLevels) {
+    const fs::path dir = content("names");
+    touch(dir / "levels/02.json");
+    fs::create_symlink(dir / "levels/02.json", dir / "levels/03.json");  // a link to a file counts
+    for (const char* near : {"4.json", "004.json", "04.json.bak", "04.JSON"}) touch(dir / "levels" / near);
+    EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 3);
+    touch(dir / "levels/04.json");
+    fs::create_directory(dir / "levels/05.json");  // not a file: the count stops before it
+    touch(dir / "levels/06.json");
+    EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 4);
+    fs::remove(dir / "levels/03.json");
+    fs::create_symlink(dir / "levels/missing.json", dir / "levels/03.json");  // a broken link does not
+    EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 2);
+}
+
 }  // namespace

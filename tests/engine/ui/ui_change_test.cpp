@@ -64,6 +64,16 @@ TEST(UiChanges, EveryKindOfChangeShowsInTheNextHitTest) {
          false, true},
     };
     for (const Case& c : cases) {
+        // One point asked again and again: the answer kept for it must not outlive the change.
+        for (const bool centre : {true, false}) {
+            Screen s;
+            const Vec2 p = centre ? kCentre : kAside;
+            ASSERT_EQ(s.over(p), centre) << c.what;
+            ASSERT_EQ(s.over(p), centre) << c.what;
+            c.change(s);
+            s.ui.frames(1);
+            EXPECT_EQ(s.over(p), centre ? c.atCentre : c.aside) << c.what << ", the same point again";
+        }
         Screen s;
         ASSERT_TRUE(s.over(kCentre)) << c.what;
         ASSERT_FALSE(s.over(kAside)) << c.what;
