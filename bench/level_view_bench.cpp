@@ -101,13 +101,16 @@ void BM_ProjectionStep(benchmark::State& state) {
     BenchLevel level(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        sanshi::MessageManager::Run(sanshi::MsgKey::ClickOrig);
-        for (int i = 0; i < 62; ++i) level.world.step(kDt);
         sanshi::MessageManager::Run(sanshi::MsgKey::ClickUp);
         for (int i = 0; i < 59; ++i) level.world.step(kDt);
         state.ResumeTiming();
         // The frames around the one-second mark, the completion among them.
         for (int i = 0; i < 3; ++i) level.world.step(kDt);
+        state.PauseTiming();
+        // Back to the level as built: a return needs the places the turn recorded.
+        sanshi::MessageManager::Run(sanshi::MsgKey::ClickOrig);
+        for (int i = 0; i < 62; ++i) level.world.step(kDt);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ProjectionStep)->Apply(PieceCounts)->Unit(benchmark::kMicrosecond);
