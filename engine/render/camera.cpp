@@ -1,5 +1,8 @@
 #include "engine/render/camera.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/app/app.h"
 #include "engine/scene/world.h"
 
@@ -71,13 +74,25 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
 }
 
 Camera* Camera::main(World& world) {
-    Camera* first = nullptr;
-    for (Camera* c : world.findObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->gameObject().compareTag("MainCamera")) return c;
-        if (!first) first = c;
+    // Every coin asks each frame: finding the cameras walks all of the world's components, so the
+    // enabled cameras on active objects are kept until something is made, destroyed, switched
+    // or moved in the tree (the scene's change count). Tags are read afresh on every call.
+    struct Known {
+        const World* world = nullptr;
+        std::uint64_t changes = 0;
+        std::vector<Camera*> cameras;
+    };
+    thread_local Known known;
+    if (known.world != &world || known.changes != uiChangeCount()) {
+        known.cameras.clear();
+        for (Camera* c : world.findObjectsOfType<Camera>())
+            if (c->enabled()) known.cameras.push_back(c);
+        known.world = &world;
+        known.changes = uiChangeCount();
     }
-    return first;
+    for (Camera* c : known.cameras)
+        if (c->gameObject().compareTag("MainCamera")) return c;
+    return known.cameras.empty() ? nullptr : known.cameras.front();
 }
 
 }  // namespace eng
