@@ -289,6 +289,7 @@ void Physics::refreshContacts() {
     for (Collider* c : staleContacts_) {
         const Collider::Pose& cp = c->pose();
         visitNear(cp.bounds, [&](Collider* o) {
+            if (!c->isTrigger && !o->isTrigger) return;  // the walking character among blocks
             const Collider::Pose& op = o->pose();
             if (meets(*c, cp, *o, op)) addPair(contacts_, c, o);
             if (meets(*o, op, *c, cp)) addPair(contacts_, o, c);
