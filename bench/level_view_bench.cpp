@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/content_folder.h"
@@ -96,21 +97,31 @@ void ShippedLevels(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_ViewChangeAndReturn)->Apply(PieceCounts)->Unit(benchmark::kMillisecond);
 
-// The completion step alone: projection of every piece, the rebuild, the agent back on.
-void BM_ProjectionStep(benchmark::State& state) {
+// The completion step alone: projection of every piece, the rebuild, the agent back on. The
+// fit over 10 to 300 pieces (the _BigO and _RMS lines) shows how it grows.
+void completionStep(benchmark::State& state, std::string_view turn) {
     BenchLevel level(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        sanshi::MessageManager::Run(sanshi::MsgKey::ClickOrig);
-        for (int i = 0; i < 62; ++i) level.world.step(kDt);
-        sanshi::MessageManager::Run(sanshi::MsgKey::ClickUp);
+        sanshi::MessageManager::Run(turn);
         for (int i = 0; i < 59; ++i) level.world.step(kDt);
         state.ResumeTiming();
         // The frames around the one-second mark, the completion among them.
         for (int i = 0; i < 3; ++i) level.world.step(kDt);
+        state.PauseTiming();
+        // Back to the level as built: a return needs the places the turn recorded.
+        sanshi::MessageManager::Run(sanshi::MsgKey::ClickOrig);
+        for (int i = 0; i < 62; ++i) level.world.step(kDt);
+        state.ResumeTiming();
     }
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProjectionStep)->Apply(PieceCounts)->Unit(benchmark::kMicrosecond);
+// The top view: every piece casts its ray up.
+void BM_ProjectionStep(benchmark::State& state) { completionStep(state, sanshi::MsgKey::ClickUp); }
+BENCHMARK(BM_ProjectionStep)->Apply(PieceCounts)->Complexity()->Unit(benchmark::kMicrosecond);
+// The right view: each piece's rays run sideways through its row, most of them to the level's edge.
+void BM_ProjectionStepRight(benchmark::State& state) { completionStep(state, sanshi::MsgKey::ClickRight); }
+BENCHMARK(BM_ProjectionStepRight)->Apply(PieceCounts)->Complexity()->Unit(benchmark::kMicrosecond);
 
 // An ordinary frame: the pointer ray, every tile's highlight check, the coins spinning.
 void BM_PlayFrame(benchmark::State& state) {

@@ -28,6 +28,7 @@ CellGrid::Cell3 CellGrid::cellOf(Vec3 p) const {
 void CellGrid::build(const std::vector<Bounds>& boxes, float cell) {
     nx_ = ny_ = nz_ = 0;
     always_.clear();
+    filed_.assign(boxes.size(), Filed{{0, 0, 0}, {0, 0, 0}, true});
     seen_.assign(boxes.size(), 0);
     stamp_ = 0;
     bool any = false;
@@ -65,6 +66,7 @@ void CellGrid::build(const std::vector<Bounds>& boxes, float cell) {
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (finite(boxes[i]) && spread(boxes[i]) <= kMaxCellsPerBox) {
             gridded[i] = 1;
+            filed_[i] = {cellOf(boxes[i].min - pad), cellOf(boxes[i].max + pad), false};
             each(boxes[i], [&](size_t c) { ++start_[c + 1]; });
         } else {
             always_.push_back(static_cast<std::uint32_t>(i));
@@ -75,6 +77,19 @@ void CellGrid::build(const std::vector<Bounds>& boxes, float cell) {
     std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
     for (size_t i = 0; i < boxes.size(); ++i)
         if (gridded[i]) each(boxes[i], [&](size_t c) { items_[fill[c]++] = static_cast<std::uint32_t>(i); });
+}
+
+bool CellGrid::covers(size_t i, const Bounds& b) const {
+    if (i >= filed_.size()) return false;
+    const Filed& f = filed_[i];
+    if (f.always) return true;
+    // Outside the grid's extent a query may stop before it looks at any cell.
+    if (!finite(b) || b.min.x < lo_.x || b.min.y < lo_.y || b.min.z < lo_.z || b.max.x > hi_.x || b.max.y > hi_.y ||
+        b.max.z > hi_.z)
+        return false;
+    const Vec3 pad{kPad, kPad, kPad};
+    const Cell3 a = cellOf(b.min - pad), z = cellOf(b.max + pad);
+    return a.x >= f.lo.x && a.y >= f.lo.y && a.z >= f.lo.z && z.x <= f.hi.x && z.y <= f.hi.y && z.z <= f.hi.z;
 }
 
 }  // namespace eng::physicsdetail

@@ -18,9 +18,13 @@ public:
     // that every query visits.
     void build(const std::vector<Bounds>& boxes, float cell);
 
-    // Calls f(index) once for every box whose cells meet `b`.
+    // Calls f(index) once for every box whose cells meet `b` (every box when `b` is not a number).
     template <class F>
     void query(const Bounds& b, F&& f) const;
+
+    // Whether box i, were it now `b`, would still lie in the cells it was filed under (or is in
+    // the list every query visits): then every query still meets it where it now is.
+    bool covers(size_t i, const Bounds& b) const;
 
     // Calls f(index) once for every box whose cells the ray passes, nearest cells first, up to
     // maxDistance; stops once the next cell starts beyond limit() (the caller's best hit so far).
@@ -63,6 +67,11 @@ private:
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> items_;
     std::vector<std::uint32_t> always_;
+    struct Filed {
+        Cell3 lo, hi;
+        bool always;
+    };
+    std::vector<Filed> filed_;  // by box
     mutable std::vector<std::uint32_t> seen_;
     mutable std::uint32_t stamp_ = 0;
 };
@@ -71,6 +80,12 @@ template <class F>
 void CellGrid::query(const Bounds& b, F&& f) const {
     begin(f);
     if (nx_ == 0) return;
+    if (b.min.x != b.min.x || b.min.y != b.min.y || b.min.z != b.min.z || b.max.x != b.max.x || b.max.y != b.max.y ||
+        b.max.z != b.max.z) {
+        // Not a number meets every shape in the overlap tests: so must it here.
+        for (size_t i = 0; i < seen_.size(); ++i) visit(static_cast<std::uint32_t>(i), f);
+        return;
+    }
     if (b.max.x < lo_.x || b.max.y < lo_.y || b.max.z < lo_.z || b.min.x > hi_.x || b.min.y > hi_.y || b.min.z > hi_.z)
         return;
     const Cell3 a = cellOf(b.min), z = cellOf(b.max);

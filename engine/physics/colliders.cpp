@@ -40,8 +40,19 @@ void Collider::syncPose() {
     // Most blocks stand still from frame to frame: their pose, and the grid, stay as they are.
     if (cacheValid_ && now == synced_) return;
     synced_ = now;
+    // A spinning coin turns its sphere and a block may be put back where it was: the shape in
+    // the world stays the same, and so do the grid and the trigger pairs.
+    const bool known = cacheValid_ && cachedKey_ == shapeKey();
+    const Pose before = cached_;
     cacheValid_ = false;
+    if (known && sameShape(before, pose())) return;
     if (physics_) physics_->poseChanged(*this);
+}
+
+bool Collider::sameShape(const Pose& a, const Pose& b) const {
+    // A sphere's turn changes nothing it meets.
+    return a.center == b.center && (!isBox() || a.rotation == b.rotation) && a.halfExtents == b.halfExtents &&
+           a.radius == b.radius && a.bounds.min == b.bounds.min && a.bounds.max == b.bounds.max;
 }
 
 void physicsdetail::shapeChanged(Collider& c) {

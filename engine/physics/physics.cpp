@@ -10,10 +10,14 @@ void Physics::add(Collider& c) {
     c.id_ = nextId_++;
     colliders_.push_back(&c);
     gridValid_ = false;
+    contactsValid_ = false;
 }
 
 void Physics::remove(Collider& c) {
     dropPairs(c);
+    std::erase_if(contacts_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    if (c.contactsStale_) std::erase(staleContacts_, &c);
+    c.contactsStale_ = false;
     std::erase(colliders_, &c);
     c.physics_ = nullptr;
     gridValid_ = false;
@@ -56,8 +60,14 @@ const physicsdetail::CellGrid& Physics::grid() const {
 }
 
 void Physics::poseChanged(Collider& c) {
+    if (!c.contactsStale_) {
+        c.contactsStale_ = true;
+        staleContacts_.push_back(&c);
+    }
     if (!gridValid_ || loose_[c.gridIndex_]) return;
-    // Spinning coins and the walking character move every frame; a view change moves them all.
+    // A character walking inside its cells, or a trigger switched, stays where the grid has it.
+    if (grid_.covers(c.gridIndex_, c.pose().bounds)) return;
+    // A view change moves every block: past a few loose ones the grid is made again.
     if (looseList_.size() >= 8 + colliders_.size() / 8) {
         gridValid_ = false;
         return;
@@ -69,6 +79,15 @@ void Physics::poseChanged(Collider& c) {
 template <class F>
 void Physics::visitLoose(F&& f) const {
     for (Collider* c : looseList_) f(c->gridIndex_);
+}
+
+template <class F>
+void Physics::visitNear(const Bounds& b, F&& f) const {
+    const physicsdetail::CellGrid& g = grid();
+    visitLoose([&](size_t i) { f(colliders_[i]); });
+    g.query(b, [&](size_t i) {
+        if (!loose_[i]) f(colliders_[i]);
+    });
 }
 
 void Physics::rayTest(Collider& c, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t layerMask,
@@ -189,38 +208,37 @@ void Physics::stepBody(Rigidbody& b, float dt) {
 
 // ---- triggers ----
 
-bool Physics::pairs(const Collider& t, const Collider::Pose& tp, const Collider& o, const Collider::Pose& op) {
-    if (&o == &t || &o.gameObject() == &t.gameObject()) return false;
+bool Physics::meets(const Collider& t, const Collider::Pose& tp, const Collider& o, const Collider::Pose& op) {
+    if (!t.isTrigger || &o == &t || &o.gameObject() == &t.gameObject()) return false;
     if (o.isTrigger && o.id() < t.id()) return false;  // trigger pairs once
     const Bounds &a = tp.bounds, &b = op.bounds;
     if (a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y || a.max.z < b.min.z ||
         b.max.z < a.min.z)
         return false;
-    return o.takesPart() && shapes::overlap(tp, t.isBox(), op, o.isBox());
+    return shapes::overlap(tp, t.isBox(), op, o.isBox());
 }
+
+namespace {
+template <class P>
+void addPair(std::vector<P>& out, Collider* t, Collider* o) {
+    Collider* lo = t->id() < o->id() ? t : o;
+    Collider* hi = lo == t ? o : t;
+    out.push_back({lo, hi, lo->id(), hi->id()});
+}
+}  // namespace
 
 std::vector<Physics::Pair> Physics::overlappingPairs(bool allPairs) const {
     std::vector<Pair> out;
-    auto add = [&](Collider* t, Collider* o) {
-        Collider* lo = t->id() < o->id() ? t : o;
-        Collider* hi = lo == t ? o : t;
-        out.push_back({lo, hi, lo->id(), hi->id()});
-    };
     for (Collider* t : colliders_) {
         if (!t->isTrigger || !t->takesPart()) continue;
         const Collider::Pose& tp = t->pose();
         auto consider = [&](Collider* o) {
-            if (pairs(*t, tp, *o, o->pose())) add(t, o);
+            if (o->takesPart() && meets(*t, tp, *o, o->pose())) addPair(out, t, o);
         };
-        if (allPairs) {
+        if (allPairs)
             for (Collider* o : colliders_) consider(o);
-            continue;
-        }
-        const physicsdetail::CellGrid& g = grid();
-        visitLoose([&](size_t i) { consider(colliders_[i]); });
-        g.query(tp.bounds, [&](size_t i) {
-            if (!loose_[i]) consider(colliders_[i]);
-        });
+        else
+            visitNear(tp.bounds, consider);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -232,8 +250,65 @@ std::vector<std::pair<Collider*, Collider*>> Physics::triggerContacts(bool allPa
     return out;
 }
 
+std::vector<std::pair<Collider*, Collider*>> Physics::steppedContacts() const {
+    std::vector<std::pair<Collider*, Collider*>> out;
+    for (const Pair& p : pairs_) out.emplace_back(p.a, p.b);
+    return out;
+}
+
+void Physics::findAllContacts() {
+    contacts_.clear();
+    for (Collider* t : colliders_) {
+        if (!t->isTrigger) continue;
+        const Collider::Pose& tp = t->pose();
+        visitNear(tp.bounds, [&](Collider* o) {
+            if (meets(*t, tp, *o, o->pose())) addPair(contacts_, t, o);
+        });
+    }
+    std::sort(contacts_.begin(), contacts_.end());
+}
+
+void Physics::refreshContacts() {
+    auto clearStale = [&] {
+        for (Collider* c : staleContacts_) c->contactsStale_ = false;
+        staleContacts_.clear();
+    };
+    // A view change moves every block: then finding every pair again is the cheaper way.
+    const bool all = !contactsValid_ || staleContacts_.size() >= 8 + colliders_.size() / 8;
+    if (all) {
+        findAllContacts();
+        contactsValid_ = true;
+        clearStale();
+        return;
+    }
+    if (staleContacts_.empty()) return;
+    std::erase_if(contacts_, [](const Pair& p) { return p.a->contactsStale_ || p.b->contactsStale_; });
+    const size_t kept = contacts_.size();
+    // Each stale collider's pairs, from both sides: as the trigger, and as what a trigger meets
+    // (a shape at no number looks at everything, as it meets everything).
+    for (Collider* c : staleContacts_) {
+        const Collider::Pose& cp = c->pose();
+        visitNear(cp.bounds, [&](Collider* o) {
+            if (!c->isTrigger && !o->isTrigger) return;  // the walking character among blocks
+            const Collider::Pose& op = o->pose();
+            if (meets(*c, cp, *o, op)) addPair(contacts_, c, o);
+            if (meets(*o, op, *c, cp)) addPair(contacts_, o, c);
+        });
+    }
+    // Two stale colliders find their pair twice.
+    std::sort(contacts_.begin() + static_cast<std::ptrdiff_t>(kept), contacts_.end());
+    contacts_.erase(std::unique(contacts_.begin() + static_cast<std::ptrdiff_t>(kept), contacts_.end()),
+                    contacts_.end());
+    std::inplace_merge(contacts_.begin(), contacts_.begin() + static_cast<std::ptrdiff_t>(kept), contacts_.end());
+    clearStale();
+}
+
 void Physics::updateTriggers() {
-    std::vector<Pair> now = overlappingPairs();
+    refreshContacts();
+    std::vector<Pair>& now = now_;
+    now.clear();
+    for (const Pair& p : contacts_)
+        if (p.a->takesPart() && p.b->takesPart()) now.push_back(p);
     struct Event {
         Ref<Collider> a, b;
         bool enter;
@@ -255,7 +330,7 @@ void Physics::updateTriggers() {
             ++j;
         }
     }
-    pairs_ = std::move(now);
+    std::swap(pairs_, now);
     for (auto& e : events) {
         Collider* a = e.a.get();
         Collider* b = e.b.get();

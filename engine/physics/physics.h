@@ -44,8 +44,9 @@ namespace physicsdetail {
 void shapeChanged(Collider& c);
 }
 
-// A collider's own shape value (centre, size, radius): reads and assigns like the plain value,
-// and tells the physics when it changes, so queries see the new shape at once.
+// A collider's own value that decides what it meets (trigger or not, centre, size, radius): reads
+// and assigns like the plain value, and tells the physics when it changes, so queries and the
+// trigger pairs see the new value at once.
 template <class T>
 class ShapeValue {
 public:
@@ -73,7 +74,7 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
+    ShapeValue<bool> isTrigger{*this, false};
     ShapeValue<Vec3> center{*this, {}};  // in the object's space: follows its position, rotation and scale
 
     // The tag of the collider's object: what trigger hooks read of the other collider.
@@ -116,6 +117,8 @@ protected:
     void onDisable() override;
     void onDestroy() override;
     virtual Pose computePose(const Placement& at) const = 0;
+    // Whether two poses of this collider meet and hide exactly the same things.
+    bool sameShape(const Pose& a, const Pose& b) const;
     // The collider's own shape values (centre, then size or radius), to notice changes.
     virtual std::pair<Vec3, Vec3> shapeKey() const = 0;
 
@@ -130,7 +133,8 @@ private:
     mutable std::pair<Vec3, Vec3> cachedKey_{};
     mutable bool cacheValid_ = false;
     std::uint64_t id_ = 0;
-    size_t gridIndex_ = 0;  // its place in the physics' list when the grid was made
+    size_t gridIndex_ = 0;     // its place in the physics' list when the grid was made
+    bool contactsStale_ = false;  // moved, reshaped or switched between trigger and solid since the pairs were found
 };
 
 class BoxCollider : public Collider {
@@ -216,8 +220,9 @@ public:
     void remove(Rigidbody& b);
     // Forgets every trigger pair of this collider, without exit events.
     void dropPairs(const Collider& c);
-    // A collider's synced pose or shape changed: queries look at it apart from the grid until
-    // the grid is made again.
+    // A collider's synced pose, shape or trigger switch changed: its trigger pairs are found
+    // again in the next step, and queries look at it apart from the grid until the grid is made
+    // again, unless it still lies in the cells it was filed under.
     void poseChanged(Collider& c);
 
     // The answers of the queries found by looking at every collider: what the grid must give.
@@ -226,6 +231,9 @@ public:
     // Pairs of colliders in contact with a trigger (lower registration first), sorted; by the
     // grid, or by looking at every pair.
     std::vector<std::pair<Collider*, Collider*>> triggerContacts(bool allPairs = false) const;
+    // The pairs the last physics step found in contact (the ones trigger entry and exit follow),
+    // less those dropped since.
+    std::vector<std::pair<Collider*, Collider*>> steppedContacts() const;
 
 private:
     struct Pair {
@@ -239,8 +247,14 @@ private:
     void stepBody(Rigidbody& b, float dt);
     void updateTriggers();
     std::vector<Pair> overlappingPairs(bool allPairs = false) const;
-    // The candidate pair (trigger t, other o) as the trigger rules decide it.
-    static bool pairs(const Collider& t, const Collider::Pose& tp, const Collider& o, const Collider::Pose& op);
+    // The pair (trigger t, other o) as the trigger rules decide it from the shapes alone, whether
+    // or not the two take part now.
+    static bool meets(const Collider& t, const Collider::Pose& tp, const Collider& o, const Collider::Pose& op);
+    // Brings contacts_ up to date: again from the grid, or for the stale colliders alone.
+    void refreshContacts();
+    void findAllContacts();
+    template <class F>
+    void visitNear(const Bounds& b, F&& f) const;
     // The ray test of one collider: keeps `best` the nearest hit, ties to the earlier collider.
     static void rayTest(Collider& c, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t layerMask,
                         std::optional<RaycastHit>& best);
@@ -250,6 +264,13 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_;  // sorted
+    // Every pair whose shapes meet by the trigger rules, whether or not both take part, sorted; the
+    // frame's pairs are those of both taking part. Kept from frame to frame: only the pairs of
+    // colliders in staleContacts_ are found again.
+    std::vector<Pair> contacts_;
+    std::vector<Collider*> staleContacts_;
+    bool contactsValid_ = false;
+    std::vector<Pair> now_;  // the frame's pairs, kept for its storage
     // Over colliders_ by index, made on demand. Colliders whose pose changed since are "loose":
     // every query visits them and skips their old cells; many loose ones make the grid again.
     mutable physicsdetail::CellGrid grid_;

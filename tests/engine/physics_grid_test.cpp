@@ -61,11 +61,30 @@ struct RandomWorld {
         colliders.push_back(c);
     }
 
-    // Moves, switches, reshapes and adds, as frames of play do.
-    void stir() {
-        for (int k = 0; k < 10; ++k) {
+    // Moves, switches, reshapes and adds, as frames of play do: walks of a step or two, spins,
+    // jumps across the world and out of it, trigger switches.
+    void stir(int changes = 10) {
+        for (int k = 0; k < changes; ++k) {
             GameObject* o = objects[rng() % objects.size()];
-            switch (rng() % 5) {
+            switch (rng() % 9) {
+                case 5:
+                    o->transform().setPosition(o->transform().position() +
+                                               Vec3{uniform(-0.4f, 0.4f), uniform(-0.2f, 0.2f), uniform(-0.4f, 0.4f)});
+                    break;
+                case 6:
+                    o->transform().setEulerAngles({0, uniform(0, 360), 0});
+                    break;
+                case 7:
+                    if (chance(0.1f))
+                        o->transform().setPosition({uniform(-100, 100), uniform(-50, 50), uniform(-100, 100)});
+                    else
+                        o->transform().setPosition(o->transform().position() + Vec3{uniform(-2, 2), 0, uniform(-2, 2)});
+                    break;
+                case 8: {
+                    Collider* c = colliders[rng() % colliders.size()];
+                    c->isTrigger = !c->isTrigger;
+                    break;
+                }
                 case 0:
                     o->transform().setPosition(place());
                     break;
@@ -109,6 +128,8 @@ struct RandomWorld {
         const auto grid = physics().triggerContacts(false);
         EXPECT_EQ(grid, physics().triggerContacts(true));
     }
+    // After a step: the pairs it kept from frame to frame are the ones of looking at every pair.
+    void expectSteppedPairs() { EXPECT_EQ(physics().steppedContacts(), physics().triggerContacts(true)); }
 };
 
 TEST(PhysicsGrid, RaysAndTriggerPairsMatchLookingAtEveryCollider) {
@@ -123,7 +144,29 @@ TEST(PhysicsGrid, RaysAndTriggerPairsMatchLookingAtEveryCollider) {
             w.world.step(1.0f / 60);
             w.expectSameRays(100);
             w.expectSamePairs();
+            w.expectSteppedPairs();
         }
+    }
+}
+
+// Frames of a few changes each, as play makes them: the pairs are found again only for what
+// changed, and the grid keeps what moved inside its cells; after many such frames both must
+// still answer as looking at everything does.
+TEST(PhysicsGrid, FewChangesAFrameKeepPairsAndRaysExact) {
+    for (unsigned seed = 20; seed <= 27; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomWorld w(seed, 60 + static_cast<int>(seed % 4) * 60);
+        w.world.step(1.0f / 60);
+        w.expectSteppedPairs();
+        int pairsSeen = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            w.stir(1 + static_cast<int>(w.rng() % 4));
+            w.world.step(1.0f / 60);
+            ASSERT_NO_FATAL_FAILURE(w.expectSteppedPairs()) << "frame " << frame;
+            if (frame % 10 == 0) w.expectSameRays(50);
+            pairsSeen += static_cast<int>(w.physics().steppedContacts().size());
+        }
+        EXPECT_GT(pairsSeen, 60);  // there were pairs to keep
     }
 }
 
@@ -179,3 +222,101 @@ TEST(PhysicsGrid, UnturnedBoxesOverlapExactlyAsTheFullTestSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of blocks with one trigger: small worlds whose edges and shapes the cases below pick.
+struct Row {
+    eng::World world;
+    std::vector<GameObject*> blocks;
+    explicit Row(int n) {
+        for (int i = 0; i < n; ++i) {
+            GameObject* b = world.createObject("block");
+            b->transform().setPosition({3.0f * static_cast<float>(i), 0, 0});
+            b->addComponent<eng::BoxCollider>()->size = {3, 3, 3};
+            blocks.push_back(b);
+        }
+        world.step(1.0f / 60);
+    }
+    eng::Physics& physics() { return world.system<eng::Physics>(); }
+    GameObject* trigger(Vec3 at, float radius, bool box = false) {
+        GameObject* t = world.createObject("trigger");
+        t->transform().setPosition(at);
+        Collider* c;
+        if (box) {
+            c = t->addComponent<eng::BoxCollider>();
+        } else {
+            auto* s = t->addComponent<eng::SphereCollider>();
+            s->radius = radius;
+            c = s;
+        }
+        c->isTrigger = true;
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsGrid, ABlockPushedPastTheGridsEdgeIsStillHitWhereItNowIs) {
+    Row row(12);
+    ASSERT_TRUE(row.physics().raycast({30, 10, 0}, {0, -1, 0}));  // the grid is made
+    // The last block reaches x = 34.5, the grid's edge; half a unit further it reaches 35.
+    row.blocks.back()->transform().setPosition({33.5f, 0, 0});
+    row.physics().syncTransforms();
+    for (float x : {34.6f, 34.9f}) {
+        SCOPED_TRACE(x);
+        const auto down = row.physics().raycast({x, 10, 0}, {0, -1, 0});
+        ASSERT_TRUE(down);
+        EXPECT_EQ(&down->collider->gameObject(), row.blocks.back());
+        const auto all = row.physics().raycastAllColliders({x, 10, 0}, {0, -1, 0}, 1e9f);
+        ASSERT_TRUE(all);
+        EXPECT_EQ(down->collider, all->collider);
+        EXPECT_EQ(down->distance, all->distance);
+    }
+}
+
+TEST(PhysicsGrid, ABoxTurnedToItsMirrorImageFindsItsPairsAgain) {
+    // A long box turned +30 and -30 degrees about the vertical has the same bounds both ways,
+    // but its ends point elsewhere: a small trigger beside one end is met by one turn only.
+    Row row(4);
+    GameObject* bar = row.world.createObject("bar");
+    bar->transform().setPosition({20, 0, 0});
+    bar->addComponent<eng::BoxCollider>()->size = {0.5f, 1, 8};
+    GameObject* t = row.trigger({20 + 1.8f, 0, 3.2f}, 0.5f);
+    bar->transform().setEulerAngles({0, 30, 0});
+    row.world.step(1.0f / 60);
+    const auto bounds = bar->getComponent<eng::BoxCollider>()->bounds();
+    const auto met = row.physics().steppedContacts();
+    bar->transform().setEulerAngles({0, -30, 0});
+    row.world.step(1.0f / 60);
+    ASSERT_EQ(bar->getComponent<eng::BoxCollider>()->bounds().min, bounds.min);
+    ASSERT_EQ(bar->getComponent<eng::BoxCollider>()->bounds().max, bounds.max);
+    EXPECT_NE(row.physics().steppedContacts(), met);  // one turn meets the trigger, the other not
+    EXPECT_EQ(row.physics().steppedContacts(), row.physics().triggerContacts(true));
+    EXPECT_EQ(row.physics().steppedContacts().size() + met.size(), 1u);
+    (void)t;
+}
+
+TEST(PhysicsGrid, ShapesAtNoNumberMeetAndBlockAsLookingAtEveryColliderSays) {
+    Row row(10);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GameObject* t = row.trigger({6, 1.8f, 0}, 1, true);
+    row.world.step(1.0f / 60);
+    ASSERT_EQ(row.physics().steppedContacts().size(), 1u);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // First a trigger lost at no number, then a solid block.
+        GameObject* lost = k == 0 ? t : row.blocks[3];
+        lost->transform().setPosition({nan, 0, 0});
+        row.world.step(1.0f / 60);
+        EXPECT_EQ(row.physics().steppedContacts(), row.physics().triggerContacts(true));
+        EXPECT_EQ(row.physics().triggerContacts(false), row.physics().triggerContacts(true));
+        const auto grid = row.physics().raycast({1, 10, 0}, {0, -1, 0});
+        const auto all = row.physics().raycastAllColliders({1, 10, 0}, {0, -1, 0}, 1e9f);
+        ASSERT_EQ(grid.has_value(), all.has_value());
+        if (grid) {
+            EXPECT_EQ(grid->collider, all->collider);
+        }
+        if (k == 0) t = row.trigger({6, 1.8f, 0}, 1, true);  // a trigger at a number for the lost block to meet
+    }
+}

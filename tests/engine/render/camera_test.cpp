@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <vector>
+
 #include "engine/app/app.h"
 #include "engine/scene/world.h"
 
@@ -119,4 +123,92 @@ TEST_F(CameraFixture, MainCameraPrefersTheTaggedOneAndSkipsSwitchedOffCameras) {
     EXPECT_EQ(Camera::main(world), plain);
     plain->gameObject().setActive(false);
     EXPECT_EQ(Camera::main(world), nullptr);
+}
+
+namespace {
+
+// What the main camera is by its definition: the whole world looked through on every call.
+Camera* mainCameraByLookingAtEverything(World& world) {
+    Camera* first = nullptr;
+    for (Camera* c : world.findObjectsOfType<Camera>()) {
+        if (!c->enabled()) continue;
+        if (c->gameObject().compareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+}  // namespace
+
+// The main camera is remembered between calls; every change that can make another camera the
+// main one (made, destroyed, switched on or off, moved under a switched-off parent, tagged) must
+// show in the next answer, in two worlds asked in turn and in a world made where one was freed.
+TEST(CameraMain, AnswersAsLookingAtEveryCameraThroughRandomChanges) {
+    std::mt19937 rng(5);
+    auto run = [&](World& a, World& b, int steps) -> int {
+        std::vector<Ref<GameObject>> objects[2];
+        World* worlds[2] = {&a, &b};
+        int changes = 0;
+        for (int i = 0; i < steps; ++i) {
+            const int w = static_cast<int>(rng() % 2);
+            World& world = *worlds[w];
+            std::vector<Ref<GameObject>>& objs = objects[w];
+            GameObject* some = objs.empty() ? nullptr : objs[rng() % objs.size()].get();
+            switch (rng() % 8) {
+                case 0:
+                case 1: {
+                    GameObject* o = world.createObject("Camera", some && rng() % 2 ? &some->transform() : nullptr);
+                    if (rng() % 3 != 0) o->addComponent<Camera>();
+                    objs.push_back(o);
+                    break;
+                }
+                case 2:
+                    if (some) some->setActive(!some->activeSelf());
+                    break;
+                case 3:
+                    if (some)
+                        if (Camera* c = some->getComponent<Camera>()) c->setEnabled(!c->enabled());
+                    break;
+                case 4:
+                    if (some) some->setTag(rng() % 2 ? "MainCamera" : "Untagged");
+                    break;
+                case 5:
+                    if (some)
+                        some->transform().setParent(rng() % 3 ? &objs[rng() % objs.size()]->transform() : nullptr);
+                    break;
+                case 6:
+                    if (some) {
+                        world.destroy(some);
+                        world.step(1.0f / 60);
+                        std::erase_if(objs, [](const Ref<GameObject>& o) { return !o; });  // children go too
+                    }
+                    break;
+                default:
+                    if (some && !some->getComponent<Camera>()) some->addComponent<Camera>();
+                    break;
+            }
+            // Asked in the changed world, again with nothing changed, then in the other one.
+            for (int k = 0; k < 3; ++k) {
+                World& asked = *worlds[k < 2 ? w : 1 - w];
+                Camera* expected = mainCameraByLookingAtEverything(asked);
+                if (Camera::main(asked) != expected) {
+                    ADD_FAILURE() << "another main camera at step " << i;
+                    return -1;
+                }
+                changes += expected != nullptr;
+            }
+        }
+        return changes;
+    };
+    World a, b;
+    EXPECT_GT(run(a, b, 600), 200);  // the answers were cameras often enough to compare
+    for (int round = 0; round < 5; ++round) {
+        auto c = std::make_unique<World>();
+        Camera* only = c->createObject("Camera")->addComponent<Camera>();
+        ASSERT_EQ(Camera::main(*c), only);
+        c.reset();
+        World fresh;  // often where the freed one stood: an empty world has no main camera
+        EXPECT_EQ(Camera::main(fresh), nullptr);
+        EXPECT_GE(run(fresh, a, 100), 0);  // -1: an answer differed
+    }
 }
