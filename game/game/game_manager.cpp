@@ -54,13 +54,13 @@ void GameManager::onCreate() {
 void GameManager::onStart() {
     path = world().app().dataPath() + "/data";
     eng::log::info(path);
-    save::RemoveLeftovers(ProgressFile(path));
-    save::RemoveLeftovers(path + "/data.er");
+    // What saves cut short left behind, by one look at the data folder for all its files.
+    save::RemoveLeftovers(path, {"data.da", "data.er", sound::kFileName});
     LevelMax = ReadMaxLevel();
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();
     if (instance.get() == this) {
-        SoundOn = sound::ReadSoundOn(path);
+        SoundOn = sound::ReadSoundOnCleaned(path);
         ApplySound();
     }
     if (instance.get() == this && start.level >= 0) LoadLevel(start.level);

@@ -1,5 +1,6 @@
 #include "game/game/save_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <vector>
@@ -73,12 +74,22 @@ bool WriteText(const std::string& path, std::string_view text) {
 // The engine's atomic write names its temporary file after the target plus ".tmp" and the
 // writer's process id.
 void RemoveLeftovers(const std::string& file) {
+    const std::filesystem::path target(file);
+    const std::string name = target.filename().string();
+    RemoveLeftovers(target.parent_path().string(), {name});
+}
+
+void RemoveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names) {
     namespace fs = std::filesystem;
-    const fs::path target(file);
-    const std::string prefix = target.filename().string() + ".tmp";
+    std::vector<std::string> prefixes;
+    for (std::string_view name : names) prefixes.push_back(std::string(name) + ".tmp");
+    auto leftover = [&](const std::string& entryName) {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const std::string& prefix) { return entryName.starts_with(prefix); });
+    };
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec))
-        if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path(), ec);
+    for (const auto& entry : fs::directory_iterator(fs::path(folder), ec))
+        if (leftover(entry.path().filename().string())) fs::remove(entry.path(), ec);
 }
 
 std::optional<EnergyRecord> ParseEnergyRecord(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ bool WriteText(const std::string& path, std::string_view text);
 
 // Removes the temporary files that saves cut short by a crash left beside `file`.
 void RemoveLeftovers(const std::string& file);
+// The same for several files of one folder (`names` without the folder), by one look at it.
+void RemoveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names);
 
 // What the energy file holds: the time stamp of the last recorded change and the energy then.
 struct EnergyRecord {

@@ -11,8 +11,12 @@ std::string SettingFile(const std::string& dataPath) {
 }
 
 bool ReadSoundOn(const std::string& dataPath) {
+    save::RemoveLeftovers(SettingFile(dataPath));
+    return ReadSoundOnCleaned(dataPath);
+}
+
+bool ReadSoundOnCleaned(const std::string& dataPath) {
     const std::string file = SettingFile(dataPath);
-    save::RemoveLeftovers(file);
     const save::SaveText saved = save::ReadSave(file);
     if (saved.state == save::ReadState::Missing) return true;
     const auto value = saved.state == save::ReadState::Read ? save::ParseInt32(saved.text) : std::nullopt;

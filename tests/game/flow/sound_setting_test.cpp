@@ -131,4 +131,28 @@ TEST(SoundSettingFile, IsWrittenWholeIntoAFreshFolderAndLeftoversOfACutWriteGo) 
     EXPECT_TRUE(sanshi::sound::ReadSoundOn(dir));
 }
 
+// One start clears what cut-short writes of every save file left in the data folder, and
+// nothing else: a file whose name only resembles a leftover stays.
+TEST(SoundSettingFile, GameStartRemovesTheLeftoversOfEverySaveFileAndKeepsOtherFiles) {
+    DataDir data;
+    data.write("data.da", "3");
+    data.write(sanshi::sound::kFileName, "0");
+    const struct {
+        std::string name;
+        bool leftover;
+    } files[] = {
+        {"data.da.tmp12345", true},
+        {"data.er.tmp777", true},
+        {std::string(sanshi::sound::kFileName) + ".tmp4", true},
+        {"data.da.tm", false},
+        {"notes.tmp1", false},
+        {"xdata.da.tmp1", false},
+    };
+    for (const auto& file : files) data.write(file.name, "1");
+    GameRun run(data);
+    EXPECT_EQ(GameManager::LevelMax, 3);
+    EXPECT_FALSE(GameManager::SoundOn) << "the setting is still read after the leftovers went";
+    for (const auto& file : files) EXPECT_EQ(data.exists(file.name), !file.leftover) << file.name;
+}
+
 }  // namespace
