@@ -170,7 +170,9 @@ void quietGameStart(const std::string& contentDir) {
 template <class Play>
 int forEachLevel(Options& o, const char* what, Play play) {
     quietGameStart(o.start.contentDir);
-    const int levels = sanshi::shippedLevelCount(o.start.contentDir);
+    // Every level's run starts the game again over the same folder: looked at once for all.
+    const sanshi::HeldContentFolder content(o.start.contentDir);
+    const int levels = content.levelCount;
     if (o.level > levels) {
         std::fprintf(stderr, "sanshi-headless: content folder %s has no level %d (levels 1 to %d)\n",
                      o.start.contentDir.c_str(), o.level, levels);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "content/level_loader.h"
 
@@ -50,7 +51,38 @@ ContentFolder findContentFolder(const std::string& given, const std::string& exe
     return found;
 }
 
+namespace {
+const HeldContentFolder* held = nullptr;
+
+const HeldContentFolder* heldFolder(const std::string& dir) {
+    return held && held->dir == dir ? held : nullptr;
+}
+
+std::string lookAtContentFolder(const std::string& dir);
+int countShippedLevels(const std::string& dir);
+}  // namespace
+
+HeldContentFolder::HeldContentFolder(std::string folder)
+    : dir(std::move(folder)), problem(lookAtContentFolder(dir)), levelCount(countShippedLevels(dir)), outer_(held) {
+    held = this;
+}
+
+HeldContentFolder::~HeldContentFolder() {
+    held = outer_;
+}
+
 std::string checkContentFolder(const std::string& dir) {
+    if (const HeldContentFolder* h = heldFolder(dir)) return h->problem;
+    return lookAtContentFolder(dir);
+}
+
+int shippedLevelCount(const std::string& dir) {
+    if (const HeldContentFolder* h = heldFolder(dir)) return h->levelCount;
+    return countShippedLevels(dir);
+}
+
+namespace {
+std::string lookAtContentFolder(const std::string& dir) {
     if (dir.empty())
         return "no content folder is known (the program's own path cannot be read); give one with --content DIR";
     if (!isDirectory(dir)) return "content folder " + dir + " does not exist";
@@ -64,7 +96,6 @@ std::string checkContentFolder(const std::string& dir) {
     return missing.empty() ? std::string() : "content folder " + dir + " is damaged: missing " + missing;
 }
 
-namespace {
 // The levels numbered 01 to 99 present in `levelsDir` as regular files, by one look at the
 // folder; nothing when the folder cannot be listed.
 std::optional<std::bitset<kMaxLevels + 1>> listedLevels(const std::string& levelsDir) {
@@ -83,9 +114,8 @@ std::optional<std::bitset<kMaxLevels + 1>> listedLevels(const std::string& level
     if (ec) return std::nullopt;
     return present;
 }
-}  // namespace
 
-int shippedLevelCount(const std::string& dir) {
+int countShippedLevels(const std::string& dir) {
     // Asked at every game start (each replay of a check run): one listing of the folder instead
     // of a question per file, unless the folder cannot be listed.
     const std::optional<std::bitset<kMaxLevels + 1>> listed = listedLevels(dir + "/levels");
@@ -96,6 +126,7 @@ int shippedLevelCount(const std::string& dir) {
     while (n < kMaxLevels && present(n + 1)) ++n;
     return n;
 }
+}  // namespace
 
 std::string picturesFolder(const std::string& dir) {
     return dir + "/pictures";

@@ -29,6 +29,25 @@ std::string checkContentFolder(const std::string& dir);
 // Levels ship as consecutive files levels/01.json, 02.json, ...; the first gap ends the list.
 int shippedLevelCount(const std::string& dir);
 
+// While one lives, the content folder `dir` is taken as unchanging: its check and its level
+// count are made once, when it is made, and answered from memory at every game start after that
+// (a check run starts the game once per level over the same folder). Other folders are looked
+// at as always; when one is made while another lives, the newer one holds until it ends.
+class HeldContentFolder {
+public:
+    explicit HeldContentFolder(std::string dir);
+    ~HeldContentFolder();
+    HeldContentFolder(const HeldContentFolder&) = delete;
+    HeldContentFolder& operator=(const HeldContentFolder&) = delete;
+
+    const std::string dir;
+    const std::string problem;
+    const int levelCount;
+
+private:
+    const HeldContentFolder* outer_;
+};
+
 std::string picturesFolder(const std::string& dir);
 std::string configFile(const std::string& dir);
 std::string fontFile(const std::string& dir);

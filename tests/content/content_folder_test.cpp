@@ -137,4 +137,33 @@ TEST_F(ContentFolders, OnlyRegularFilesNamedWithTwoDigitsCountAsLevels) {
     EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 2);
 }
 
+// A held folder is looked at once: changes to it meanwhile are seen only once the hold ends, and
+// other folders are looked at as always; an inner hold gives way to the outer one again.
+TEST_F(ContentFolders, AHeldFolderIsLookedAtOnceAndOthersAsAlways) {
+    const fs::path dir = content("held");
+    const fs::path other = content("other");
+    touch(dir / "levels/02.json");
+    {
+        const sanshi::HeldContentFolder hold(dir.string());
+        EXPECT_EQ(hold.levelCount, 2);
+        EXPECT_EQ(hold.problem, "");
+        touch(dir / "levels/03.json");
+        fs::remove(dir / "config.json");
+        EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 2);
+        EXPECT_EQ(sanshi::checkContentFolder(dir.string()), "");
+        touch(other / "levels/02.json");
+        EXPECT_EQ(sanshi::shippedLevelCount(other.string()), 2) << "another folder is not held";
+        {
+            const sanshi::HeldContentFolder inner(other.string());
+            fs::remove(other / "levels/02.json");
+            EXPECT_EQ(sanshi::shippedLevelCount(other.string()), 2);
+            EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 3) << "only the newest hold answers";
+        }
+        EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 2) << "the outer hold is back";
+        EXPECT_EQ(sanshi::shippedLevelCount(other.string()), 1);
+    }
+    EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 3);
+    EXPECT_NE(sanshi::checkContentFolder(dir.string()).find("config.json"), std::string::npos);
+}
+
 }  // namespace
