@@ -140,6 +140,20 @@ int run(Options& o) {
     return 0;
 }
 
+// Removes `dir` and everything under it, looking at each folder once; a link is removed, never
+// followed.
+void removeTree(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::error_code typeError;
+        if (entry.is_directory(typeError) && !entry.is_symlink(typeError))
+            removeTree(entry.path());
+        else
+            std::filesystem::remove(entry.path(), ec);
+    }
+    std::filesystem::remove(dir, ec);
+}
+
 // A fresh data folder for one level's run, gone again when the run is over, so every level
 // starts as on a new install and nothing touches a real profile.
 class ScratchData {
@@ -147,9 +161,9 @@ public:
     ScratchData(const char* what, int level)
         : dir_(std::filesystem::temp_directory_path() /
                ("sanshi-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(level))) {
-        std::filesystem::remove_all(dir_);
+        removeTree(dir_);
     }
-    ~ScratchData() { std::filesystem::remove_all(dir_); }
+    ~ScratchData() { removeTree(dir_); }
     ScratchData(const ScratchData&) = delete;
     ScratchData& operator=(const ScratchData&) = delete;
     std::string path() const { return dir_.string(); }

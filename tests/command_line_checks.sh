@@ -49,6 +49,11 @@ expect 1 "^sanshi-headless: content folder $scratch/no-levels is damaged: missin
 SANSHI_CONTENT=$scratch/no-levels expect 1 "content folder $scratch/no-levels is damaged" "$headless" run --scene 2
 expect 1 "^sanshi-headless: there is no scene 99 " "$headless" run --scene 99
 expect 1 "^sanshi-headless: content folder .* has no level 99 " "$headless" verify --level 99
+# A check run leaves nothing of its levels' data folders behind.
+mkdir -p "$scratch/tmp"
+TMPDIR="$scratch/tmp" expect 0 '^1 passed, 0 failed$' "$headless" verify --level 2
+[ -z "$(ls -A "$scratch/tmp")" ] && { echo "ok: verify leaves no data folder"; passes=$((passes + 1)); } ||
+  { echo "FAILED: verify left $(ls -A "$scratch/tmp")"; failures=$((failures + 1)); }
 # The game itself still opens, on level select, with the reason in its log.
 ASAN_OPTIONS=detect_leaks=0 expect 0 "content folder $scratch/no-levels is damaged: .*; opening level select" \
   "$sanshi" --content "$scratch/no-levels" --mute --data-dir "$scratch/data" --screenshot "$scratch/shot.png" --frames 5
