@@ -50,11 +50,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 }
 
 SaveText ReadSave(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return {ReadState::Missing, {}};
     auto text = eng::files::readAtMost(path, kMaxSaveBytes + 1);
-    if (!text) return {ReadState::Unreadable, {}};
+    if (!text) {
+        // Only a file that could not be read is asked after: missing, or there and unreadable.
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        return {status.type() == std::filesystem::file_type::not_found ? ReadState::Missing : ReadState::Unreadable, {}};
+    }
     if (text->size() > kMaxSaveBytes) return {ReadState::TooLong, {}};
     return {ReadState::Read, std::string(StripBom(*text))};
 }
