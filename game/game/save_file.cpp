@@ -55,7 +55,8 @@ SaveText ReadSave(const std::string& path) {
         // Only a file that could not be read is asked after: missing, or there and unreadable.
         std::error_code ec;
         const auto status = std::filesystem::status(path, ec);
-        return {status.type() == std::filesystem::file_type::not_found ? ReadState::Missing : ReadState::Unreadable, {}};
+        return {status.type() == std::filesystem::file_type::not_found ? ReadState::Missing : ReadState::Unreadable,
+                {}};
     }
     if (text->size() > kMaxSaveBytes) return {ReadState::TooLong, {}};
     return {ReadState::Read, std::string(StripBom(*text))};

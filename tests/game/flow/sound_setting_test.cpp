@@ -141,12 +141,8 @@ TEST(SoundSettingFile, GameStartRemovesTheLeftoversOfEverySaveFileAndKeepsOtherF
         std::string name;
         bool leftover;
     } files[] = {
-        {"data.da.tmp12345", true},
-        {"data.er.tmp777", true},
-        {std::string(sanshi::sound::kFileName) + ".tmp4", true},
-        {"data.da.tm", false},
-        {"notes.tmp1", false},
-        {"xdata.da.tmp1", false},
+        {"data.da.tmp12345", true}, {"data.er.tmp777", true}, {std::string(sanshi::sound::kFileName) + ".tmp4", true},
+        {"data.da.tm", false},      {"notes.tmp1", false},    {"xdata.da.tmp1", false},
     };
     for (const auto& file : files) data.write(file.name, "1");
     GameRun run(data);
