@@ -5,6 +5,10 @@
 #   bash tools/compare_screenshots.sh OLD_SANSHI NEW_SANSHI [WxH]
 set -uo pipefail
 old=$1 new=$2 size=${3:-540x960}
+command -v compare >/dev/null || {
+  echo "compare_screenshots: needs ImageMagick's compare (apt-get install imagemagick)" >&2
+  exit 2
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
