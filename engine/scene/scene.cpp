@@ -50,12 +50,15 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
+    const bool leftUi = parent_ && parent_->ui_;
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     changed_ = ++scenedetail::transformClock;
-    noteUiChange();
+    // Put into a UI tree, it and all below it are UI from now on.
+    if (parent_ && parent_->uiTree_) markUiTree();
     if (ui_ && parent_) parent_->markUi();
+    if (ui_ || leftUi) noteUiChange();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -71,6 +74,13 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     }
 }
 
+void Transform::markUiTree() {
+    markUi();
+    if (uiTree_) return;
+    uiTree_ = true;
+    for (Transform* c : children_) c->markUiTree();
+}
+
 Transform* Transform::find(std::string_view name) const {
     for (Transform* c : children_)
         if (c->owner_.name() == name) return c;
@@ -82,7 +92,7 @@ void Transform::setAsLastSibling() {
     auto& sib = parent_->children_;
     std::erase(sib, this);
     sib.push_back(this);
-    noteUiChange();
+    if (ui_) noteUiChange();
 }
 
 size_t Transform::siblingIndex() const {

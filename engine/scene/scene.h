@@ -46,9 +46,10 @@ template <class T>
 T* componentCast(Component* c);
 
 // Counts the changes that may move, show, hide or reorder UI rectangles: a transform of the UI
-// changed (see Transform::markUi), the tree changed, an object or component was switched on or
-// off, components were added, made or destroyed. The UI lays itself out and hit-tests the
-// pointer again only when the count moved. One count for every world: a change in one only
+// changed (see Transform::markUi), the tree changed under or above a canvas, an object that
+// places UI or a component on one was switched on or off, added, made or destroyed. Changes of
+// objects that place no UI (the world's blocks, the character) do not count. The UI lays itself
+// out and hit-tests the pointer again only when the count moved. One count for every world: a change in one only
 // costs the others a new layout.
 namespace scenedetail {
 inline std::uint64_t uiChanges = 1;
@@ -111,6 +112,10 @@ public:
         for (Transform* t = this; t && !t->ui_; t = t->parent_) t->ui_ = true;
     }
     bool placesUi() const { return ui_; }
+    // This transform and all below it lie in a UI tree (a canvas and what is under it): they
+    // place UI (markUi), and so does whatever is put under them later, from the moment it is.
+    void markUiTree();
+    bool inUiTree() const { return uiTree_; }
     // The latest change of the local values or the parent of this transform or any above it,
     // on a clock that only goes forward (transformClock()): a pose taken at clock value T is
     // still right while this is at most T.
@@ -140,6 +145,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool ui_ = false;
+    bool uiTree_ = false;  // everything below is uiTree_ as well
     std::uint64_t changed_ = 0;  // on transformClock
 };
 
@@ -261,6 +267,11 @@ struct Prefab {
     std::string name;
     std::function<void(GameObject& root)> build;
 };
+
+// A change of this object counts as a UI change when it places UI.
+inline void noteUiChangeOf(const GameObject& obj) {
+    if (obj.transform().placesUi()) noteUiChange();
+}
 
 // ---- template definitions ----
 

@@ -135,8 +135,9 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
     objects_.push_back(std::move(obj));
+    // Put under a UI tree, setting the parent counts the change; a new object elsewhere has
+    // nothing the UI shows.
     if (parent) raw->transform().setParent(parent, false);
-    noteUiChange();
     return raw;
 }
 
@@ -145,7 +146,7 @@ void World::registerComponent(Component& c) {
     components_.push_back(&c);
     unstarted_.push_back(&c);
     updating_.push_back(&c);
-    noteUiChange();
+    noteUiChangeOf(c.gameObject());
     if (batchDepth_ > 0) return;  // the batch runs the creation hooks when it ends
     if (c.gameObject().activeInHierarchy()) createComponent(c);
 }
@@ -186,7 +187,7 @@ GameObject* World::instantiate(const Prefab& prefab, Transform* parent) {
 void World::createComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
-    noteUiChange();
+    noteUiChangeOf(c.gameObject());
     c.gameObject().created_ = true;
     callHook(c, "onCreate", [&] { c.onCreate(); });
     refreshEnabled(c);
@@ -196,7 +197,7 @@ void World::refreshEnabled(Component& c) {
     bool should = c.created_ && c.enabled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy();
     if (should == c.enabledReported_) return;
     c.enabledReported_ = should;
-    noteUiChange();
+    noteUiChangeOf(c.gameObject());
     if (should)
         callHook(c, "onEnable", [&] { c.onEnable(); });
     else
@@ -205,7 +206,7 @@ void World::refreshEnabled(Component& c) {
 
 void World::setActive(GameObject& obj, bool on) {
     if (obj.activeSelf_ == on) return;
-    noteUiChange();
+    noteUiChangeOf(obj);
     bool was = obj.activeInHierarchy();
     obj.activeSelf_ = on;
     bool now = obj.activeInHierarchy();
@@ -255,7 +256,7 @@ void World::sendTrigger(GameObject& obj, Collider& other, bool enter) {
 void World::setEnabled(Component& c, bool on) {
     if (c.enabled_ == on) return;
     c.enabled_ = on;
-    noteUiChange();
+    noteUiChangeOf(c.gameObject());
     if (c.created_) refreshEnabled(c);
 }
 
@@ -424,7 +425,9 @@ void collectTree(GameObject& obj, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::destroyTreeNow(GameObject& root) {
-    noteUiChange();
+    // Whatever below places UI, so does the root (the mark goes up to the top).
+    const bool ui = root.transform().placesUi();
+    if (ui) noteUiChange();
     std::vector<GameObject*> tree;
     collectTree(root, tree);
     for (GameObject* o : tree) o->destroyPending_ = true;
@@ -460,11 +463,12 @@ void World::destroyTreeNow(GameObject& root) {
         o->transform().parent_ = nullptr;
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->dying_; });
-    noteUiChange();  // again: a destruction hook may have laid out or hit-tested the dying tree
+    if (ui) noteUiChange();  // again: a destruction hook may have laid out or hit-tested the dying tree
 }
 
 void World::destroyComponentNow(Component& c) {
-    noteUiChange();
+    const bool ui = c.gameObject().transform().placesUi();
+    if (ui) noteUiChange();
     c.destroyPending_ = true;
     refreshEnabled(c);
     stopRoutinesOf(c);
@@ -477,7 +481,7 @@ void World::destroyComponentNow(Component& c) {
     componentsRemoved();
     auto& list = c.gameObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    noteUiChange();
+    if (ui) noteUiChange();
 }
 
 void World::runDestruction() {

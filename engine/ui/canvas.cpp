@@ -29,6 +29,9 @@ float Canvas::scaleFactor() const { return scaleFactorFor(screenSize()); }
 RectTransform& Canvas::rectTransform() { return rectTransformOf(gameObject()); }
 
 void Canvas::onCreate() {
+    // From now on the canvas, what is under it and what is above it place UI.
+    transform().markUiTree();
+    noteUiChange();
     world().system<EventSystem>().registerCanvas(this);
     fitToScreen();
 }

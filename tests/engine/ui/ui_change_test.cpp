@@ -1,6 +1,7 @@
 // Layout and pointer hits are kept between frames while the UI does not change: every kind of
 // change made after a first answer must show in the next one.
 #include <functional>
+#include <string>
 
 #include "engine/ui/ui_fixture.h"
 
@@ -121,4 +122,85 @@ TEST(UiChanges, TheLayoutStandsUntilSomethingChangesAndFollowsTheScreen) {
     EXPECT_NEAR(edge->screenRect().center().x, 405, 1e-3f);
     EXPECT_TRUE(s.over({270, 480}));
     EXPECT_FALSE(s.over({540, 960}));
+}
+
+TEST(UiChanges, ChangesOutsideTheUiLeaveTheLayoutStanding) {
+    Screen s;
+    ASSERT_TRUE(s.ui.events().laidOut());
+    // A world object beside the UI: made, given parts, switched, moved, destroyed.
+    eng::GameObject* block = s.ui.world.createObject("Block");
+    eng::GameObject* part = s.ui.world.createObject("Part", &block->transform());
+    auto* img = part->addComponent<eng::Image>();  // a UI part outside any canvas shows nothing
+    s.ui.frames(1);
+    block->setActive(false);
+    block->setActive(true);
+    img->setEnabled(false);
+    block->transform().setLocalPosition({3, 0, 0});
+    part->transform().setAsLastSibling();
+    EXPECT_TRUE(s.ui.events().laidOut()) << "nothing of the UI changed";
+    s.ui.world.destroy(part);
+    s.ui.frames(1);  // the destruction comes after the frame's layout
+    EXPECT_TRUE(s.ui.events().laidOut()) << "nothing of the UI was destroyed";
+    EXPECT_TRUE(s.over(kCentre));
+    // Moved under the canvas, the same kind of object is UI at once, and so is what it holds.
+    eng::GameObject* holder = s.ui.world.createObject("Holder");
+    eng::GameObject* inner = s.ui.world.createObject("Inner", &holder->transform());
+    inner->addComponent<eng::RectTransform>()->setSizeDelta({200, 100});
+    inner->addComponent<eng::Image>();
+    inner->setActive(false);
+    holder->transform().setParent(&s.ui.canvas->transform(), false);
+    holder->transform().setLocalPosition({300, 0, 0});
+    EXPECT_FALSE(s.ui.events().laidOut());
+    s.ui.frames(1);
+    EXPECT_FALSE(s.over(kAside)) << "the inner image is off";
+    inner->setActive(true);
+    EXPECT_TRUE(s.over(kAside)) << "switched on after the last hit test";
+    EXPECT_FALSE(s.ui.events().laidOut());
+}
+
+TEST(UiChanges, WhatIsPutIntoTheUiCountsBeforeAnyLayoutSawIt) {
+    // Each change is made after a hit test that has not walked the new object yet.
+    struct Case {
+        const char* what;
+        std::function<void(Screen&, eng::GameObject&)> change;
+    } cases[] = {
+        {"switched on", [](Screen&, eng::GameObject& o) { o.setActive(true); }},
+        {"its image enabled", [](Screen&, eng::GameObject& o) { o.getComponent<eng::Image>()->setEnabled(true); }},
+        {"given its image", [](Screen&, eng::GameObject& o) { o.addComponent<eng::Image>(); }},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        eng::GameObject* o = s.ui.world.createObject("New", &s.ui.canvas->transform());
+        auto* rt = o->addComponent<eng::RectTransform>();
+        rt->setSizeDelta({200, 100});
+        rt->setAnchoredPosition({300, 0});
+        if (std::string(c.what) == "switched on") {
+            o->addComponent<eng::Image>();
+            o->setActive(false);
+        } else if (std::string(c.what) == "its image enabled") {
+            o->addComponent<eng::Image>()->setEnabled(false);
+        }
+        ASSERT_FALSE(s.over(kAside)) << c.what;
+        c.change(s, *o);
+        EXPECT_TRUE(s.over(kAside)) << c.what;
+        s.ui.frames(1);
+        EXPECT_TRUE(s.over(kAside)) << c.what << " (next frame)";
+    }
+}
+
+TEST(UiChanges, ACanvasMadeOnAnObjectWithChildrenTakesThemIntoTheUi) {
+    UiWorld ui;
+    ui.frames(1);
+    eng::GameObject* root = ui.world.createObject("Overlay");
+    eng::GameObject* child = ui.world.createObject("Cover", &root->transform());
+    auto* rt = child->addComponent<eng::RectTransform>();
+    rt->setSizeDelta({200, 100});
+    child->addComponent<eng::Image>();
+    ui.frames(1);
+    EXPECT_FALSE(ui.events().isPointerOverUI(kCentre)) << "no canvas above it yet";
+    root->addComponent<eng::Canvas>();
+    ui.frames(1);
+    EXPECT_TRUE(ui.events().isPointerOverUI(kCentre));
+    child->setActive(false);
+    EXPECT_FALSE(ui.events().isPointerOverUI(kCentre));
 }
