@@ -2,6 +2,7 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace eng {
 
@@ -9,6 +10,7 @@ void Physics::add(Collider& c) {
     if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
     c.id_ = nextId_++;
     colliders_.push_back(&c);
+    collidersChanged();
     gridValid_ = false;
     contactsValid_ = false;
 }
@@ -20,6 +22,7 @@ void Physics::remove(Collider& c) {
     c.contactsStale_ = false;
     std::erase(colliders_, &c);
     c.physics_ = nullptr;
+    collidersChanged();
     gridValid_ = false;
 }
 
@@ -59,7 +62,23 @@ const physicsdetail::CellGrid& Physics::grid() const {
     return grid_;
 }
 
+void Physics::shapeChangedOn(int layer) {
+    if (layer >= 0 && layer <= 31)
+        ++layerShapeChanges_[static_cast<size_t>(layer)];
+    else
+        collidersChanged();  // a layer no ray mask names: counted for all
+}
+
+Physics::RayState Physics::rayState(std::uint32_t layerMask) const {
+    // The sum of counts that only grow moves when any one of them does.
+    std::uint64_t shapes = 0;
+    for (std::uint32_t m = layerMask; m != 0; m &= m - 1)
+        shapes += layerShapeChanges_[static_cast<size_t>(std::countr_zero(m))];
+    return {colliderChanges_, shapes, activityChangeCount()};
+}
+
 void Physics::poseChanged(Collider& c) {
+    shapeChangedOn(c.gameObject().layer());
     if (!c.contactsStale_) {
         c.contactsStale_ = true;
         staleContacts_.push_back(&c);
@@ -112,6 +131,11 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
                                            std::uint32_t layerMask) const {
     const Vec3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || !(maxDistance >= 0)) return std::nullopt;
+    const RayState state = rayState(layerMask);
+    for (const KeptRay& k : keptRays_)
+        if (k.valid && k.state == state && k.origin == origin && k.direction == dir && k.maxDistance == maxDistance &&
+            k.layerMask == layerMask)
+            return k.hit;
     std::optional<RaycastHit> best;
     auto test = [&](size_t i) { rayTest(*colliders_[i], origin, dir, maxDistance, layerMask, best); };
     const physicsdetail::CellGrid& g = grid();
@@ -122,6 +146,8 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
             if (!loose_[i]) test(i);
         },
         [&] { return best ? best->distance : maxDistance; });
+    keptRays_[nextKeptRay_] = {origin, dir, maxDistance, layerMask, state, best, true};
+    nextKeptRay_ = (nextKeptRay_ + 1) % keptRays_.size();
     return best;
 }
 

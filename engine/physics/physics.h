@@ -24,6 +24,7 @@
 // colliders follow at once) -> trigger entry/exit. Path agents move after that (engine/nav).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -196,7 +197,10 @@ public:
     explicit Physics(World& world) : world_(world) {}
 
     // Nearest hit along the ray within maxDistance against colliders whose object's layer is in
-    // layerMask. The direction need not be unit length; a zero direction hits nothing.
+    // layerMask. The direction need not be unit length; a zero direction hits nothing. The last
+    // few answers are kept: the same ray asked again while no collider of its layers moved or
+    // changed and nothing was switched anywhere (activityChangeCount) gets the kept answer, as
+    // the pointer's ray of a still camera does every frame.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       std::uint32_t layerMask = kAllLayers) const;
@@ -281,6 +285,29 @@ private:
     template <class F>
     void visitLoose(F&& f) const;
     std::uint64_t nextId_ = 1;
+
+    // What a ray's answer rests on besides the ray: the colliders there are, the shapes on its
+    // layers, and whether each takes part.
+    struct RayState {
+        std::uint64_t colliders = 0, shapes = 0, activity = 0;
+        bool operator==(const RayState&) const = default;
+    };
+    RayState rayState(std::uint32_t layerMask) const;
+    // A collider came or went, or the shape of one on `layer` changed.
+    void collidersChanged() { ++colliderChanges_; }
+    void shapeChangedOn(int layer);
+    std::uint64_t colliderChanges_ = 0;
+    std::array<std::uint64_t, 32> layerShapeChanges_{};
+    struct KeptRay {
+        Vec3 origin, direction;
+        float maxDistance = 0;
+        std::uint32_t layerMask = 0;
+        RayState state;
+        std::optional<RaycastHit> hit;
+        bool valid = false;
+    };
+    mutable std::array<KeptRay, 2> keptRays_{};
+    mutable size_t nextKeptRay_ = 0;
 };
 
 // Shape tests shared by the physics step and the tests.

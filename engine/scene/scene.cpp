@@ -51,6 +51,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     const bool leftUi = parent_ && parent_->ui_;
+    noteActivityChange();  // what is active below may change with the parent
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

@@ -54,9 +54,18 @@ T* componentCast(Component* c);
 namespace scenedetail {
 inline std::uint64_t uiChanges = 1;
 inline std::uint64_t transformClock = 0;  // counts changes of every transform's local values
+inline std::uint64_t activityChanges = 1;
 }
 inline std::uint64_t uiChangeCount() { return scenedetail::uiChanges; }
 inline void noteUiChange() { ++scenedetail::uiChanges; }
+
+// Counts the changes that may make a component take part or stop taking part in what the
+// systems answer, anywhere: an object switched on or off, a component enabled, disabled, made
+// or marked for destruction, a parent changed, a layer changed. Noted before the change shows,
+// so that an answer kept under an older count is never given after it. Queries keep their
+// answers while it and their own state stand still.
+inline std::uint64_t activityChangeCount() { return scenedetail::activityChanges; }
+inline void noteActivityChange() { ++scenedetail::activityChanges; }
 
 class Transform {
 public:
@@ -164,7 +173,10 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l != layer_) noteActivityChange();
+        layer_ = l;
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;

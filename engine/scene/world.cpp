@@ -186,6 +186,7 @@ GameObject* World::instantiate(const Prefab& prefab, Transform* parent) {
 
 void World::createComponent(Component& c) {
     if (c.created_) return;
+    noteActivityChange();
     c.created_ = true;
     noteUiChangeOf(c.gameObject());
     c.gameObject().created_ = true;
@@ -196,6 +197,7 @@ void World::createComponent(Component& c) {
 void World::refreshEnabled(Component& c) {
     bool should = c.created_ && c.enabled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy();
     if (should == c.enabledReported_) return;
+    noteActivityChange();
     c.enabledReported_ = should;
     noteUiChangeOf(c.gameObject());
     if (should)
@@ -207,6 +209,7 @@ void World::refreshEnabled(Component& c) {
 void World::setActive(GameObject& obj, bool on) {
     if (obj.activeSelf_ == on) return;
     noteUiChangeOf(obj);
+    noteActivityChange();
     bool was = obj.activeInHierarchy();
     obj.activeSelf_ = on;
     bool now = obj.activeInHierarchy();
@@ -255,6 +258,7 @@ void World::sendTrigger(GameObject& obj, Collider& other, bool enter) {
 
 void World::setEnabled(Component& c, bool on) {
     if (c.enabled_ == on) return;
+    noteActivityChange();
     c.enabled_ = on;
     noteUiChangeOf(c.gameObject());
     if (c.created_) refreshEnabled(c);
@@ -262,6 +266,7 @@ void World::setEnabled(Component& c, bool on) {
 
 void World::destroy(GameObject* obj) {
     if (!obj || !obj->alive() || obj->destroyPending_) return;
+    noteActivityChange();
     obj->destroyPending_ = true;
     destroyQueue_.push_back(obj);
 }
@@ -430,6 +435,7 @@ void World::destroyTreeNow(GameObject& root) {
     if (ui) noteUiChange();
     std::vector<GameObject*> tree;
     collectTree(root, tree);
+    noteActivityChange();
     for (GameObject* o : tree) o->destroyPending_ = true;
     // Disable hooks first (for what was enabled), then routines end, then destruction hooks.
     for (GameObject* o : tree)
@@ -469,6 +475,7 @@ void World::destroyTreeNow(GameObject& root) {
 void World::destroyComponentNow(Component& c) {
     const bool ui = c.gameObject().transform().placesUi();
     if (ui) noteUiChange();
+    noteActivityChange();
     c.destroyPending_ = true;
     refreshEnabled(c);
     stopRoutinesOf(c);

@@ -211,3 +211,86 @@ TEST_F(PhysicsRay, DestroyedCollidersLeaveTheQueries) {
 }
 
 }  // namespace
+
+// A ray asked again gets its kept answer only while nothing it rests on changed: each change made
+// after the same ray was answered twice shows in the next answer.
+TEST_F(PhysicsRay, AKeptAnswerGivesWayToEveryChangeOfWhatItRestsOn) {
+    struct Scene {
+        eng::World world;
+        GameObject* holder = nullptr;
+        GameObject* first = nullptr;  // hit first, under holder
+        GameObject* second = nullptr;  // behind it
+        GameObject* block(Vec3 pos, const char* layer = "Block") {
+            GameObject* o = world.createObject("block");
+            o->transform().setPosition(pos);
+            o->setLayer(eng::Layers::nameToLayer(layer));
+            o->addComponent<BoxCollider>()->size = {3, 3, 3};
+            return o;
+        }
+        BoxCollider& firstCollider() { return *first->getComponent<BoxCollider>(); }
+        void sync() { world.system<eng::Physics>().syncTransforms(); }
+        GameObject* hit() {
+            auto h = world.system<eng::Physics>().raycast({-9, 0, 0}, {1, 0, 0}, 100,
+                                                          1u << eng::Layers::nameToLayer("Block"));
+            return h ? &h->collider->gameObject() : nullptr;
+        }
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Scene&);
+        enum { Second, Nearer, First } next;  // what the ray hits after the change
+    } cases[] = {
+        {"switched off", [](Scene& s) { s.first->setActive(false); }, Case::Second},
+        {"its parent switched off", [](Scene& s) { s.holder->setActive(false); }, Case::Second},
+        {"moved under a switched-off parent",
+         [](Scene& s) {
+             GameObject* off = s.world.createObject("off");
+             off->setActive(false);
+             s.first->transform().setParent(&off->transform(), true);
+         },
+         Case::Second},
+        {"its collider disabled", [](Scene& s) { s.firstCollider().setEnabled(false); }, Case::Second},
+        {"put on a layer the ray skips", [](Scene& s) { s.first->setLayer(eng::Layers::nameToLayer("Tree")); },
+         Case::Second},
+        {"marked for destruction", [](Scene& s) { s.world.destroy(s.first); }, Case::Second},
+        {"made a trigger", [](Scene& s) { s.firstCollider().isTrigger = true; }, Case::Second},
+        {"its box moved off the ray by its centre", [](Scene& s) { s.firstCollider().center = {0, 2.5f, 0}; },
+         Case::Second},
+        {"moved away and synced",
+         [](Scene& s) {
+             s.first->transform().setPosition({3, 9, 0});
+             s.sync();
+         },
+         Case::Second},
+        {"a nearer block made", [](Scene& s) { s.block({-3, 0, 0}); }, Case::Nearer},
+        {"a nearer block moved in and synced",
+         [](Scene& s) {
+             GameObject* b = s.block({-3, 9, 0});
+             s.sync();
+             s.hit();
+             b->transform().setPosition({-3, 0, 0});
+             s.sync();
+         },
+         Case::Nearer},
+        {"moved away, not yet synced", [](Scene& s) { s.first->transform().setPosition({3, 9, 0}); }, Case::First},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.holder = s.world.createObject("holder");
+        s.first = s.block({3, 0, 0});
+        s.first->transform().setParent(&s.holder->transform(), true);
+        s.second = s.block({9, 0, 0});
+        ASSERT_EQ(s.hit(), s.first) << c.what;
+        ASSERT_EQ(s.hit(), s.first) << c.what << " (asked again)";
+        c.change(s);
+        GameObject* now = s.hit();
+        GameObject* expected = c.next == Case::First ? s.first : c.next == Case::Second ? s.second : nullptr;
+        if (c.next == Case::Nearer) {
+            ASSERT_NE(now, nullptr) << c.what;
+            EXPECT_EQ(now->transform().position().x, -3) << c.what;
+        } else {
+            EXPECT_EQ(now, expected) << c.what;
+        }
+        EXPECT_EQ(s.hit(), now) << c.what << " (asked again after)";
+    }
+}
