@@ -28,17 +28,21 @@ constexpr const char* kUsage =
     "\n"
     "  run [--scene N] [--frames F] [--dt SECONDS] [--data-dir DIR]\n"
     "                 step build index N (0 start, 1 level select, n + 1 level n) for F frames\n"
-    "  verify [--level N] [--touch] [--dt SECONDS]\n"
+    "  verify [--level N] [--touch] [--dt SECONDS] [--data-on-disk]\n"
     "                 replay every level's recorded solution (or level N's), by mouse or touch,\n"
     "                 every frame SECONDS long (up to the clock's cap of 1/3 s)\n"
-    "  soak [--seconds S] [--seed N] [--touch] [--dt SECONDS]\n"
+    "  soak [--seconds S] [--seed N] [--touch] [--dt SECONDS] [--data-on-disk]\n"
     "                 random taps, view turns and returns and Escape presses on every level, with\n"
     "                 checks after every quiet spell\n"
-    "  solve [--level N] [--print] [--max-states N]\n"
+    "  solve [--level N] [--print] [--max-states N] [--data-on-disk]\n"
     "                 search every level's actions (taps, view buttons) through the real game for\n"
     "                 its shortest solution; fails a level with no solution, a solution shorter\n"
     "                 than its par, or one of view presses alone; --print writes each shortest\n"
     "                 solution in the solution file's format\n"
+    "\n"
+    "verify, soak and solve play each level on a new install's data folder held in memory, so\n"
+    "nothing is written to disk; with --data-on-disk each is a real folder under $TMPDIR instead\n"
+    "(removed after), and the game's saves go through the disk as they do in play.\n"
     "\n"
     "Every command also takes --content DIR: the folder of levels, pictures, settings, sounds\n"
     "and the font (default: SANSHI_CONTENT, else ../share/sanshi beside the program, else the\n"
@@ -58,6 +62,7 @@ struct Options {
     float dt = 1.0f / 60.0f, seconds = 60;
     std::uint32_t seed = 1;
     bool print = false;
+    bool dataOnDisk = false;  // the checks' data folders as real files instead of in memory
     int maxStates = sanshi::SolveOptions{}.maxStates;
 };
 
@@ -76,6 +81,10 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
         }
         if (a == "--touch" && (verify || soak)) {
             o.start.touch = true;
+            continue;
+        }
+        if (a == "--data-on-disk" && (verify || soak || solve)) {
+            o.dataOnDisk = true;
             continue;
         }
         if (a == "--print" && solve) {
@@ -155,21 +164,26 @@ void removeTree(const std::filesystem::path& dir) {
 }
 
 // A fresh data folder for one level's run, gone again when the run is over, so every level
-// starts as on a new install and nothing touches a real profile.
-class ScratchData {
+// starts as on a new install and nothing touches a real profile. It is held in memory unless the
+// run asks for real files: the game saves as always, only nothing reaches the disk.
+class LevelData {
 public:
-    ScratchData(const char* what, int level)
-        : dir_(std::filesystem::temp_directory_path() /
-               ("sanshi-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(level))) {
-        removeTree(dir_);
+    LevelData(const std::filesystem::path& dir, bool onDisk) : dir_(dir) {
+        if (onDisk)
+            removeTree(dir_);
+        else
+            memory_.emplace(dir_.string());
     }
-    ~ScratchData() { removeTree(dir_); }
-    ScratchData(const ScratchData&) = delete;
-    ScratchData& operator=(const ScratchData&) = delete;
+    ~LevelData() {
+        if (!memory_) removeTree(dir_);
+    }
+    LevelData(const LevelData&) = delete;
+    LevelData& operator=(const LevelData&) = delete;
     std::string path() const { return dir_.string(); }
 
 private:
     std::filesystem::path dir_;
+    std::optional<eng::files::MemoryFolder> memory_;
 };
 
 // The checks print their own report; the game's log lines would drown it.
@@ -179,8 +193,9 @@ void quietGameStart(const std::string& contentDir) {
     sanshi::loadBuiltFont(contentDir);
 }
 
-// Runs `play` on every shipped level (or only on --level N), each in a fresh scratch data folder,
-// and ends on "N passed, N failed"; `play` prints its level's lines and says whether it passed.
+// Runs `play` on every shipped level (or only on --level N), each on a fresh data folder of its
+// own, and ends on "N passed, N failed"; `play` prints its level's lines and says whether it
+// passed.
 template <class Play>
 int forEachLevel(Options& o, const char* what, Play play) {
     quietGameStart(o.start.contentDir);
@@ -192,10 +207,14 @@ int forEachLevel(Options& o, const char* what, Play play) {
                      o.start.contentDir.c_str(), o.level, levels);
         return 1;
     }
+    // Named as on disk, under the temporary folder, also when held in memory: anything that
+    // missed the memory folder would show there, and never in a real profile.
+    const std::filesystem::path dataBase =
+        std::filesystem::temp_directory_path() / ("sanshi-" + std::string(what) + "-" + std::to_string(::getpid()));
     int passed = 0, failed = 0;
     for (int level = 1; level <= levels; ++level) {
         if (o.level > 0 && level != o.level) continue;
-        ScratchData data(what, level);
+        LevelData data(dataBase.string() + "-" + std::to_string(level), o.dataOnDisk);
         sanshi::StartOptions start = o.start;
         start.dataDir = data.path();
         (play(level, start) ? passed : failed)++;

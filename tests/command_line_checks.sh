@@ -42,6 +42,7 @@ expect 2 '^usage: sanshi-headless' "$headless"
 expect 2 '^usage: sanshi-headless' "$headless" play
 expect 2 '^usage: sanshi-headless' "$headless" verify --seed 3
 expect 2 '^usage: sanshi-headless' "$headless" run --frames ten
+expect 2 '^usage: sanshi-headless' "$headless" run --data-on-disk
 expect 1 "^sanshi-headless: content folder $scratch/missing does not exist$" \
   "$headless" verify --content "$scratch/missing"
 expect 1 "^sanshi-headless: content folder $scratch/no-levels is damaged: missing levels/01.json \(no level files\)$" \
@@ -49,11 +50,13 @@ expect 1 "^sanshi-headless: content folder $scratch/no-levels is damaged: missin
 SANSHI_CONTENT=$scratch/no-levels expect 1 "content folder $scratch/no-levels is damaged" "$headless" run --scene 2
 expect 1 "^sanshi-headless: there is no scene 99 " "$headless" run --scene 99
 expect 1 "^sanshi-headless: content folder .* has no level 99 " "$headless" verify --level 99
-# A check run leaves nothing of its levels' data folders behind.
+# A check run leaves nothing of its levels' data folders behind, held in memory or on disk.
 mkdir -p "$scratch/tmp"
-TMPDIR="$scratch/tmp" expect 0 '^1 passed, 0 failed$' "$headless" verify --level 2
-[ -z "$(ls -A "$scratch/tmp")" ] && { echo "ok: verify leaves no data folder"; passes=$((passes + 1)); } ||
-  { echo "FAILED: verify left $(ls -A "$scratch/tmp")"; failures=$((failures + 1)); }
+for where in "" --data-on-disk; do
+  TMPDIR="$scratch/tmp" expect 0 '^1 passed, 0 failed$' "$headless" verify --level 2 $where
+  [ -z "$(ls -A "$scratch/tmp")" ] && { echo "ok: verify $where leaves no data folder"; passes=$((passes + 1)); } ||
+    { echo "FAILED: verify $where left $(ls -A "$scratch/tmp")"; failures=$((failures + 1)); }
+done
 # The game itself still opens, on level select, with the reason in its log.
 ASAN_OPTIONS=detect_leaks=0 expect 0 "content folder $scratch/no-levels is damaged: .*; opening level select" \
   "$sanshi" --content "$scratch/no-levels" --mute --data-dir "$scratch/data" --screenshot "$scratch/shot.png" --frames 5

@@ -3,8 +3,8 @@
 # (game seconds per wall second), then the frame, view-turn and navigation benchmarks.
 #   tools/measure_headless.sh [BUILD_DIR] [CORE]
 # BUILD_DIR is a Release build configured with -DSANSHI_BENCH=ON (default build-rel); CORE is
-# the processor the runs are pinned to (default 1). The replays' data folders go to memory
-# (/dev/shm) when it is there: a save stays atomic and synced, only the disk's wait is gone.
+# the processor the runs are pinned to (default 1). The replays' data folders are held in memory
+# by the runner itself (its default; --data-on-disk would put them under $TMPDIR).
 set -euo pipefail
 build=${1:-build-rel}
 core=${2:-1}
@@ -13,23 +13,21 @@ headless="$build/app/sanshi-headless"
 bench="$build/bench/sanshi_bench"
 [ -x "$headless" ] || { echo "measure_headless: no $headless (build $build first)" >&2; exit 1; }
 content="$build/content"
-scratch=/dev/shm
-[ -d "$scratch" ] || scratch=${TMPDIR:-/tmp}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 # Game seconds of one verify run, from its own report.
-play=$(TMPDIR=$scratch taskset -c "$core" "$headless" verify --content "$content" |
+play=$(taskset -c "$core" "$headless" verify --content "$content" |
        sed -n 's/.*(\([0-9.]*\) s of play).*/\1/p' | awk '{s += $1} END {printf "%.1f", s}')
 walls=()
 for _ in $(seq "$runs"); do
   start=$(date +%s.%N)
-  TMPDIR=$scratch taskset -c "$core" "$headless" verify --content "$content" >/dev/null
+  taskset -c "$core" "$headless" verify --content "$content" >/dev/null
   end=$(date +%s.%N)
   walls+=("$(echo "$end - $start" | bc -l)")
 done
 median=$(printf '%s\n' "${walls[@]}" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
-printf 'verify: %s s of play in %.4f s (median of %d, data in %s, core %s): %.0fx real time\n' \
-  "$play" "$median" "$runs" "$scratch" "$core" "$(echo "$play / $median" | bc -l)"
+printf 'verify: %s s of play in %.4f s (median of %d, data in memory, core %s): %.0fx real time\n' \
+  "$play" "$median" "$runs" "$core" "$(echo "$play / $median" | bc -l)"
 
 if [ -x "$bench" ]; then
   taskset -c "$core" "$bench" --benchmark_filter='BM_PlayFrame|BM_ViewChangeAndReturn|BM_ProjectionStep|BM_Nav' \

@@ -1,17 +1,14 @@
 #include "engine/app/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace eng {
 
@@ -103,109 +100,6 @@ int App::randomRange(int lo, int hi) {
     std::uniform_int_distribution<int> d(lo, hi - 1);
     return d(rng_);
 }
-
-namespace files {
-
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-bool directoryExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
-bool createDirectory(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return directoryExists(path);
-}
-
-std::optional<std::string> readAllText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    // Room for the file as it stands (one byte more, to see its end), grown if it grows while
-    // read: a small file under a large limit costs its own size, not the limit's.
-    struct stat st {};
-    size_t room = maxBytes;
-    if (::fstat(fd, &st) == 0 && st.st_size >= 0) room = std::min(maxBytes, static_cast<size_t>(st.st_size) + 1);
-    std::string text(room, '\0');
-    size_t got = 0;
-    while (got < maxBytes) {
-        if (got == text.size()) text.resize(std::min(maxBytes, std::max<size_t>(text.size() * 2, 4096)));
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return text;
-}
-
-bool writeAllText(const std::string& path, const std::string& text) {
-    std::filesystem::path target(path);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    if (writeObserver()) writeObserver()(path);
-    return true;
-}
-
-bool remove(const std::string& path) {
-    std::error_code ec;
-    const bool removed = std::filesystem::remove(path, ec);
-    if (removed && writeObserver()) writeObserver()(path);
-    return removed;
-}
-
-std::function<void(const std::string&)>& writeObserver() {
-    static std::function<void(const std::string&)> observer;
-    return observer;
-}
-
-}  // namespace files
 
 namespace {
 std::string programOnPath(const std::string& name) {

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -67,10 +69,11 @@ private:
     std::mt19937 rng_{12345u};
 };
 
-// Files, all paths as given (UTF-8). Failures return false / nullopt; nothing throws.
+// Files, all paths as given (UTF-8). Failures return false / nullopt; nothing throws. While a
+// MemoryFolder is alive, every path at or under its root is answered from memory instead.
 namespace files {
-bool exists(const std::string& path);
-bool directoryExists(const std::string& path);
+bool exists(const std::string& path);           // a file (not a folder)
+bool directoryExists(const std::string& path);  // a folder
 bool createDirectory(const std::string& path);  // with parents
 std::optional<std::string> readAllText(const std::string& path);
 // At most `maxBytes` from the start of the file; nullopt when it cannot be opened or a read
@@ -79,11 +82,45 @@ std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes);
 // Replaces the file through a temporary file in the same folder, flushed to disk and renamed
 // over the old one: a crash leaves the old or the new contents, never a torn file.
 bool writeAllText(const std::string& path, const std::string& text);
+// A file, or a folder with nothing in it.
 bool remove(const std::string& path);
+
+// What is at a path, links followed. Other: something that is neither a file nor a folder, or
+// that cannot be told (a folder on the way that may not be looked into).
+enum class PathKind { Missing, File, Folder, Other };
+PathKind kind(const std::string& path);
+// The names of everything in a folder (files and folders, without the folder's path), sorted;
+// empty when it is not a folder or cannot be listed.
+std::vector<std::string> folderEntries(const std::string& folder);
+
 // Called with the path after every file written (writeAllText) or removed here; empty unless a
 // platform must carry writes further (the web build copies the data folder into the browser's
-// storage).
+// storage). Writes and removals in a MemoryFolder are not told: nothing there is meant to last.
 std::function<void(const std::string&)>& writeObserver();
+
+// A folder that lives in memory while this object does: the file functions above answer every
+// path at or under `root` from it and never touch the disk there, so a run can play the game on
+// a data folder of its own without writing a byte. Like a folder on disk, the root and its
+// subfolders exist once created (createDirectory); a file can only be written into a folder
+// that exists; a write replaces the whole text at once. Paths are compared as written after
+// lexical clean-up ("a//b/./c" is "a/b/c", links are not followed), so give the root in the
+// form the paths will take. Paths outside it are real files; when the object ends, so does what
+// it held. If two are alive over the same path, the later one answers. One thread at a time; a
+// forked process goes on with a copy of its own.
+class MemoryFolder {
+public:
+    explicit MemoryFolder(const std::string& root);
+    ~MemoryFolder();
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+    const std::string& root() const;
+
+    class Store;  // the folder's contents, in engine/app/memory_folder.h
+
+private:
+    std::unique_ptr<Store> store_;
+};
 }  // namespace files
 
 // The absolute path of the running program, so that an installed or moved program finds the

@@ -53,9 +53,7 @@ SaveText ReadSave(const std::string& path) {
     auto text = eng::files::readAtMost(path, kMaxSaveBytes + 1);
     if (!text) {
         // Only a file that could not be read is asked after: missing, or there and unreadable.
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        return {status.type() == std::filesystem::file_type::not_found ? ReadState::Missing : ReadState::Unreadable,
+        return {eng::files::kind(path) == eng::files::PathKind::Missing ? ReadState::Missing : ReadState::Unreadable,
                 {}};
     }
     if (text->size() > kMaxSaveBytes) return {ReadState::TooLong, {}};
@@ -83,16 +81,14 @@ void RemoveLeftovers(const std::string& file) {
 }
 
 void RemoveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names) {
-    namespace fs = std::filesystem;
     std::vector<std::string> prefixes;
     for (std::string_view name : names) prefixes.push_back(std::string(name) + ".tmp");
     auto leftover = [&](const std::string& entryName) {
         return std::any_of(prefixes.begin(), prefixes.end(),
                            [&](const std::string& prefix) { return entryName.starts_with(prefix); });
     };
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(folder), ec))
-        if (leftover(entry.path().filename().string())) fs::remove(entry.path(), ec);
+    for (const std::string& entryName : eng::files::folderEntries(folder))
+        if (leftover(entryName)) eng::files::remove((std::filesystem::path(folder) / entryName).string());
 }
 
 std::optional<EnergyRecord> ParseEnergyRecord(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/game/energy_rules.h"
 
@@ -83,6 +84,39 @@ TEST(SaveFile, ReadsAtMostAFewHundredBytesAndTellsMissingFromUnreadableFromTooLo
         EXPECT_EQ(save::ReadText((dir / c.name).string()).has_value(), c.state == save::ReadState::Read) << c.name;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The check runner plays every level on a data folder held in memory: the saves read, tell a
+// missing file from an unreadable one and clear a crash's leftovers there as they do on disk.
+TEST(SaveFile, InAFolderInMemoryReadsTellsMissingFromUnreadableAndClearsLeftovers) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("sanshi-save-memory-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    const eng::files::MemoryFolder memory(dir);
+    ASSERT_TRUE(eng::files::createDirectory(dir + "/folder"));
+    ASSERT_TRUE(save::WriteText(dir + "/data.da", "4"));
+    for (const char* name : {"data.da.tmp12345", "data.er.tmp3", "notes.tmp1", "xdata.da.tmp1"})
+        ASSERT_TRUE(eng::files::writeAllText(dir + "/" + name, "1")) << name;
+    struct Case {
+        const char* name;
+        save::ReadState state;
+        std::string text;
+    } cases[] = {
+        {"data.da", save::ReadState::Read, "4"},
+        {"missing", save::ReadState::Missing, ""},
+        {"folder", save::ReadState::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        const save::SaveText r = save::ReadSave(dir + "/" + c.name);
+        EXPECT_EQ(r.state, c.state) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+    }
+    save::RemoveLeftovers(dir, {"data.da", "data.er"});
+    EXPECT_EQ(eng::files::folderEntries(dir),
+              (std::vector<std::string>{"data.da", "folder", "notes.tmp1", "xdata.da.tmp1"}));
+    save::RemoveLeftovers(dir + "/notes");
+    EXPECT_EQ(eng::files::folderEntries(dir), (std::vector<std::string>{"data.da", "folder", "xdata.da.tmp1"}));
+    EXPECT_FALSE(std::filesystem::exists(dir)) << "a save in memory reached the disk";
 }
 
 TEST(EnergyRecord, ReadsSevenNumbersAsMomentAndEnergy) {
