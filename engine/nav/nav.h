@@ -208,6 +208,9 @@ private:
     World& world_;
     std::vector<NavSurface*> surfaces_;
     std::vector<NavAgent*> agents_;
+    // The lists as a step began (a build or a walk may add or remove some), kept for their storage.
+    std::vector<NavSurface*> stepSurfaces_;
+    std::vector<NavAgent*> stepAgents_;
 };
 
 // An agent walking its object over the navigation surface. The object's position is the agent's

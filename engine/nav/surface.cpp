@@ -78,11 +78,12 @@ void Navigation::surfaceRebuilt(NavSurface& s) {
 
 void Navigation::onPhysics(World& w) {
     // A surface never built is baked now, before any agent needs it.
-    for (NavSurface* s : std::vector<NavSurface*>(surfaces_))
+    stepSurfaces_.assign(surfaces_.begin(), surfaces_.end());
+    for (NavSurface* s : stepSurfaces_)
         if (s->isActiveAndEnabled() && !s->built()) s->Build();
     const float dt = w.time().deltaTime;
-    auto agents = agents_;
-    for (NavAgent* a : agents)
+    stepAgents_.assign(agents_.begin(), agents_.end());
+    for (NavAgent* a : stepAgents_)
         if (a->isActiveAndEnabled()) a->advance(dt);
 }
 
