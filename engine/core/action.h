@@ -77,7 +77,7 @@ public:
         e.id.type = &typeid(M);
         static_assert(sizeof(M) <= sizeof(e.id.bytes));
         std::memcpy(e.id.bytes, &method, sizeof(M));
-        entries_.push_back(std::move(e));
+        own().push_back(std::move(e));
     }
 
     // A free function. Equal to other bindings of the same function.
@@ -87,7 +87,7 @@ public:
         e.fn = fn;
         e.id.type = &typeid(fn);
         std::memcpy(e.id.bytes, &fn, sizeof fn);
-        entries_.push_back(std::move(e));
+        own().push_back(std::move(e));
     }
 
     // Any other callable. Each construction is a new identity; copies of the Action share it.
@@ -100,7 +100,7 @@ public:
         e.id.type = &typeid(Action);
         std::uint64_t token = detail::nextCallbackToken();
         std::memcpy(e.id.bytes, &token, sizeof token);
-        entries_.push_back(std::move(e));
+        own().push_back(std::move(e));
     }
 
     // A lambda with an explicit target, so that it can be removed later by its owner and token.
@@ -111,16 +111,23 @@ public:
         e.id.target = target;
         e.id.type = &typeid(Action);
         std::memcpy(e.id.bytes, &token, sizeof token);
-        a.entries_.push_back(std::move(e));
+        a.own().push_back(std::move(e));
         return a;
     }
 
-    bool empty() const { return entries_.empty(); }
-    explicit operator bool() const { return !entries_.empty(); }
-    size_t size() const { return entries_.size(); }
+    bool empty() const { return size() == 0; }
+    explicit operator bool() const { return !empty(); }
+    size_t size() const { return entries_ ? entries_->size() : 0; }
 
     Action& operator+=(const Action& other) {
-        entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+        if (other.empty()) return *this;
+        if (empty()) {
+            entries_ = other.entries_;  // shared until one of them changes
+            return *this;
+        }
+        const std::shared_ptr<std::vector<Entry>> added = other.entries_;  // `other` may be this
+        std::vector<Entry>& list = own();
+        list.insert(list.end(), added->begin(), added->end());
         return *this;
     }
     friend Action operator+(Action a, const Action& b) { return a += b; }
@@ -128,14 +135,16 @@ public:
     // Removes the last occurrence of `other`'s entries as one contiguous run (a single callback
     // in every use here). Not found: unchanged.
     Action& operator-=(const Action& other) {
-        const size_t n = other.entries_.size();
-        if (n == 0 || n > entries_.size()) return *this;
-        for (size_t start = entries_.size() - n + 1; start-- > 0;) {
+        const size_t n = other.size();
+        if (n == 0 || n > size()) return *this;
+        const std::shared_ptr<std::vector<Entry>> removed = other.entries_;  // `other` may be this
+        for (size_t start = size() - n + 1; start-- > 0;) {
             bool match = true;
-            for (size_t i = 0; i < n && match; ++i) match = entries_[start + i].id == other.entries_[i].id;
+            for (size_t i = 0; i < n && match; ++i) match = (*entries_)[start + i].id == (*removed)[i].id;
             if (match) {
-                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(start),
-                               entries_.begin() + static_cast<std::ptrdiff_t>(start + n));
+                std::vector<Entry>& list = own();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(start),
+                           list.begin() + static_cast<std::ptrdiff_t>(start + n));
                 break;
             }
         }
@@ -144,26 +153,36 @@ public:
     friend Action operator-(Action a, const Action& b) { return a -= b; }
 
     bool sameAs(const Action& other) const {
-        if (entries_.size() != other.entries_.size()) return false;
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (!(entries_[i].id == other.entries_[i].id)) return false;
+        if (size() != other.size()) return false;
+        for (size_t i = 0; i < size(); ++i)
+            if (!((*entries_)[i].id == (*other.entries_)[i].id)) return false;
         return true;
     }
 
-    // Calls every entry in order, over a copy, so callbacks may change this Action safely.
-    // An exception from one entry stops the rest and propagates.
+    // Calls every entry in order, over the list as it was when the call began, so callbacks may
+    // change this Action safely (a change then makes a list of its own). An exception from one
+    // entry stops the rest and propagates.
     void operator()(Args... args) const {
-        if (entries_.empty()) throw EmptyActionError();
-        auto copy = entries_;
-        for (auto& e : copy) e.fn(args...);
+        if (empty()) throw EmptyActionError();
+        const std::shared_ptr<std::vector<Entry>> held = entries_;
+        for (auto& e : *held) e.fn(args...);
     }
     // Calls the entries if there are any; an empty Action does nothing.
     void invokeIfAny(Args... args) const {
-        if (!entries_.empty()) (*this)(args...);
+        if (!empty()) (*this)(args...);
     }
 
 private:
-    std::vector<Entry> entries_;
+    // Copies of an Action share one list until one of them changes it: copying a long list of
+    // bindings (to call it, to hand it on) costs a count, not a copy of every callback.
+    std::vector<Entry>& own() {
+        if (!entries_)
+            entries_ = std::make_shared<std::vector<Entry>>();
+        else if (entries_.use_count() > 1)
+            entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+        return *entries_;
+    }
+    std::shared_ptr<std::vector<Entry>> entries_;
 };
 
 }  // namespace eng

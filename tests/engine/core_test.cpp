@@ -76,6 +76,34 @@ TEST(Action, AListCalledWhileItChangesCallsWhatItHeldAtTheStart) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(Action, CopiesKeepTheirOwnListsWhicheverOfThemChanges) {
+    std::vector<int> out;
+    Counter a{&out, 1}, b{&out, 2}, c{&out, 3};
+    Action<> list = Action<>(&a, &Counter::Hit);
+    list += Action<>(&b, &Counter::Hit);
+    const Action<> before = list;  // a copy taken, then the original changes
+    list += Action<>(&c, &Counter::Hit);
+    list -= Action<>(&a, &Counter::Hit);
+    Action<> copy = list;  // and a copy that changes while the original stays
+    copy -= Action<>(&b, &Counter::Hit);
+    copy += copy;  // a list added to itself
+    before();
+    list();
+    copy();
+    EXPECT_EQ(out, (std::vector<int>{1, 2, 2, 3, 3, 3}));
+    EXPECT_EQ(before.size(), 2u);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(copy.size(), 2u);
+    // A call holds the list it began with while a callback empties the one it was called on.
+    Action<> self;
+    self += Action<>([&] { self -= self; });
+    self += Action<>(&c, &Counter::Other);
+    out.clear();
+    self();
+    EXPECT_EQ(out, (std::vector<int>{-3}));
+    EXPECT_TRUE(self.empty());
+}
+
 TEST(Action, ACallbackToADestroyedComponentIsRefusedNotCalled) {
     struct Target : eng::Component {
         int hits = 0;
