@@ -359,7 +359,10 @@ void World::runRoutines() {
 
 void World::runStartPhase() {
     // Only the components not started yet, in creation order; those made by a hook wait for
-    // the next frame.
+    // the next frame. Those that wait are switched off: none gets ready before something is
+    // switched, made or moved (activityChangeCount), so until then they are not looked at again.
+    const std::uint64_t activity = activityChangeCount();
+    if (unstartedCheckedAt_ == activity) return;
     const size_t n = unstarted_.size();
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
@@ -371,6 +374,8 @@ void World::runStartPhase() {
     }
     // Most frames start nothing: those switched off keep waiting, and the list stays as it is.
     if (any) std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
+    // A hook that switched or made something, or a component that came meanwhile, means another look.
+    unstartedCheckedAt_ = !any && activityChangeCount() == activity && unstarted_.size() == n ? activity : 0;
 }
 
 void World::runUpdatePhase() {

@@ -154,6 +154,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order; null = removed
     std::vector<Component*> unstarted_;  // those whose first-frame hook is still to run, the same
+    // The activity count when the start phase last found none of them ready (0: look again).
+    std::uint64_t unstartedCheckedAt_ = 0;
     // Those that may have an every-frame hook, in creation order: the update phase walks only
     // these. A component whose type turns out to have none leaves at the end of that phase.
     std::vector<Component*> updating_;

@@ -2,6 +2,7 @@
 // switched-off objects, error containment, templates and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,38 @@ TEST_F(Lifecycle, ADisabledComponentGetsNoFrameHooksButStillItsCreation) {
     });
     world.step(0.1f);
     EXPECT_EQ(g_events, (Events{"a:create"}));
+}
+
+// A component that waits to start (switched off) is not looked at every frame; each way of
+// getting it ready, made after frames in which it waited, starts it in the next frame.
+TEST_F(Lifecycle, AWaitingComponentStartsInTheFrameAfterItGetsReadyWhateverMadeItReady) {
+    struct Case {
+        const char* what;
+        void (*ready)(World&, GameObject& holder, GameObject& self, Recorder&);
+    } cases[] = {
+        {"its object switched on", [](World&, GameObject&, GameObject& self, Recorder&) { self.setActive(true); }},
+        {"its parent switched on", [](World&, GameObject& holder, GameObject&, Recorder&) { holder.setActive(true); }},
+        {"enabled", [](World&, GameObject&, GameObject&, Recorder& r) { r.setEnabled(true); }},
+        {"moved out from under a switched-off parent",
+         [](World&, GameObject&, GameObject& self, Recorder&) { self.transform().setParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject* holder = w.createObject("holder");
+        GameObject* self = w.createObject("self", &holder->transform());
+        auto* r = self->addComponent<Recorder>("r");
+        const std::string what = c.what;
+        if (what == "its object switched on") self->setActive(false);
+        if (what == "enabled") r->setEnabled(false);
+        if (what == "its parent switched on" || what.starts_with("moved")) holder->setActive(false);
+        w.createObject("bystander")->addComponent<Recorder>("b");  // starts in the first frame
+        for (int i = 0; i < 3; ++i) w.step(0.1f);
+        g_events.clear();
+        c.ready(w, *holder, *self, *r);
+        w.step(0.1f);
+        EXPECT_NE(std::find(g_events.begin(), g_events.end(), "r:start"), g_events.end()) << c.what;
+        EXPECT_EQ(g_events.back(), "b:update") << c.what;
+    }
 }
 
 TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndTakesTheChildren) {
