@@ -20,9 +20,10 @@ play=$(taskset -c "$core" "$headless" verify --content "$content" |
        sed -n 's/.*(\([0-9.]*\) s of play).*/\1/p' | awk '{s += $1} END {printf "%.1f", s}')
 walls=()
 for _ in $(seq "$runs"); do
-  start=$(date +%s.%N)
+  # The shell's own clock: a `date` run on either side would add its own start to the time.
+  start=$EPOCHREALTIME
   taskset -c "$core" "$headless" verify --content "$content" >/dev/null
-  end=$(date +%s.%N)
+  end=$EPOCHREALTIME
   walls+=("$(echo "$end - $start" | bc -l)")
 done
 median=$(printf '%s\n' "${walls[@]}" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
