@@ -9,19 +9,6 @@ Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
     return from + d / len * maxStep;
 }
 
-Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-    Vec3 u{q.x, q.y, q.z};
-    Vec3 t = cross(u, v) * 2.0f;
-    return v + t * q.w + cross(u, t);
-}
-
 Quat Quat::angleAxis(float deg, Vec3 axis) {
     Vec3 n = axis.normalized();
     if (n.sqrMagnitude() == 0.0f) return identity();

@@ -111,8 +111,18 @@ struct Quat {
     Quat inverse() const { return {-x, -y, -z, w}; }  // for unit quaternions
 };
 
-Quat operator*(Quat a, Quat b);
-Vec3 operator*(Quat q, Vec3 v);
+// In the header: every transform and collider pose goes through these, many times a frame.
+constexpr Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+constexpr Vec3 operator*(Quat q, Vec3 v) {
+    const Vec3 u{q.x, q.y, q.z};
+    const Vec3 t = cross(u, v) * 2.0f;
+    return v + t * q.w + cross(u, t);
+}
 constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Normalised linear interpolation along the shorter arc; t is clamped to [0, 1].
 Quat lerp(Quat a, Quat b, float t);
