@@ -14,6 +14,10 @@ export SDL_AUDIODRIVER=dummy
 
 # need_x WxH: a private Xvfb screen of that size on a display number nobody uses.
 need_x() {
+  command -v Xvfb >/dev/null || {
+    echo "measuring in a window needs Xvfb (apt-get install xvfb)" >&2
+    exit 2
+  }
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 "${1}x24" >/dev/null 2>&1 &
