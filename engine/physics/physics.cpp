@@ -63,10 +63,8 @@ const physicsdetail::CellGrid& Physics::grid() const {
 }
 
 void Physics::shapeChangedOn(int layer) {
-    if (layer >= 0 && layer <= 31)
-        ++layerShapeChanges_[static_cast<size_t>(layer)];
-    else
-        collidersChanged();  // a layer no ray mask names: counted for all
+    // A collider on a layer no mask can name is never hit by a ray: nothing kept rests on it.
+    if (layer >= 0 && layer <= 31) ++layerShapeChanges_[static_cast<size_t>(layer)];
 }
 
 Physics::RayState Physics::rayState(std::uint32_t layerMask) const {

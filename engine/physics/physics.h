@@ -293,7 +293,7 @@ private:
         bool operator==(const RayState&) const = default;
     };
     RayState rayState(std::uint32_t layerMask) const;
-    // A collider came or went, or the shape of one on `layer` changed.
+    // A collider came or went; the shape of one on `layer` changed.
     void collidersChanged() { ++colliderChanges_; }
     void shapeChangedOn(int layer);
     std::uint64_t colliderChanges_ = 0;

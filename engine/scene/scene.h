@@ -49,8 +49,8 @@ T* componentCast(Component* c);
 // changed (see Transform::markUi), the tree changed under or above a canvas, an object that
 // places UI or a component on one was switched on or off, added, made or destroyed. Changes of
 // objects that place no UI (the world's blocks, the character) do not count. The UI lays itself
-// out and hit-tests the pointer again only when the count moved. One count for every world: a change in one only
-// costs the others a new layout.
+// out and hit-tests the pointer again only when the count moved. One count for every world: a
+// change in one only costs the others a new layout.
 namespace scenedetail {
 inline std::uint64_t uiChanges = 1;
 inline std::uint64_t transformClock = 0;  // counts changes of every transform's local values
@@ -64,8 +64,12 @@ inline void noteUiChange() { ++scenedetail::uiChanges; }
 // or marked for destruction, a parent changed, a layer changed. Noted before the change shows,
 // so that an answer kept under an older count is never given after it. Queries keep their
 // answers while it and their own state stand still.
-inline std::uint64_t activityChangeCount() { return scenedetail::activityChanges; }
-inline void noteActivityChange() { ++scenedetail::activityChanges; }
+inline std::uint64_t activityChangeCount() {
+    return scenedetail::activityChanges;
+}
+inline void noteActivityChange() {
+    ++scenedetail::activityChanges;
+}
 
 class Transform {
 public:
@@ -124,7 +128,6 @@ public:
     // This transform and all below it lie in a UI tree (a canvas and what is under it): they
     // place UI (markUi), and so does whatever is put under them later, from the moment it is.
     void markUiTree();
-    bool inUiTree() const { return uiTree_; }
     // The latest change of the local values or the parent of this transform or any above it,
     // on a clock that only goes forward (transformClock()): a pose taken at clock value T is
     // still right while this is at most T.
@@ -154,7 +157,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool ui_ = false;
-    bool uiTree_ = false;  // everything below is uiTree_ as well
+    bool uiTree_ = false;        // everything below is uiTree_ as well
     std::uint64_t changed_ = 0;  // on transformClock
 };
 

@@ -218,7 +218,7 @@ TEST_F(PhysicsRay, AKeptAnswerGivesWayToEveryChangeOfWhatItRestsOn) {
     struct Scene {
         eng::World world;
         GameObject* holder = nullptr;
-        GameObject* first = nullptr;  // hit first, under holder
+        GameObject* first = nullptr;   // hit first, under holder
         GameObject* second = nullptr;  // behind it
         GameObject* block(Vec3 pos, const char* layer = "Block") {
             GameObject* o = world.createObject("block");
@@ -254,7 +254,10 @@ TEST_F(PhysicsRay, AKeptAnswerGivesWayToEveryChangeOfWhatItRestsOn) {
          Case::Second},
         {"marked for destruction", [](Scene& s) { s.world.destroy(s.first); }, Case::Second},
         {"made a trigger", [](Scene& s) { s.firstCollider().isTrigger = true; }, Case::Second},
-        {"its box moved off the ray by its centre", [](Scene& s) { s.firstCollider().center = {0, 2.5f, 0}; },
+        {"its box moved off the ray by its centre",
+         [](Scene& s) {
+             s.firstCollider().center = {0, 2.5f, 0};
+         },
          Case::Second},
         {"moved away and synced",
          [](Scene& s) {
@@ -262,7 +265,11 @@ TEST_F(PhysicsRay, AKeptAnswerGivesWayToEveryChangeOfWhatItRestsOn) {
              s.sync();
          },
          Case::Second},
-        {"a nearer block made", [](Scene& s) { s.block({-3, 0, 0}); }, Case::Nearer},
+        {"a nearer block made",
+         [](Scene& s) {
+             s.block({-3, 0, 0});
+         },
+         Case::Nearer},
         {"a nearer block moved in and synced",
          [](Scene& s) {
              GameObject* b = s.block({-3, 9, 0});
@@ -272,7 +279,11 @@ TEST_F(PhysicsRay, AKeptAnswerGivesWayToEveryChangeOfWhatItRestsOn) {
              s.sync();
          },
          Case::Nearer},
-        {"moved away, not yet synced", [](Scene& s) { s.first->transform().setPosition({3, 9, 0}); }, Case::First},
+        {"moved away, not yet synced",
+         [](Scene& s) {
+             s.first->transform().setPosition({3, 9, 0});
+         },
+         Case::First},
     };
     for (const Case& c : cases) {
         Scene s;
