@@ -114,3 +114,44 @@ TEST_F(LevelFlow, AHintThroughTheShippedVideoStandInOpensTheAnswerPanelOnlyWhenW
 }
 
 }  // namespace
+
+namespace {
+
+// The win dialog's 下一关 of level 3 lies over a block of level 4. The click is the button's: the
+// next level appears with nothing picked under the pointer that clicked, by mouse (which rests
+// there) and by touch; the pointer is the world's again once it moves or presses anew.
+TEST_F(LevelFlow, TheWinDialogsNextLevelClickPicksNothingInTheNextLevel) {
+    ASSERT_GE(levels, 4);
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "by touch" : "by mouse");
+        GameManager::instance->PC = !touch;
+        GameManager::Energy = 5;
+        GameManager::LoadLevel(3);
+        f.settle();
+        MessageManager::Run(sanshi::MsgKey::Win);
+        f.seconds(1.6f);
+        f.settle();
+        ASSERT_EQ(dialogs().size(), 1u);
+        eng::Canvas::layoutAll(f.world);
+        const eng::Vec2 spot = eng::rectTransformOf(dialogs()[0]->button1->gameObject()).screenRect().center();
+        f.input().tap(spot, touch);
+        bool picked = false;
+        for (int i = 0; i < 60; ++i) {
+            f.frames(1);
+            picked = picked || sanshi::LevelManager::ChooseBlock;
+        }
+        ASSERT_EQ(f.world.activeSceneIndex(), 5) << "level 4";
+        EXPECT_FALSE(picked) << "a block under 下一关 lit up in the next level";
+        // A block does lie there: a new press (or, with a mouse, a move) picks it.
+        if (touch)
+            f.input().press(spot, true);
+        else
+            f.input().movePointer(spot + eng::Vec2{1, 0});
+        f.frames(1);
+        EXPECT_NE(sanshi::LevelManager::ChooseBlock.get(), nullptr);
+        f.input().release(spot, touch);
+        f.frames(2);
+    }
+}
+
+}  // namespace
