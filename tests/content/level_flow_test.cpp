@@ -155,7 +155,6 @@ TEST_F(LevelFlow, TheWinDialogsNextLevelClickPicksNothingInTheNextLevel) {
     }
 }
 
-
 // A second press, on the dialog still closing while the fade plays, is held into the next level:
 // it stays the dialog's until its release, which walks nowhere.
 TEST_F(LevelFlow, APressOnTheClosingWinDialogHeldIntoTheNextLevelPicksNothingAndItsReleaseWalksNowhere) {
