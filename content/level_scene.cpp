@@ -114,9 +114,15 @@ eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& pa
     eng::GameObject* effect =
         &parts::addVisual(*o, "Effect", ring, parts::look("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0})
              ->gameObject();
-    auto* sound = o->addComponent<eng::AudioSource>();
+    // Beside the gate, not on it: the gate is switched off while hidden in an axis view, and its
+    // opening must still sound then.
+    eng::GameObject* voice = world.createObject(o->name() + " sound", &parent);
+    voice->transform().setPosition(o->transform().position());
+    auto* sound = voice->addComponent<eng::AudioSource>();
     sound->clip = eng::Assets::hasClip(kGateSound) ? eng::Assets::loadClip(kGateSound) : nullptr;
-    o->addComponent<Gate>()->effect = effect;
+    auto* gate = o->addComponent<Gate>();
+    gate->effect = effect;
+    gate->sound = sound;
     o->addComponent<TopViewLift>();
     return o;
 }

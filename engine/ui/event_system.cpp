@@ -152,10 +152,15 @@ bool EventSystem::isPointerOverUI() const {
     return in && isPointerOverUI(in->pointerPosition());
 }
 
+bool EventSystem::pointerBelongsToUI() const {
+    return restOnUI_ || isPointerOverUI();
+}
+
 void EventSystem::onInput(World& world) {
     Input& in = world.system<Input>();
     Canvas::layoutAll(world);
     Vec2 p = in.pointerPosition();
+    if (restOnUI_ && !(*restOnUI_ == p)) restOnUI_.reset();
     pointer_.delta = p - lastPosition_;
     pointer_.position = p;
     lastPosition_ = p;
@@ -173,9 +178,15 @@ void EventSystem::onInput(World& world) {
 void EventSystem::rememberPointerOnUI(const Input& in, Vec2 p) {
     if (!in.buttonDown() && !in.buttonReleased()) return;
     const bool hit = isPointerOverUI(p);
-    if (in.buttonDown()) pressOnUI_ = hit;
+    if (in.buttonDown()) {
+        pressOnUI_ = hit;
+        restOnUI_.reset();
+    }
     if (hit || (in.buttonReleased() && pressOnUI_)) uiTookPointerFrame_ = world_.time().frameCount;
-    if (in.buttonReleased()) pressOnUI_ = false;
+    if (in.buttonReleased()) {
+        if (hit || pressOnUI_) restOnUI_ = p;
+        pressOnUI_ = false;
+    }
 }
 
 void EventSystem::press(Vec2 p) {

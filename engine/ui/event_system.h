@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -45,6 +46,12 @@ public:
     // slid off it.
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vec2 screen) const;
+    // Whether the pointer is the UI's for what lies behind it (a hover highlight): over an element
+    // as above, or at rest where a press or release on an element let go of it. A mouse that
+    // clicked a button still rests on the button's spot when the button has gone (a dialog that
+    // closed, a level that loaded in its place); it points at the world again once it moves or
+    // presses anew.
+    bool pointerBelongsToUI() const;
 
     float dragThreshold = 10;  // pixels a held pointer must travel before a drag begins
     // Switched off, the system delivers nothing (hit-testing still answers).
@@ -84,6 +91,9 @@ private:
     // The held pointer was pressed on an element. Kept over a scene load: the release belongs to
     // that press.
     bool pressOnUI_ = false;
+    // The pointer was let go of over the UI (its press or its release was an element's) and has
+    // not moved since: where it was let go. Kept over a scene load, as the press is.
+    std::optional<Vec2> restOnUI_;
     mutable std::vector<Ref<Canvas>> canvases_;
 
     // What the pointer can hit, found by one walk over the canvases and kept while the UI does

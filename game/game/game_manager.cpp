@@ -138,14 +138,9 @@ void GameManager::ApplySound() {
     if (start.mute) audio.setMuted(true);
 }
 
-bool GameManager::SoundSwitchable() {
-    GameManager* gm = instance.get();
-    return gm && !gm->start.mute;
-}
-
 bool GameManager::SetSoundOn(bool on) {
     GameManager* gm = instance.get();
-    if (!gm || !SoundSwitchable()) return false;
+    if (!gm) return false;
     SoundOn = on;
     if (!path.empty()) sound::WriteSoundOn(path, on);
     gm->ApplySound();

@@ -45,11 +45,10 @@ public:
     // Writes the current moment and Energy to the energy file.
     static void RecordEnergyTime();
 
-    // Switches all sound on or off and remembers it. A run started silent (StartOptions::mute)
-    // stays silent and leaves the remembered setting alone: false, nothing changes.
+    // Switches all sound on or off and remembers it; false without a manager. A run started
+    // silent (StartOptions::mute) stays silent: the switch changes only the remembered setting,
+    // heard from the next run that is not started silent.
     static bool SetSoundOn(bool on);
-    // Whether the player can switch sound in this run (not in a silent run).
-    static bool SoundSwitchable();
 
     void PlayerChangeAudio();
     void PlayerChangeBackAudio();

@@ -59,8 +59,10 @@ void PlayerController::PointerRay() {
     eng::Camera* cam = camera_main.get();
     std::optional<eng::RaycastHit> hit;
     // With a mouse the pointer always hovers; by touch only a finger that is down counts. A
-    // pointer on the user interface picks nothing behind it, so no tile or stone lights up there.
-    if (cam && (MouseMode() || input.touchCount() >= 1) && !FunLib::IsClickUI())
+    // pointer on the user interface picks nothing behind it, so no tile or stone lights up there;
+    // nor does a mouse at rest where it clicked a button that has gone since (a dialog's button
+    // in place of which the next level appeared).
+    if (cam && (MouseMode() || input.touchCount() >= 1) && !FunLib::PointerBelongsToUI())
         hit = world().system<eng::Physics>().raycast(cam->screenPointToRay(input.pointerPosition()), kRayLength, layer);
     LevelManager::ChooseBlock = hit ? &hit->transform->gameObject() : nullptr;
 }

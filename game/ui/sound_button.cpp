@@ -7,10 +7,7 @@ namespace sanshi {
 
 void SoundButton::onStart() {
     button = getComponent<eng::Button>();
-    if (eng::Button* b = button.get()) {
-        b->onClick.addListener(eng::Action<>(this, &SoundButton::OnClick));
-        b->setInteractable(GameManager::SoundSwitchable());
-    }
+    if (eng::Button* b = button.get()) b->onClick.addListener(eng::Action<>(this, &SoundButton::OnClick));
     ShowState();
 }
 
@@ -20,8 +17,7 @@ void SoundButton::OnClick() {
 }
 
 void SoundButton::ShowState() {
-    const bool heard = GameManager::SoundOn && GameManager::SoundSwitchable();
-    if (eng::Text* t = caption.get()) t->text = heard ? kOnText : kOffText;
+    if (eng::Text* t = caption.get()) t->text = GameManager::SoundOn ? kOnText : kOffText;
 }
 
 }  // namespace sanshi

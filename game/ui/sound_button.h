@@ -1,6 +1,6 @@
 // The sound switch of the start screen and level select: one press turns music and effects off
-// or on together, and the game remembers it. Its caption tells what the player hears now. In a
-// run started silent the switch reads off and does not react.
+// or on together, and the game remembers it. Its caption tells the remembered setting: what the
+// player hears, except in a run started silent, where a press changes what the next run hears.
 #pragma once
 
 #include "engine/core/ref.h"

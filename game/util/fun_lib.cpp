@@ -51,6 +51,12 @@ bool FunLib::IsClickUI() {
     return events && events->isPointerOverUI();
 }
 
+bool FunLib::PointerBelongsToUI() {
+    eng::World* w = eng::World::current();
+    const eng::EventSystem* events = w ? w->findSystem<eng::EventSystem>() : nullptr;
+    return events && events->pointerBelongsToUI();
+}
+
 float FunLib::ReMap(float val, float a1, float a2, float b1, float b2) {
     const float r = (val - a1) / (a2 - a1) * (b2 - b1) + b1;
     const float hi = std::max(b1, b2);

@@ -32,6 +32,9 @@ public:
     // Whether the current pointer position is over any UI element of the current world (false
     // where the world has no UI event system).
     static bool IsClickUI();
+    // Whether the pointer is the UI's for a hover over the world: over an element, or resting
+    // where a tap on one let go of it (see eng::EventSystem::pointerBelongsToUI).
+    static bool PointerBelongsToUI();
     // [a1, a2] mapped linearly onto [b1, b2], clamped to the target range.
     static float ReMap(float val, float a1, float a2, float b1, float b2);
     // True with probability p.

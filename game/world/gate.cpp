@@ -14,7 +14,7 @@ void Gate::onCreate() {
 void Gate::OpenGate() {
     open = true;
     if (eng::GameObject* e = effect.get()) e->setActive(true);
-    if (auto* sound = getComponent<eng::AudioSource>()) sound->play();
+    if (eng::AudioSource* s = sound.get()) s->play();
 }
 
 void Gate::onTriggerEnter(eng::Collider& other) {

@@ -3,6 +3,7 @@
 #include "content/scenes.h"
 #include "engine/ads/stand_in_ads.h"
 #include "game/flow/flow_world.h"
+#include "game/player/player_controller.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/infor_panel.h"
 #include "game/ui/tutorial.h"
@@ -111,6 +112,83 @@ TEST_F(LevelFlow, AHintThroughTheShippedVideoStandInOpensTheAnswerPanelOnlyWhenW
     f.seconds(1.5f);
     EXPECT_EQ(f.find("AdsVideo"), nullptr);
     EXPECT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr) << "watched: the hint opens";
+}
+
+}  // namespace
+
+namespace {
+
+// The win dialog's 下一关 of level 3 lies over a block of level 4. The click is the button's: the
+// next level appears with nothing picked under the pointer that clicked, by mouse (which rests
+// there) and by touch; the pointer is the world's again once it moves or presses anew.
+TEST_F(LevelFlow, TheWinDialogsNextLevelClickPicksNothingInTheNextLevel) {
+    ASSERT_GE(levels, 4);
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "by touch" : "by mouse");
+        GameManager::instance->PC = !touch;
+        GameManager::Energy = 5;
+        GameManager::LoadLevel(3);
+        f.settle();
+        MessageManager::Run(sanshi::MsgKey::Win);
+        f.seconds(1.6f);
+        f.settle();
+        ASSERT_EQ(dialogs().size(), 1u);
+        eng::Canvas::layoutAll(f.world);
+        const eng::Vec2 spot = eng::rectTransformOf(dialogs()[0]->button1->gameObject()).screenRect().center();
+        f.input().tap(spot, touch);
+        bool picked = false;
+        for (int i = 0; i < 60; ++i) {
+            f.frames(1);
+            picked = picked || sanshi::LevelManager::ChooseBlock;
+        }
+        ASSERT_EQ(f.world.activeSceneIndex(), 5) << "level 4";
+        EXPECT_FALSE(picked) << "a block under 下一关 lit up in the next level";
+        // A block does lie there: a new press (or, with a mouse, a move) picks it.
+        if (touch)
+            f.input().press(spot, true);
+        else
+            f.input().movePointer(spot + eng::Vec2{1, 0});
+        f.frames(1);
+        EXPECT_NE(sanshi::LevelManager::ChooseBlock.get(), nullptr);
+        f.input().release(spot, touch);
+        f.frames(2);
+    }
+}
+
+// A second press, on the dialog still closing while the fade plays, is held into the next level:
+// it stays the dialog's until its release, which walks nowhere.
+TEST_F(LevelFlow, APressOnTheClosingWinDialogHeldIntoTheNextLevelPicksNothingAndItsReleaseWalksNowhere) {
+    ASSERT_GE(levels, 4);
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "by touch" : "by mouse");
+        GameManager::instance->PC = !touch;
+        GameManager::Energy = 5;
+        GameManager::LoadLevel(3);
+        f.settle();
+        MessageManager::Run(sanshi::MsgKey::Win);
+        f.seconds(1.6f);
+        f.settle();
+        ASSERT_EQ(dialogs().size(), 1u);
+        eng::Canvas::layoutAll(f.world);
+        const eng::Vec2 spot = eng::rectTransformOf(dialogs()[0]->button1->gameObject()).screenRect().center();
+        f.input().tap(spot, touch);
+        f.frames(3);
+        ASSERT_EQ(dialogs().size(), 1u) << "still closing";
+        f.input().press(spot, touch);
+        bool picked = false;
+        for (int i = 0; i < 60; ++i) {
+            f.frames(1);
+            picked = picked || sanshi::LevelManager::ChooseBlock;
+        }
+        ASSERT_EQ(f.world.activeSceneIndex(), 5) << "level 4";
+        EXPECT_FALSE(picked) << "held from the dialog";
+        f.input().release(spot, touch);
+        f.frames(3);
+        EXPECT_EQ(sanshi::LevelManager::ChooseBlock.get(), nullptr);
+        auto* player = f.world.findObjectOfType<sanshi::PlayerController>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_FALSE(player->IsWalking());
+    }
 }
 
 }  // namespace

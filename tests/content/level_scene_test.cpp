@@ -41,9 +41,14 @@ TEST(LevelScene, PiecesGetTheirComponentsLayersCollidersAndTriggers) {
     auto* gate = w.Piece(5).getComponent<sanshi::Gate>();
     ASSERT_NE(gate, nullptr);
     EXPECT_TRUE(w.Piece(5).getComponent<eng::Collider>()->isTrigger);
-    EXPECT_NE(w.Piece(5).getComponent<eng::AudioSource>(), nullptr);
+    // The opening sound sits beside the gate, so that the gate switched off (hidden in an axis
+    // view) can still sound.
+    ASSERT_TRUE(gate->sound);
+    EXPECT_NE(gate->sound->clip, nullptr);
     ASSERT_TRUE(gate->effect);
     EXPECT_FALSE(gate->effect->activeSelf());
+    w.Piece(5).setActive(false);
+    EXPECT_TRUE(gate->sound->gameObject().activeInHierarchy());
 }
 
 TEST(LevelScene, TheCharacterCarriesEverythingItsPartsExpect) {

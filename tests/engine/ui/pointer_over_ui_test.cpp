@@ -71,3 +71,70 @@ TEST(PointerOverUi, ATapBesideEveryElementIsTheWorlds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asks every frame what the world's hover ray asks.
+struct BelongsAsker : eng::Component {
+    std::vector<bool> answers;
+    void onUpdate() override { answers.push_back(world().system<eng::EventSystem>().pointerBelongsToUI()); }
+};
+
+struct RestCase {
+    const char* name;
+    bool sceneLoads;  // else the button hides itself
+    bool thenMoves;   // else the mouse presses again where it rests
+};
+
+// A click on a button that goes away (a dialog's button, in place of which the next level
+// appears) leaves the mouse resting on the button's spot: what lies there now was never pointed
+// at, until the mouse moves or presses again.
+TEST(PointerOverUi, AMouseAtRestWhereItClickedAButtonThatWentStaysTheUisUntilItMovesOrPresses) {
+    const RestCase cases[] = {
+        {"the button hides itself, the mouse moves", false, true},
+        {"the button hides itself, the mouse presses where it rests", false, false},
+        {"a scene without the button loads, the mouse moves", true, true},
+        {"a scene without the button loads, the mouse presses where it rests", true, false},
+    };
+    const eng::Vec2 spot{540, 960};
+    for (const RestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld ui;
+        ui.world.setBuildList({[](eng::World& w) { w.createObject("Canvas")->addComponent<eng::Canvas>(); },
+                               [](eng::World& w) { w.createObject("Asker")->addComponent<BelongsAsker>(); }});
+        ui.world.loadSceneNow(0);
+        ui.canvas = ui.world.findObjectOfType<eng::Canvas>();
+        ui.world.createObject("Asker")->addComponent<BelongsAsker>();
+        eng::Button* b = ui.button("Goes", {0, 0}, {200, 100}, nullptr);
+        eng::GameObject* obj = &b->gameObject();
+        eng::World* w = &ui.world;
+        b->onClick.addListener([obj, w, load = c.sceneLoads] {
+            if (load)
+                w->loadScene(1);
+            else
+                obj->setActive(false);
+        });
+        ui.frames(1);
+        ui.tap(spot);
+        ASSERT_EQ(ui.world.activeSceneIndex(), c.sceneLoads ? 1 : 0);
+        auto* asker = ui.world.findObjectOfType<BelongsAsker>();
+        ASSERT_NE(asker, nullptr);
+        asker->answers.clear();
+        ui.frames(2);
+        EXPECT_FALSE(ui.events().isPointerOverUI()) << "nothing is under the pointer any more";
+        EXPECT_EQ(asker->answers, (std::vector<bool>{true, true})) << "at rest where the button was";
+        if (c.thenMoves)
+            ui.input().movePointer(spot + eng::Vec2{1, 0});
+        else
+            ui.input().press(spot);
+        ui.frames(1);
+        EXPECT_FALSE(asker->answers.back()) << "the world's again";
+        if (!c.thenMoves) {
+            ui.input().release(spot);
+            ui.frames(2);
+            EXPECT_FALSE(asker->answers.back()) << "a tap on the world leaves the pointer the world's";
+        }
+    }
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // The sound switch: on the start screen and in level select, one press silences music and effects
 // together and the game remembers it in its own file ("sound.da": "1" or "0", written as the
-// progress is); the next start reads it back. A run started silent stays silent, shows the switch
-// off and leaves the remembered setting alone.
+// progress is); the next start reads it back. A run started silent stays silent; its switch
+// shows and changes the remembered setting as in any run.
 #include "game/game/sound_setting.h"
 
 #include <gtest/gtest.h>
@@ -72,20 +72,45 @@ TEST(SoundSwitch, APressSilencesEverythingIsRememberedAndTheNextStartReadsItBack
     EXPECT_EQ(again.Caption(), SoundButton::kOnText);
 }
 
-TEST(SoundSwitch, ASilentRunStaysSilentShowsTheSwitchOffAndKeepsTheRememberedSetting) {
+// A silent run (--mute) silences that run only: its switch shows the remembered setting and
+// changes it as in any run, and the change is heard from the next run started with sound.
+TEST(SoundSwitch, ASilentRunStaysSilentWhileItsSwitchShowsAndChangesTheRememberedSetting) {
     DataDir data;
     data.write(sanshi::sound::kFileName, std::string(kBom) + "1");
-    GameRun run(data, /*mute=*/true);
-    EXPECT_TRUE(run.Audio().muted());
-    EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 0);
-    EXPECT_EQ(run.Caption(), SoundButton::kOffText);
-    EXPECT_FALSE(run.Switch().getComponent<eng::Button>()->interactable());
-    run.Press();
-    EXPECT_FALSE(GameManager::SetSoundOn(true)) << "not from code either";
-    EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 0);
-    EXPECT_EQ(run.Caption(), SoundButton::kOffText);
-    EXPECT_TRUE(GameManager::SoundOn) << "the remembered setting is still on";
-    EXPECT_EQ(data.read(sanshi::sound::kFileName), std::string(kBom) + "1");
+    {
+        GameRun run(data, /*mute=*/true);
+        EXPECT_TRUE(run.Audio().muted());
+        EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 0);
+        EXPECT_EQ(run.Caption(), SoundButton::kOnText) << "the remembered setting";
+        EXPECT_TRUE(run.Switch().getComponent<eng::Button>()->interactable());
+        run.Press();
+        EXPECT_EQ(run.Caption(), SoundButton::kOffText);
+        EXPECT_FALSE(GameManager::SoundOn);
+        EXPECT_EQ(data.read(sanshi::sound::kFileName), std::string(kBom) + "0");
+        run.Press();
+        EXPECT_EQ(run.Caption(), SoundButton::kOnText);
+        EXPECT_EQ(data.read(sanshi::sound::kFileName), std::string(kBom) + "1");
+        EXPECT_TRUE(run.Audio().muted()) << "switched on, the silent run stays silent";
+        EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 0);
+        run.Press();  // off again, for the next run
+        EXPECT_EQ(data.read(sanshi::sound::kFileName), std::string(kBom) + "0");
+    }
+    {
+        GameRun run(data);
+        EXPECT_EQ(run.Caption(), SoundButton::kOffText) << "what the silent run switched";
+        EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 0);
+        EXPECT_FALSE(run.Audio().muted());
+    }
+    {
+        GameRun run(data, /*mute=*/true);
+        EXPECT_EQ(run.Caption(), SoundButton::kOffText);
+        run.Press();
+        EXPECT_EQ(run.Caption(), SoundButton::kOnText);
+        EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 0);
+    }
+    GameRun run(data);
+    EXPECT_EQ(run.Caption(), SoundButton::kOnText);
+    EXPECT_FLOAT_EQ(run.Audio().heardVolume(), 1);
 }
 
 TEST(SoundSettingFile, ReadsOnOffAndTakesAnythingElseAsOnWithAWarning) {

@@ -1,4 +1,6 @@
 // Coins counted, turned to the camera and collected; the gate opened by the last coin and won through once.
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "game/world/coin.h"
 #include "game/world/gate.h"
 #include "game/world/level_world.h"
@@ -144,7 +146,45 @@ TEST(Gate, OpeningPlaysTheGatesOwnSound) {
     MessageManager::Run(MsgKey::OpenGate);
     w.Frames(1);
     ASSERT_FALSE(w.world.system<eng::AudioSystem>().plays().empty());
-    EXPECT_EQ(w.world.system<eng::AudioSystem>().plays().back().source, w.Piece(6).name());
+    // The gate's own sound object, beside it (see below for why not on it).
+    EXPECT_EQ(w.world.system<eng::AudioSystem>().plays().back().source, w.Piece(6).name() + " sound");
+}
+
+}  // namespace
+
+namespace {
+
+// The coins of the row, and the gate on a tile behind the row's start with a tile over it: seen
+// from above the gate lies hidden under that tile and is switched off.
+const std::string kCoveredGate = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] },
+                                    { "kind": "ground", "cell": [2, 0, 0] }, { "kind": "coin", "cell": [1, 1, 0] },
+                                    { "kind": "coin", "cell": [2, 1, 0] }, { "kind": "ground", "cell": [0, 0, 1] },
+                                    { "kind": "gate", "cell": [0, 1, 1] }, { "kind": "ground", "cell": [0, 2, 1] })";
+
+struct OpenCase {
+    const char* name;
+    bool topView;  // else the oblique view, where the gate is drawn
+};
+
+TEST(Gate, AGateThatOpensPlaysItsSoundWhetherOrNotItIsDrawn) {
+    const OpenCase cases[] = {{"drawn, in the oblique view", false}, {"hidden under a tile, in the top view", true}};
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::log::Capture logs;
+        LevelWorld w(Level(kCoveredGate));
+        w.Frames(2);
+        if (c.topView) w.View(MsgKey::ClickUp);
+        sanshi::Gate& gate = *w.Piece(6).getComponent<sanshi::Gate>();
+        ASSERT_EQ(gate.gameObject().activeInHierarchy(), !c.topView);
+        w.world.system<eng::AudioSystem>().clearPlays();
+        w.WalkTo(w.Piece(2));  // over both coins
+        ASSERT_TRUE(gate.IsOpen());
+        int gateSounds = 0;
+        for (const eng::PlayRecord& r : w.world.system<eng::AudioSystem>().plays())
+            gateSounds += r.clip == "ChangeClipBack" && r.source.starts_with(gate.gameObject().name());
+        EXPECT_EQ(gateSounds, 1);
+        EXPECT_FALSE(logs.contains("cannot play"));
+    }
 }
 
 }  // namespace
