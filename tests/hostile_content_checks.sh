@@ -3,9 +3,10 @@
 # a file belongs, a damaged font, a gap in the levels, a level file after a NUL. Nothing hangs
 # (each run has 60 s), nothing crashes; each fault is named in one line, the game goes on where
 # it can, and verify fails where it cannot check a level.
-#   bash tests/hostile_content_checks.sh SANSHI_HEADLESS CONTENT_DIR SCRATCH_DIR
+#   bash tests/hostile_content_checks.sh SANSHI_HEADLESS CONTENT_DIR SCRATCH_DIR [SANSHI]
+# With the windowed game given, it also draws level select with the damaged font.
 set -uo pipefail
-headless=$1 content=$2 scratch=$3
+headless=$1 content=$2 scratch=$3 sanshi=${4:-}
 rm -rf "$scratch" && mkdir -p "$scratch"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 passes=0 failures=0
@@ -58,6 +59,11 @@ PY
 expect 0 'Font ".*" is not a TrueType font that can be used \(glyph [0-9]+ lies outside the glyph table\); texts will not be drawn' \
   "$headless" run --scene 1 --frames 30 --content "$scratch/bad-font" --data-dir "$scratch/data-font"
 expect 0 '^2 passed, 0 failed$' "$headless" verify --content "$scratch/bad-font"
+if [ -n "$sanshi" ]; then
+  ASAN_OPTIONS=detect_leaks=0 expect 0 'Font ".*" is not a TrueType font that can be used' \
+    "$sanshi" --content "$scratch/bad-font" --level 0 --mute --data-dir "$scratch/data-font" \
+    --screenshot "$scratch/bad-font.png" --frames 5
+fi
 
 # A FIFO as the font: the folder is named as damaged, and nothing waits on the FIFO.
 copy "$scratch/fifo-font"
