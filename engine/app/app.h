@@ -78,9 +78,13 @@ bool createDirectory(const std::string& path);  // with parents
 // Every read here opens regular files only: anything else (a FIFO, a device, a socket, a
 // folder) is refused before it is opened, and the open itself never blocks, so a FIFO put in a
 // file's place cannot hang the game.
+//
+// The whole file, however long: for files of known origin (tests). A file anyone may have put
+// in place is read with readFile or readAtMost, under a cap.
 std::optional<std::string> readAllText(const std::string& path);
 // At most `maxBytes` from the start of the file; nullopt when it cannot be opened or a read
-// fails (not a regular file, no permission, an input error). A longer file gives its first `maxBytes`.
+// fails (not a regular file, no permission, an input error). A longer file gives its first
+// `maxBytes`.
 std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes);
 
 // A whole file of at most `maxBytes`, for files that anyone may have put in place (the content

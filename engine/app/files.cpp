@@ -125,7 +125,7 @@ FileRead fromMemory(MemoryFolder::Store& memory, const std::string& key, size_t 
             return refused(FileRead::Fault::NotAFile, "is not a regular file");
     }
     FileRead r;
-    r.text = *memory.readAtMost(key, maxBytes + 1);
+    r.text = *memory.readAtMost(key, maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes);
     if (r.text.size() > maxBytes)
         return refused(FileRead::Fault::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
     return r;

@@ -231,6 +231,10 @@ private:
         if (from > to || to > glyf_.length) refuse("glyph " + std::to_string(g) + " lies outside the glyph table");
         Outline read;
         if (to > from) read = glyph(g, glyf_.start + from, to - from, depth);
+        // Points far outside the em would be cut into a great many edges at a large size.
+        if (read.reach > std::int64_t(kMaxGlyphExtentEm) * unitsPerEm_)
+            refuse("glyph " + std::to_string(g) + " has points further than " + std::to_string(kMaxGlyphExtentEm) +
+                   " em out");
         read.state = Outline::State::Read;
         o = read;  // the list is never resized while glyphs are read: `o` still refers into it
         return o;
@@ -283,7 +287,8 @@ private:
         }
         Outline o;
         o.points = static_cast<int>(points);
-        o.reach = std::max(reach(p, end, flags, 2, 16, name), reach(p, end, flags, 4, 32, name));
+        const std::int32_t xReach = reach(p, end, flags, 2, 16, name);  // the x list comes first
+        o.reach = std::max(xReach, reach(p, end, flags, 4, 32, name));
         // A contour of one point off the curve makes stb_truetype read the point after it.
         for (std::uint32_t c = 0, first = 0; c < contours; first = ends[c] + 1, ++c)
             if (ends[c] == first && !(flags[first] & 1)) refuse(name + " has a contour of a single control point");

@@ -12,10 +12,11 @@
 namespace eng {
 
 // Bounds a glyph outline is held to (the game's CJK subset stays far below them).
-inline constexpr int kMaxGlyphPoints = 10000;      // a glyph's points, composites counted out
-inline constexpr int kMaxGlyphComponents = 64;     // parts of one composite glyph
-inline constexpr int kMaxComponentDepth = 8;       // composites within composites
-inline constexpr int kMaxGlyphExtentEm = 4;        // a glyph's box, in em
+inline constexpr int kMaxGlyphPoints = 4096;    // a glyph's points, composites counted out
+inline constexpr int kMaxGlyphComponents = 64;  // parts of one composite glyph
+inline constexpr int kMaxComponentDepth = 8;    // composites within composites
+// A glyph's box, and how far its points lie from the origin, in em.
+inline constexpr int kMaxGlyphExtentEm = 4;
 inline constexpr size_t kMaxFontBytes = 32 << 20;  // a whole CJK font fits; the subset is far smaller
 
 struct FontCheck {

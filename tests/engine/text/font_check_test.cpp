@@ -128,7 +128,7 @@ const std::vector<Damage>& damages() {
          [](FontBytes& f) {
              const std::uint32_t g = f.simpleGlyph();
              const size_t contours = f.u16(f.glyph(g));
-             f.put16(f.glyph(g) + 10 + 2 * (contours - 1), 9000);
+             f.put16(f.glyph(g) + 10 + 2 * (contours - 1), 4000);
          },
          "outline runs past its end"},
         {"too many points",
@@ -168,6 +168,22 @@ const std::vector<Damage>& damages() {
          "is made of itself"},
         {"a composite glyph made of a glyph that is not there",
          [](FontBytes& f) { f.makeComposite(f.simpleGlyph(), f.glyphCount()); }, "which is not there"},
+        {"a composite glyph's part moved far outside the em",
+         [](FontBytes& f) {
+             const std::uint32_t g = f.simpleGlyph();
+             f.makeComposite(g, g + 2, 0x0003);  // offsets of two bytes each
+             f.put16(f.glyph(g) + 14, 20000);
+             f.put16(f.glyph(g) + 16, 0);
+         },
+         "has points further than 4 em out"},
+        {"a composite glyph's part moved past what 16 bits hold",
+         [](FontBytes& f) {
+             const std::uint32_t g = f.simpleGlyph();
+             f.makeComposite(g, g + 2, 0x0003);
+             f.put16(f.glyph(g) + 14, 32767);
+             f.put16(f.glyph(g) + 16, 0);
+         },
+         "parts are placed beyond what an outline can hold"},
         {"a composite glyph placed by matching points", [](FontBytes& f) { f.makeComposite(f.simpleGlyph(), 1, 0); },
          "matching points"},
         {"a composite glyph whose parts run past its end",
