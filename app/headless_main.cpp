@@ -202,6 +202,12 @@ int forEachLevel(Options& o, const char* what, Play play) {
     // Every level's run starts the game again over the same folder: looked at once for all.
     const sanshi::HeldContentFolder content(o.start.contentDir);
     const int levels = content.levelCount;
+    // Levels left out of the list fail the run: the levels before them are still checked.
+    int failed = 0;
+    if (!content.levelProblem.empty()) {
+        std::printf("%s\n", content.levelProblem.c_str());
+        ++failed;
+    }
     if (o.level > levels) {
         std::fprintf(stderr, "sanshi-headless: content folder %s has no level %d (levels 1 to %d)\n",
                      o.start.contentDir.c_str(), o.level, levels);
@@ -211,7 +217,7 @@ int forEachLevel(Options& o, const char* what, Play play) {
     // missed the memory folder would show there, and never in a real profile.
     const std::filesystem::path dataBase =
         std::filesystem::temp_directory_path() / ("sanshi-" + std::string(what) + "-" + std::to_string(::getpid()));
-    int passed = 0, failed = 0;
+    int passed = 0;
     for (int level = 1; level <= levels; ++level) {
         if (o.level > 0 && level != o.level) continue;
         LevelData data(dataBase.string() + "-" + std::to_string(level), o.dataOnDisk);

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -60,10 +61,15 @@ const HeldContentFolder* heldFolder(const std::string& dir) {
 
 std::string lookAtContentFolder(const std::string& dir);
 int countShippedLevels(const std::string& dir);
+std::string lookAtLevelList(const std::string& dir);
 }  // namespace
 
 HeldContentFolder::HeldContentFolder(std::string folder)
-    : dir(std::move(folder)), problem(lookAtContentFolder(dir)), levelCount(countShippedLevels(dir)), outer_(held) {
+    : dir(std::move(folder)),
+      problem(lookAtContentFolder(dir)),
+      levelCount(countShippedLevels(dir)),
+      levelProblem(lookAtLevelList(dir)),
+      outer_(held) {
     held = this;
 }
 
@@ -81,6 +87,11 @@ int shippedLevelCount(const std::string& dir) {
     return countShippedLevels(dir);
 }
 
+std::string levelListProblem(const std::string& dir) {
+    if (const HeldContentFolder* h = heldFolder(dir)) return h->levelProblem;
+    return lookAtLevelList(dir);
+}
+
 namespace {
 std::string lookAtContentFolder(const std::string& dir) {
     if (dir.empty())
@@ -96,10 +107,15 @@ std::string lookAtContentFolder(const std::string& dir) {
     return missing.empty() ? std::string() : "content folder " + dir + " is damaged: missing " + missing;
 }
 
-// The levels numbered 01 to 99 present in `levelsDir` as regular files, by one look at the
-// folder; nothing when the folder cannot be listed.
-std::optional<std::bitset<kMaxLevels + 1>> listedLevels(const std::string& levelsDir) {
-    std::bitset<kMaxLevels + 1> present;
+// The level files numbered 01 to 99 in `levelsDir` by one look at the folder: those that are
+// regular files, and those there under such a name as anything else (a FIFO, a folder, a link
+// that leads nowhere or in a loop); nothing when the folder cannot be listed.
+struct ListedLevels {
+    std::bitset<kMaxLevels + 1> files, others;
+};
+
+std::optional<ListedLevels> listedLevels(const std::string& levelsDir) {
+    ListedLevels listed;
     std::error_code ec;
     std::filesystem::directory_iterator it(levelsDir, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -107,24 +123,71 @@ std::optional<std::bitset<kMaxLevels + 1>> listedLevels(const std::string& level
         if (name.size() != 7 || name.compare(2, 5, ".json") != 0 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
             !std::isdigit(static_cast<unsigned char>(name[1])))
             continue;
-        const int level = (name[0] - '0') * 10 + (name[1] - '0');
+        const auto level = static_cast<size_t>((name[0] - '0') * 10 + (name[1] - '0'));
+        if (level == 0) continue;
         std::error_code typeError;
-        if (level >= 1 && it->is_regular_file(typeError)) present.set(static_cast<size_t>(level));
+        (it->is_regular_file(typeError) ? listed.files : listed.others).set(level);
     }
     if (ec) return std::nullopt;
-    return present;
+    return listed;
+}
+
+// Level files one by one, where the folder cannot be listed.
+ListedLevels lookedAtLevels(const std::string& dir) {
+    ListedLevels looked;
+    for (int level = 1; level <= kMaxLevels; ++level) {
+        const std::string file = levelFilePath(dir, level);
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(file, ec);
+        if (ec || !std::filesystem::exists(status)) continue;
+        (isFile(file) ? looked.files : looked.others).set(static_cast<size_t>(level));
+    }
+    return looked;
+}
+
+ListedLevels levelsIn(const std::string& dir) {
+    // Asked at every game start (each replay of a check run): one listing of the folder instead
+    // of a question per file, unless the folder cannot be listed.
+    if (std::optional<ListedLevels> listed = listedLevels(dir + "/levels")) return *listed;
+    return lookedAtLevels(dir);
+}
+
+int firstGap(const ListedLevels& levels) {
+    int n = 0;
+    while (n < kMaxLevels && levels.files.test(static_cast<size_t>(n + 1))) ++n;
+    return n;
 }
 
 int countShippedLevels(const std::string& dir) {
-    // Asked at every game start (each replay of a check run): one listing of the folder instead
-    // of a question per file, unless the folder cannot be listed.
-    const std::optional<std::bitset<kMaxLevels + 1>> listed = listedLevels(dir + "/levels");
-    auto present = [&](int level) {
-        return listed ? listed->test(static_cast<size_t>(level)) : isFile(levelFilePath(dir, level));
-    };
-    int n = 0;
-    while (n < kMaxLevels && present(n + 1)) ++n;
-    return n;
+    return firstGap(levelsIn(dir));
+}
+
+std::string levelName(int level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.json", level);
+    return name;
+}
+
+std::string lookAtLevelList(const std::string& dir) {
+    const ListedLevels levels = levelsIn(dir);
+    const int count = firstGap(levels);
+    if (count == kMaxLevels) return {};
+    const std::string played =
+        count == 0 ? "no level is played" : "levels 1 to " + std::to_string(count) + " are played";
+    const int next = count + 1;
+    if (levels.others.test(static_cast<size_t>(next))) {
+        std::error_code ec;
+        (void)std::filesystem::status(levelFilePath(dir, next), ec);
+        const std::string why = ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file";
+        return "level file " + levelFilePath(dir, next) + " " + why + "; " + played;
+    }
+    for (int later = next + 1; later <= kMaxLevels; ++later) {
+        const auto bit = static_cast<size_t>(later);
+        if (levels.files.test(bit) || levels.others.test(bit))
+            return "level file " + levelFilePath(dir, next) + " is missing, though levels/" + levelName(later) +
+                   " follows it; " + played;
+    }
+    return {};
 }
 }  // namespace
 

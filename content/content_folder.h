@@ -28,11 +28,16 @@ std::string checkContentFolder(const std::string& dir);
 
 // Levels ship as consecutive files levels/01.json, 02.json, ...; the first gap ends the list.
 int shippedLevelCount(const std::string& dir);
+// One line naming what ends the list before a level file that is there: a gap (03.json missing
+// while 05.json is there) or a level file that is no regular file (a FIFO, a folder, a link that
+// leads nowhere or in a loop), and which levels are played. Empty when nothing is left out.
+std::string levelListProblem(const std::string& dir);
 
-// While one lives, the content folder `dir` is taken as unchanging: its check and its level
-// count are made once, when it is made, and answered from memory at every game start after that
-// (a check run starts the game once per level over the same folder). Other folders are looked
-// at as always; when one is made while another lives, the newer one holds until it ends.
+// While one lives, the content folder `dir` is taken as unchanging: its check, its level count
+// and its level list's problem are made once, when it is made, and answered from memory at every
+// game start after that (a check run starts the game once per level over the same folder).
+// Other folders are looked at as always; when one is made while another lives, the newer one
+// holds until it ends.
 class HeldContentFolder {
 public:
     explicit HeldContentFolder(std::string dir);
@@ -43,6 +48,7 @@ public:
     const std::string dir;
     const std::string problem;
     const int levelCount;
+    const std::string levelProblem;
 
 private:
     const HeldContentFolder* outer_;

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 
 #include "content/level_text.h"
+#include "engine/app/app.h"
 
 namespace sanshi {
 namespace {
@@ -304,20 +304,14 @@ LevelLoad parseLevel(std::string_view text, std::string_view fileName) {
 }
 
 LevelLoad loadLevelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse(path, "(file)", "cannot be opened");
-    // One byte past the limit is enough to refuse an oversized file without reading it whole;
-    // read in pieces, a level of a few kilobytes costs its own size, not the limit's.
-    std::string text;
-    char piece[16384];
-    while (text.size() <= kMaxLevelBytes) {
-        in.read(piece, sizeof piece);
-        text.append(piece, static_cast<size_t>(in.gcount()));
-        if (!in) break;  // the end of the file, or a failed read (told apart below)
-    }
-    if (in.bad()) return refuse(path, "(file)", "cannot be read");
-    if (text.size() > kMaxLevelBytes + 1) text.resize(kMaxLevelBytes + 1);
-    return parseLevel(text, path);
+    // Refused by its size before it is read, and only a regular file is opened (a FIFO would
+    // never end).
+    eng::files::FileRead file = eng::files::readFile(path, kMaxLevelBytes);
+    using Fault = eng::files::FileRead::Fault;
+    if (file.fault == Fault::Missing) return refuse(path, "(file)", "cannot be opened");
+    if (file.fault == Fault::TooLarge) return refuse(path, "(file)", levelTooLargeText());
+    if (!file) return refuse(path, "(file)", file.problem);
+    return parseLevel(file.text, path);
 }
 
 std::string levelFilePath(const std::string& contentDir, int level) {

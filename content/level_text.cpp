@@ -99,8 +99,9 @@ std::optional<TextFault> readLevelJson(std::string_view text, json& out) {
 }
 
 std::optional<std::string> checkLevelText(std::string_view text) {
-    if (text.size() > kMaxLevelBytes)
-        return "larger than " + std::to_string(kMaxLevelBytes) + " bytes, too large for a level";
+    if (text.size() > kMaxLevelBytes) return levelTooLargeText();
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return "holds a NUL byte at byte " + std::to_string(nul) + "; a level file is text";
     int depth = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
@@ -120,6 +121,10 @@ std::optional<std::string> checkLevelText(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+std::string levelTooLargeText() {
+    return "larger than " + std::to_string(kMaxLevelBytes) + " bytes, too large for a level";
 }
 
 size_t utf8Length(std::string_view text) {

@@ -16,9 +16,12 @@ inline constexpr size_t kMaxLevelBytes = 1 << 20;
 inline constexpr int kMaxLevelNesting = 16;
 inline constexpr size_t kMaxMessageChars = 200;
 
-// What is wrong with the text as a whole (too large, nested too deeply), before any parsing.
+// What is wrong with the text as a whole (too large, a NUL byte, nested too deeply), before any
+// parsing: the JSON reader would take a NUL for the end of the text and never see what follows.
 // Nesting is counted over the brackets outside JSON strings, without recursion.
 std::optional<std::string> checkLevelText(std::string_view text);
+// What a level file over kMaxLevelBytes is refused with.
+std::string levelTooLargeText();
 
 // A refusal found while reading the text: the entry (a path such as "pieces[3]", or "(file)")
 // and what is wrong.

@@ -3,12 +3,12 @@
 #include "content/replayer.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "content/level_loader.h"
 #include "content/scenes.h"
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -95,11 +95,18 @@ eng::Button* viewButton(const eng::World& world, CameraLook look) {
 
 }  // namespace
 
-Replayer::Replayer(eng::World& world, const StartOptions& options, float dt) : world_(world), dt_(dt) {
+Replayer::Replayer(eng::World& world, const StartOptions& options, float dt)
+    : world_(world), dt_(dt), contentDir_(options.contentDir) {
     prepareGame(world, options);
 }
 
 bool Replayer::enterLevel(int level, std::string& error) {
+    // A level the loader refuses is told by the loader's own line, not by what the game lacks
+    // after it went back to level select (a character to play).
+    if (const LevelLoad load = loadLevelFile(levelFilePath(contentDir_, level)); !load) {
+        error = load.error;
+        return false;
+    }
     player_ = enterLevelAsPlayer(world_, level, dt_, error);
     if (!player_) return false;
     // Watch the level's events beside the game's own listeners.
@@ -251,12 +258,23 @@ std::string SolutionStep::describe() const {
 }
 
 std::optional<Solution> parseSolution(const std::string& text, const std::string& file, std::string& error) {
+    // The JSON reader takes a NUL for the end of the text: what follows one would go unseen.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = file + ": holds a NUL byte at byte " + std::to_string(nul) + "; a solution file is text";
+        return std::nullopt;
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
         error = file + ": not a solution (an object with a list \"steps\")";
         return std::nullopt;
     }
+    if (doc["steps"].size() > kMaxSolutionSteps) {
+        error = file + ": " + std::to_string(doc["steps"].size()) + " steps, more than the " +
+                std::to_string(kMaxSolutionSteps) + " a solution may have";
+        return std::nullopt;
+    }
     Solution out;
+    double waited = 0;
     for (size_t i = 0; i < doc["steps"].size(); ++i) {
         const nlohmann::json& j = doc["steps"][i];
         const std::string where = file + ": steps[" + std::to_string(i) + "]";
@@ -273,6 +291,12 @@ std::optional<Solution> parseSolution(const std::string& text, const std::string
                    j["wait"].get<double>() >= 0 && j["wait"].get<double>() <= 60) {
             step.kind = SolutionStep::Kind::Wait;
             step.seconds = j["wait"].get<float>();
+            waited += step.seconds;
+            if (waited > kMaxSolutionWaitSeconds) {
+                error = where + ": the waits come to more than " + std::to_string(int(kMaxSolutionWaitSeconds)) +
+                        " s, more than a solution may wait";
+                return std::nullopt;
+            }
         } else {
             error = where + ": expected {\"tap\": [x, y, z]}, {\"view\": \"right|top|forward|orig\"} or "
                             "{\"wait\": seconds up to 60}";
@@ -284,14 +308,16 @@ std::optional<Solution> parseSolution(const std::string& text, const std::string
 }
 
 std::optional<Solution> loadSolution(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const eng::files::FileRead file = eng::files::readFile(path, kMaxSolutionBytes);
+    if (file.fault == eng::files::FileRead::Fault::Missing) {
         error = path + ": no such solution file";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseSolution(ss.str(), path, error);
+    if (!file) {
+        error = path + ": " + file.problem;
+        return std::nullopt;
+    }
+    return parseSolution(file.text, path, error);
 }
 
 std::string solutionFilePath(const std::string& contentDir, int level) {

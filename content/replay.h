@@ -33,6 +33,12 @@ struct Solution {
     std::vector<SolutionStep> steps;
 };
 
+// A solution holds a level's par of taps (999 at most) and the view turns and waits between
+// them; a file far past that is refused before any of it is played, or past the size, read.
+inline constexpr size_t kMaxSolutionBytes = 256 * 1024;
+inline constexpr size_t kMaxSolutionSteps = 2000;
+inline constexpr double kMaxSolutionWaitSeconds = 600;
+
 // Reads a solution; on failure returns nullopt and sets `error` to one line naming the file,
 // the step and what is wrong.
 std::optional<Solution> parseSolution(const std::string& text, const std::string& file, std::string& error);

@@ -53,6 +53,7 @@ private:
     static constexpr float kSettleSeconds = 20;
     eng::World& world_;
     float dt_;
+    std::string contentDir_;
     PlayerController* player_ = nullptr;
     bool won_ = false, pushing_ = false, portaling_ = false;
     double start_ = 0;

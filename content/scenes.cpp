@@ -33,6 +33,8 @@ StartOptions checkedStart(StartOptions options, int levelCount) {
 
 std::vector<eng::SceneBuilder> buildList(const StartOptions& given) {
     const int levelCount = shippedLevelCount(given.contentDir);
+    // The levels before a gap or a file that cannot be read are played; what is left out is told.
+    if (const std::string problem = levelListProblem(given.contentDir); !problem.empty()) eng::log::error(problem);
     const StartOptions options = checkedStart(given, levelCount);
     screens::RegisterUiTemplates();
     registerLevelAssets();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The shader programs kept between runs and the screenshot written as it is read: a first run
 # builds every program from source and keeps it in the cache folder, a second takes them all
-# back and draws the same picture byte for byte, and damaged or cut-short files are built again,
-# replaced, and still give that picture. Every screenshot is a well-formed PNG of the size asked.
+# back and draws the same picture byte for byte, and damaged or cut-short files (or a FIFO in a
+# file's place) are built again, replaced, and still give that picture. Every screenshot is a
+# well-formed PNG of the size asked.
 #   bash tests/program_cache_checks.sh SANSHI SCRATCH_DIR
 set -uo pipefail
 sanshi=$1 scratch=$2
@@ -20,7 +21,7 @@ fail() {
 
 # shoot NAME: a screenshot of the demo diorama at 200x300; its log in NAME.log.
 shoot() {
-  "$sanshi" --demo --mute --data-dir "$scratch/data" --size 200x300 --screenshot "$scratch/$1.png" --frames 3 \
+  timeout 60 "$sanshi" --demo --mute --data-dir "$scratch/data" --size 200x300 --screenshot "$scratch/$1.png" --frames 3 \
     >"$scratch/$1.out" 2>"$scratch/$1.log" || fail "$1: the game exited with $?"
 }
 # expect_origin NAME KEPT BUILT: the log says how many programs came from the folder (taken at
@@ -76,6 +77,14 @@ cmp -s "$scratch/first.png" "$scratch/damaged.png" || fail "damaged: the picture
 shoot repaired
 expect_origin repaired 6 0
 cmp -s "$scratch/first.png" "$scratch/repaired.png" || fail "repaired: the picture differs from the first run's"
+
+# A FIFO in a program's place is no program: it is built again and kept over the FIFO, and
+# nothing waits on it.
+rm "${files[3]}" && mkfifo "${files[3]}"
+shoot fifo
+expect_origin fifo 5 1
+cmp -s "$scratch/first.png" "$scratch/fifo.png" || fail "fifo: the picture differs from the first run's"
+[ -f "${files[3]}" ] || fail "fifo: the FIFO was not replaced by the program"
 
 # A screenshot that cannot be written says so, fails, and leaves no file.
 "$sanshi" --demo --mute --data-dir "$scratch/data" --screenshot "$scratch/no/such/folder/x.png" --frames 2 \

@@ -122,13 +122,20 @@ void readKey(const nlohmann::json& j, const char* key, T& out, const std::string
     }
 }
 
+// The settings are a handful of short keys; anything near this size is not a settings file.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
 void readFile(const std::string& path, AdsSettings& s) {
-    auto text = files::readAllText(path);
-    if (!text) {
+    const files::FileRead text = files::readFile(path, kMaxSettingsBytes);
+    if (text.fault == files::FileRead::Fault::Missing) {
         log::warning(path + ": advertising settings not found; defaults are used");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (!text) {
+        log::warning(path + " " + text.problem + "; advertising defaults are used");
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(text.text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log::warning(path + ": not a JSON object; advertising defaults are used");
         return;

@@ -75,10 +75,29 @@ namespace files {
 bool exists(const std::string& path);           // a file (not a folder)
 bool directoryExists(const std::string& path);  // a folder
 bool createDirectory(const std::string& path);  // with parents
+// Every read here opens regular files only: anything else (a FIFO, a device, a socket, a
+// folder) is refused before it is opened, and the open itself never blocks, so a FIFO put in a
+// file's place cannot hang the game.
+//
+// The whole file, however long: for files of known origin (tests). A file anyone may have put
+// in place is read with readFile or readAtMost, under a cap.
 std::optional<std::string> readAllText(const std::string& path);
 // At most `maxBytes` from the start of the file; nullopt when it cannot be opened or a read
-// fails (a folder, no permission, an input error). A longer file gives its first `maxBytes`.
+// fails (not a regular file, no permission, an input error). A longer file gives its first
+// `maxBytes`.
 std::optional<std::string> readAtMost(const std::string& path, size_t maxBytes);
+
+// A whole file of at most `maxBytes`, for files that anyone may have put in place (the content
+// folder can be pointed anywhere): a longer one is refused by its size before any of it is read,
+// and by what a read finds if it grows meanwhile.
+struct FileRead {
+    enum class Fault { None, Missing, NotAFile, TooLarge, Unreadable };
+    Fault fault = Fault::None;
+    std::string text;     // the file's bytes, when read
+    std::string problem;  // what is wrong, to follow the file's name: "is not a regular file"
+    explicit operator bool() const { return fault == Fault::None; }
+};
+FileRead readFile(const std::string& path, size_t maxBytes);
 // Replaces the file through a temporary file in the same folder, flushed to disk and renamed
 // over the old one: a crash leaves the old or the new contents, never a torn file.
 bool writeAllText(const std::string& path, const std::string& text);

@@ -103,11 +103,10 @@ std::optional<std::string> MemoryFolder::Store::readAtMost(const std::string& ke
     return it->second.text.substr(0, maxBytes);
 }
 
-// A folder reads as empty text, as a folder on disk does through a file stream (it opens, and
-// nothing comes of it).
+// A folder is not read, as on disk: only regular files are.
 std::optional<std::string> MemoryFolder::Store::readAllText(const std::string& key) const {
     const auto it = entries_.find(key);
-    if (it == entries_.end()) return std::nullopt;
+    if (it == entries_.end() || it->second.folder) return std::nullopt;
     return it->second.text;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/app/app.h"
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 
@@ -20,9 +21,28 @@
 
 namespace eng {
 
+namespace {
+// The hint pictures are a few hundred pixels a side and some tens of kilobytes; the folder they
+// come from may hold anything (a FIFO, a small file that claims a huge picture).
+constexpr size_t kMaxPictureBytes = 16 << 20;
+constexpr int kMaxPictureSide = 8192;
+}  // namespace
+
 std::shared_ptr<Texture> readImage(const std::string& path, const std::string& name) {
+    const files::FileRead file = files::readFile(path, kMaxPictureBytes);
+    if (!file) {
+        log::error("Picture \"" + path + "\" was not loaded: it " + file.problem);
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(file.text.data());
+    const int length = static_cast<int>(file.text.size());
     int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (stbi_info_from_memory(bytes, length, &w, &h, &n) && (w > kMaxPictureSide || h > kMaxPictureSide)) {
+        log::error("Picture \"" + path + "\" was not loaded: it claims " + std::to_string(w) + " x " +
+                   std::to_string(h) + " pixels, more than " + std::to_string(kMaxPictureSide) + " a side");
+        return nullptr;
+    }
+    stbi_uc* px = stbi_load_from_memory(bytes, length, &w, &h, &n, 4);
     if (!px) {
         log::error("Picture \"" + path +
                    "\" was not loaded: " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable"));

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/text/font_check.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -32,65 +32,52 @@ int bucket(float pixelSize) {
 struct FontAtlas::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
+    int glyphCount = 0;
     float emScale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
 };
-
-namespace {
-
-constexpr size_t kSfntHeader = 12;   // tag, table count and search fields
-constexpr size_t kTableRecord = 16;  // tag, checksum, offset, length
-
-std::uint32_t bigEndian(const std::vector<unsigned char>& d, size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + static_cast<size_t>(i)];
-    return v;
-}
-
-// Whether the font's table directory at `offset`, and every table it lists, lie inside the file.
-bool tablesFit(const std::vector<unsigned char>& d, size_t offset) {
-    if (offset + kSfntHeader > d.size()) return false;
-    const size_t tables = bigEndian(d, offset + 4, 2);
-    if (offset + kSfntHeader + tables * kTableRecord > d.size()) return false;
-    for (size_t i = 0; i < tables; ++i) {
-        const size_t record = offset + kSfntHeader + i * kTableRecord;
-        const std::uint64_t start = bigEndian(d, record + 8, 4), length = bigEndian(d, record + 12, 4);
-        if (start + length > d.size()) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
 FontAtlas::~FontAtlas() = default;
 
 std::shared_ptr<FontAtlas> FontAtlas::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log::error("Font \"" + path + "\" cannot be read; texts will not be drawn");
+    // Only a regular file under the size of a whole CJK font is read: a FIFO would never end.
+    files::FileRead file = files::readFile(path, kMaxFontBytes);
+    if (!file) {
+        log::error("Font \"" + path + "\" " + file.problem + "; texts will not be drawn");
         return nullptr;
     }
+    return fromBytes(std::vector<unsigned char>(file.text.begin(), file.text.end()), path);
+}
+
+std::shared_ptr<FontAtlas> FontAtlas::fromBytes(std::vector<unsigned char> bytes, const std::string& name) {
+    // stb_truetype trusts the file's own offsets and counts: every read it will make is checked
+    // first, once.
+    const FontCheck check = checkFont(bytes);
     std::shared_ptr<FontAtlas> f(new FontAtlas());
-    f->impl_->data.assign(std::istreambuf_iterator<char>(in), {});
-    const std::vector<unsigned char>& bytes = f->impl_->data;
-    // stb_truetype trusts the file's own offsets; an empty or cut-off file is refused first.
-    const int offset = bytes.size() >= kSfntHeader ? stbtt_GetFontOffsetForIndex(bytes.data(), 0) : -1;
-    if (offset < 0 || !tablesFit(bytes, static_cast<size_t>(offset)) ||
-        !stbtt_InitFont(&f->impl_->info, bytes.data(), offset)) {
-        log::error("Font \"" + path + "\" is not a TrueType font; texts will not be drawn");
+    f->impl_->data = std::move(bytes);
+    if (!check || !stbtt_InitFont(&f->impl_->info, f->impl_->data.data(), check.offset)) {
+        log::error("Font \"" + name + "\" is not a TrueType font that can be used (" +
+                   (check ? "stb_truetype refused it" : check.fault) + "); texts will not be drawn");
         return nullptr;
     }
+    f->impl_->glyphCount = check.glyphCount;
     f->texture_ = std::make_shared<Texture>("FontAtlas", kAtlasWidth, kFirstHeight, 1);
     return f;
 }
 
+int FontAtlas::glyphIndex(char32_t cp) const {
+    // The character map may name any glyph; only those the check read have an outline and metrics.
+    const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+    return index > 0 && index < impl_->glyphCount ? index : 0;
+}
+
 bool FontAtlas::hasGlyph(char32_t cp) const {
-    return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+    return glyphIndex(cp) != 0;
 }
 
 float FontAtlas::advance(char32_t cp, float fontSize) const {
     int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
+    stbtt_GetGlyphHMetrics(&impl_->info, glyphIndex(cp), &adv, &lsb);
     return static_cast<float>(adv) * impl_->emScale(fontSize);
 }
 
@@ -144,7 +131,7 @@ void FontAtlas::reset() {
 const Glyph* FontAtlas::glyph(char32_t cp, float pixelSize) {
     const int size = bucket(pixelSize);
     if (auto it = glyphs_.find({cp, size}); it != glyphs_.end()) return &it->second;
-    const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+    const int index = glyphIndex(cp);
     if (index == 0) return nullptr;
     const float s = impl_->emScale(static_cast<float>(size));
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

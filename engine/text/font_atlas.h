@@ -25,6 +25,8 @@ class FontAtlas : public std::enable_shared_from_this<FontAtlas> {
 public:
     // A .ttf, or the first face of a .ttc. Empty (with a log line) when the file cannot be used.
     static std::shared_ptr<FontAtlas> load(const std::string& path);
+    // The same from the file's bytes; `name` is used only in the log line of a refusal.
+    static std::shared_ptr<FontAtlas> fromBytes(std::vector<unsigned char> bytes, const std::string& name);
     ~FontAtlas();
 
     // The glyph rasterised near `pixelSize` (sizes are bucketed); nullptr for a code point the
@@ -47,6 +49,7 @@ public:
 private:
     struct Impl;
     FontAtlas();
+    int glyphIndex(char32_t codePoint) const;  // 0 for a code point the font lacks
     bool pack(int w, int h, int& x, int& y);
     bool grow();
     void reset();

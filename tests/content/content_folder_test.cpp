@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "fifo.h"
 
 namespace {
 
@@ -135,6 +138,44 @@ TEST_F(ContentFolders, OnlyRegularFilesNamedWithTwoDigitsCountAsLevels) {
     fs::remove(dir / "levels/03.json");
     fs::create_symlink(dir / "levels/missing.json", dir / "levels/03.json");  // a broken link does not
     EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), 2);
+}
+
+// What ends the list before a level file that is there is named in one line, with the levels
+// that are played: a gap, or a level file that cannot be read as one.
+TEST_F(ContentFolders, AGapOrALevelFileThatIsNoFileIsNamedInOneLine) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& levels)> make;
+        int count;
+        std::string problem;  // after the folder's levels/ path; empty: none
+    } cases[] = {
+        {"levels 01, 02 and 05", [](const fs::path& l) { touch(l / "02.json"), touch(l / "05.json"); }, 2,
+         "03.json is missing, though levels/05.json follows it; levels 1 to 2 are played"},
+        {"a gap before a folder of a level's name", [](const fs::path& l) { fs::create_directory(l / "03.json"); }, 1,
+         "02.json is missing, though levels/03.json follows it; levels 1 to 1 are played"},
+        {"a FIFO as level 02", [](const fs::path& l) { testfifo::make(l / "02.json"); }, 1,
+         "02.json is not a regular file; levels 1 to 1 are played"},
+        {"a link in a loop as level 02",
+         [](const fs::path& l) {
+             fs::create_symlink(l / "loop.json", l / "02.json");
+             fs::create_symlink(l / "02.json", l / "loop.json");
+         },
+         1, "02.json cannot be read (Too many levels of symbolic links); levels 1 to 1 are played"},
+        {"a link to nothing as level 02", [](const fs::path& l) { fs::create_symlink(l / "none.json", l / "02.json"); },
+         1, "02.json cannot be read (No such file or directory); levels 1 to 1 are played"},
+        {"levels 01 to 03 and solutions",
+         [](const fs::path& l) { touch(l / "02.json"), touch(l / "03.json"), touch(l / "05.solution.json"); }, 3, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = content("list" + std::to_string(n++));
+        c.make(dir / "levels");
+        EXPECT_EQ(sanshi::shippedLevelCount(dir.string()), c.count);
+        const std::string problem = sanshi::levelListProblem(dir.string());
+        EXPECT_EQ(problem, c.problem.empty() ? "" : "level file " + (dir / "levels/").string() + c.problem);
+        EXPECT_EQ(sanshi::HeldContentFolder(dir.string()).levelProblem, problem) << "a held folder tells the same";
+    }
 }
 
 // A held folder is looked at once: changes to it meanwhile are seen only once the hold ends, and

@@ -1,6 +1,7 @@
 // Hostile level files: deep nesting, numbers out of range, oversized files and texts, repeated
 // fields. Each is refused with one short, valid UTF-8 line, and the reader never crashes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "content/level_loader.h"
+#include "fifo.h"
 
 namespace {
 
@@ -179,6 +181,34 @@ TEST(LevelFileLimits, AnOversizedFileOnDiskIsRefusedByPath) {
     std::filesystem::remove(path);
     expectOneShortLine(r);
     EXPECT_EQ(r.error, path.string() + ": (file): larger than 1048576 bytes, too large for a level");
+}
+
+// The JSON reader stops at a NUL byte: a file that goes on after one is refused, not cut there.
+TEST(LevelFileLimits, TextAfterANulByteIsRefused) {
+    const std::string good = level();
+    const std::vector<Refusal> cases = {
+        {"a NUL after the level", good + std::string(1, '\0') + "{ \"more\": 1 }",
+         "(file): holds a NUL byte at byte " + std::to_string(good.size()) + "; a level file is text"},
+        {"a NUL inside the level", good.substr(0, 10) + std::string(1, '\0') + good.substr(10),
+         "(file): holds a NUL byte at byte 10; a level file is text"},
+    };
+    expectRefused(cases);
+}
+
+// Only a regular file is opened: a FIFO in a level's place would block for good, a folder
+// never reads. Each is refused at once with one line.
+TEST(LevelFileLimits, AFifoOrAFolderAsALevelFileIsRefusedAtOnce) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sanshi_level_not_a_file_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    testfifo::make(dir / "02.json");
+    std::filesystem::create_directories(dir / "03.json");
+    for (const char* name : {"02.json", "03.json"}) {
+        const std::string path = (dir / name).string();
+        const LevelLoad r = testfifo::readWithin(dir / "02.json", [&] { return sanshi::loadLevelFile(path); });
+        expectOneShortLine(r);
+        EXPECT_EQ(r.error, path + ": (file): is not a regular file");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LevelFileLimits, AFieldGivenTwiceIsRefusedNamingItsEntry) {

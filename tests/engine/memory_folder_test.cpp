@@ -149,7 +149,7 @@ const std::vector<Expected>& saveRoundTrips() {
         {{Op::IsFolder, "data/"}, "yes"},
         // A folder where a file is looked for, and a file where a folder should be.
         {{Op::ReadAtMost, "data", "", 257}, "none"},
-        {{Op::Read, "data"}, "\"\""},
+        {{Op::Read, "data"}, "none"},
         {{Op::Kind, "data"}, "folder"},
         {{Op::Write, "data", "1"}, "no"},
         {{Op::MakeFolder, "data/data.da"}, "no"},

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 
 namespace eng::gl {
@@ -117,9 +117,12 @@ bool ProgramCache::has(const char* vs, const char* fs) const {
 }
 
 std::vector<char> ProgramCache::read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A program binary is some kilobytes: anything far larger, or no regular file (a FIFO would
+    // block the start), is no cached program.
+    constexpr size_t kMaxProgramBytes = 16 << 20;
+    const files::FileRead read = files::readFile(file, kMaxProgramBytes);
+    if (!read) return {};
+    std::vector<char> bytes(read.text.begin(), read.text.end());
     std::uint32_t length = 0;
     if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 4) != 0) return {};
     std::memcpy(&length, bytes.data() + 8, 4);

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "fifo.h"
 #include "test_content.h"
 
 using eng::ShowResult;
@@ -312,6 +313,34 @@ TEST(AdsSettings, BadFilesAndValuesAreReportedAndDefaultsStandIn) {
         EXPECT_TRUE(s.videoReady);
         EXPECT_FLOAT_EQ(s.videoSeconds, 5);
     }
+}
+
+// The settings file is read at every game start: a FIFO in its place must not hold the start
+// up, nor a file of gigabytes be read whole; either is named, and the defaults stand in.
+TEST(AdsSettings, AFifoOrAnOversizedFileIsRefusedAndDefaultsStandIn) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sanshi_ads_settings_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    testfifo::make(dir / "fifo/config.json");
+    fs::create_directories(dir / "huge");
+    {
+        std::ofstream out(dir / "huge/config.json");
+        out << R"({"adsGameId": "3141592"})";
+    }
+    fs::resize_file(dir / "huge/config.json", 64ull << 20);
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo/config.json", " is not a regular file; advertising defaults are used"},
+        {"huge/config.json", " is larger than 65536 bytes; advertising defaults are used"},
+    };
+    for (const auto& [name, reported] : cases) {
+        const std::string path = (dir / name).string();
+        eng::log::Capture capture;
+        const eng::AdsSettings s =
+            testfifo::readWithin(dir / "fifo/config.json", [&] { return eng::loadAdsSettings(path); });
+        EXPECT_TRUE(capture.contains(path + reported, eng::log::Level::Warning)) << name;
+        EXPECT_EQ(s.gameId, "");
+    }
+    fs::remove_all(dir);
 }
 
 TEST(AdsSettings, EnvironmentOverridesTheFile) {

@@ -7,6 +7,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "fifo.h"
 
 using namespace eng;
 
@@ -38,7 +39,8 @@ TEST(ImageFiles, AnOpaquePictureIsWrittenWithoutAlphaAndReadsBackTheSame) {
     auto dir = freshFolder("opaque");
     Texture opaque("Opaque", 64, 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) opaque.setPixel(x, y, Color(x / 63.0f, y / 63.0f, ((x * 7 + y * 3) % 64) / 63.0f, 1));
+        for (int x = 0; x < 64; ++x)
+            opaque.setPixel(x, y, Color(x / 63.0f, y / 63.0f, ((x * 7 + y * 3) % 64) / 63.0f, 1));
     Texture seeThrough = opaque;
     seeThrough.setPixel(5, 5, Color(0.2f, 0.4f, 0.6f, 0.5f));
     const auto a = dir / "opaque.png", b = dir / "see-through.png";
@@ -66,6 +68,31 @@ TEST(ImageFiles, FolderPicturesAreRegisteredUnderTheirRelativePaths) {
     EXPECT_TRUE(Assets::hasTexture("Lock"));
     EXPECT_EQ(Assets::loadTexture("Level 3/1")->name, "Level 3/1");
     Assets::clear();
+}
+
+// The content folder may hold anything: a FIFO in a picture's place is refused at once, and a
+// small file that claims a picture of 10000 x 10000 pixels before anything is decoded.
+TEST(ImageFiles, AFifoOrAPictureClaimingAHugeSizeIsRefusedWithoutReadingIt) {
+    auto dir = freshFolder("hostile");
+    testfifo::make(dir / "fifo.png");
+    Texture t("one", 1, 1);
+    ASSERT_TRUE(writePng((dir / "huge.png").string(), t));
+    {
+        std::fstream f(dir / "huge.png", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(16);  // the header's width and height, after the signature and the chunk's length and kind
+        const char size[] = {0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10};
+        f.write(size, sizeof size);
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo.png", "was not loaded: it is not a regular file"},
+        {"huge.png", "was not loaded: it claims 10000 x 10000 pixels, more than 8192 a side"},
+    };
+    for (const auto& [name, reported] : cases) {
+        log::Capture logs;
+        const std::string path = (dir / name).string();
+        EXPECT_EQ(testfifo::readWithin(dir / "fifo.png", [&] { return readImage(path, "hostile"); }), nullptr);
+        EXPECT_TRUE(logs.contains("Picture \"" + path + "\" " + reported, log::Level::Error)) << name;
+    }
 }
 
 TEST(ImageFiles, AFileThatIsNoPictureIsReported) {
