@@ -46,11 +46,11 @@ TEST(Leftovers, OnlyThoseOfWritersNoLongerAliveAreRemoved) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
-    eng::files::removeLeftovers(folder, {"data.da", "data.er"});
+    sanshi::save::RemoveLeftovers(folder, {"data.da", "data.er"});
     for (const auto& c : cases) EXPECT_EQ(data.exists(c.name), !c.removed) << c.name;
     EXPECT_TRUE(std::filesystem::exists(locked)) << "a locked write is under way";
     ::close(fd);
-    eng::files::removeLeftovers(folder, {"data.da"});
+    sanshi::save::RemoveLeftovers(folder, {"data.da"});
     EXPECT_FALSE(std::filesystem::exists(locked)) << "its lock went with its writer";
 }
 
