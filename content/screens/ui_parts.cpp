@@ -107,7 +107,7 @@ void SaveNoticeCanvas(eng::GameObject& manager) {
     canvasObj->setLayer(eng::Layers::nameToLayer("UI"));
     canvasObj->addComponent<eng::Canvas>()->sortingOrder = 90;
     auto* notice = canvasObj->addComponent<SaveNotice>();
-    eng::Image* plate = Panel(*canvasObj, "SaveNotice", {0.5f, 0.0f}, {0, 330}, {440, 84}, {0.1f, 0.1f, 0.12f, 0.78f});
+    eng::Image* plate = Panel(*canvasObj, "SaveNotice", {0.5f, 0.0f}, {0, 275}, {440, 84}, {0.1f, 0.1f, 0.12f, 0.78f});
     plate->raycastTarget = false;  // the line never takes a tap
     notice->plate = plate;
     notice->line = Label(plate->gameObject(), "Text", "", 40, palette::kCaption);

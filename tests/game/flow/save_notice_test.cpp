@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
 #include "game/flow/flow_world.h"
+#include "game/util/fun_lib.h"
 
 namespace {
 
@@ -112,8 +113,10 @@ TEST(SaveNotice, AFolderThatTakesNoSaveIsToldAtStartAndTheLineOutlivesASceneLoad
     EXPECT_EQ(f.world.activeSceneIndex(), 2);
     EXPECT_EQ(notice.Showing(), SaveNotice::kNotSaved);
     ASSERT_NE(notice.plate.get(), nullptr);
-    EXPECT_FALSE(notice.plate->raycastTarget);
-    EXPECT_FALSE(notice.line->raycastTarget);
+    eng::Canvas::layoutAll(f.world);
+    f.input().tap(notice.plate->rectTransform().screenRect().center());
+    f.frames(1);
+    EXPECT_FALSE(sanshi::FunLib::IsClickUI()) << "a tap on the line reaches the level under it";
 }
 
 }  // namespace
