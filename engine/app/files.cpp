@@ -79,7 +79,8 @@ bool writeAllText(const std::string& path, const std::string& text) {
     if (MemoryFolder::Store* memory = storeHolding(path, key)) return memory->writeAllText(key, text);
     std::filesystem::path target(path);
     const std::string tmp = temporaryPath(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A link planted at the temporary name is not written through.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     markWriteUnderWay(fd);
     const char* p = text.data();

@@ -84,8 +84,10 @@ FolderLock::FolderLock(const std::string& folder, double waitSeconds) {
         return;
     }
     const std::string file = inFolder(folder, ".lock");
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // a read-only folder
+    // Never blocks on what may stand there instead of a file (a FIFO), never follows a link.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | flags);  // a read-only folder
     if (fd_ < 0) return;  // nothing to lock with: the save goes on and fails or not by itself
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
     for (;;) {

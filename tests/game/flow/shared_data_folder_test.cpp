@@ -54,6 +54,18 @@ TEST(Leftovers, OnlyThoseOfWritersNoLongerAliveAreRemoved) {
     EXPECT_FALSE(std::filesystem::exists(locked)) << "its lock went with its writer";
 }
 
+// The temporary name is known in advance (the writer's id): a link planted there is not
+// written through, and the save fails rather than change the file it points at.
+TEST(AtomicWrite, ALinkAtTheTemporaryNameIsNotWrittenThrough) {
+    DataDir data;
+    data.write("elsewhere", "untouched");
+    const std::string file = data.file("data.da");
+    std::filesystem::create_symlink(data.file("elsewhere"), eng::files::temporaryPath(file));
+    EXPECT_FALSE(eng::files::writeAllText(file, "7"));
+    EXPECT_EQ(data.read("elsewhere"), "untouched");
+    EXPECT_FALSE(data.exists("data.da"));
+}
+
 TEST(FolderLock, IsHeldByOneProcessAtATimeAndLetGoWhenItsHolderEnds) {
     DataDir data;
     int ready[2], stop[2];
