@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/time_action.h"
 #include "game/game/game_manager.h"
+#include "game/game/save_notice.h"
 #include "game/tween/color_animations.h"
 #include "game/ui/my_button.h"
 #include "game/ui/sound_button.h"
@@ -98,9 +99,25 @@ eng::GameObject* FadePanel(eng::World& world) {
     return &fade;
 }
 
+namespace {
+// Low on the screen, above the view buttons' row and below every dialog; under the fade, which
+// covers it as it covers the scene.
+void SaveNoticeCanvas(eng::GameObject& manager) {
+    eng::GameObject* canvasObj = manager.world().createObject("SaveNoticeCanvas", &manager.transform());
+    canvasObj->setLayer(eng::Layers::nameToLayer("UI"));
+    canvasObj->addComponent<eng::Canvas>()->sortingOrder = 90;
+    auto* notice = canvasObj->addComponent<SaveNotice>();
+    eng::Image* plate = Panel(*canvasObj, "SaveNotice", {0.5f, 0.0f}, {0, 275}, {440, 84}, {0.1f, 0.1f, 0.12f, 0.78f});
+    plate->raycastTarget = false;  // the line never takes a tap
+    notice->plate = plate;
+    notice->line = Label(plate->gameObject(), "Text", "", 40, palette::kCaption);
+}
+}  // namespace
+
 eng::GameObject* Manager(eng::World& world, bool useEnergy, bool pc) {
     eng::GameObject* o = world.createObject("GameManager");
     o->addComponent<eng::AudioSource>();
+    SaveNoticeCanvas(*o);  // before the manager, whose creation looks it up
     auto* gm = o->addComponent<GameManager>();
     gm->UseEnergy = useEnergy;
     gm->PC = pc;

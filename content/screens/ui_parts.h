@@ -59,7 +59,8 @@ eng::Button* SoundSwitch(eng::GameObject& parent, eng::Vec2 anchor, eng::Vec2 of
 // fades to black (played before a scene load), record 1 fades in from black as the scene opens.
 eng::GameObject* FadePanel(eng::World& world);
 
-// The game manager with its audio source (kept across scene loads).
+// The game manager with its audio source and the line that tells a failed save, on a canvas
+// of its own (all kept across scene loads).
 eng::GameObject* Manager(eng::World& world, bool useEnergy, bool pc);
 
 // The host of delayed actions for this scene.

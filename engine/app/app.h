@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -28,7 +30,9 @@ struct DateTime {
     std::string toString() const;  // "YYYY-MM-DD hh:mm:ss"
 };
 // a - b in seconds.
-inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) { return a.toSeconds() - b.toSeconds(); }
+inline std::int64_t secondsBetween(const DateTime& a, const DateTime& b) {
+    return a.toSeconds() - b.toSeconds();
+}
 
 class App {
 public:
@@ -47,7 +51,10 @@ public:
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
-    void setScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+    void setScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
 
     // Local wall clock; tests fix it (setNow) or move it (advanceClock).
     DateTime now() const;
@@ -101,6 +108,32 @@ FileRead readFile(const std::string& path, size_t maxBytes);
 // Replaces the file through a temporary file in the same folder, flushed to disk and renamed
 // over the old one: a crash leaves the old or the new contents, never a torn file.
 bool writeAllText(const std::string& path, const std::string& text);
+// The temporary file this process writes `path` through: the path, ".tmp" and the writer's
+// process id, so that another process can tell a write under way from a crash's leftover.
+std::string temporaryPath(const std::string& path);
+// Removes the temporary files that writes cut short left beside the files `names` of
+// `folder`, never one that a live process is writing at that moment (another game on the same
+// folder). In a memory folder no other process writes: everything of the kind is a leftover.
+void removeLeftovers(const std::string& folder, std::initializer_list<std::string_view> names);
+
+// An advisory lock of a folder, held while the object lives, around a read-change-write of its
+// files that another process may make at the same moment. It waits up to `waitSeconds` for
+// another holder, then goes on without it (a stuck process must not stop a save): held() says
+// which. Where no lock is needed or none can be had (a memory folder, a file system without
+// locks), held() is true: no one else writes there. The lock is the empty file ".lock" in the
+// folder, created when missing and never removed (removing it would let two holders in).
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder, double waitSeconds = 2.0);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 // A file, or a folder with nothing in it.
 bool remove(const std::string& path);
 

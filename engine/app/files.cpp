@@ -159,9 +159,11 @@ bool writeAllText(const std::string& path, const std::string& text) {
     std::string key;
     if (MemoryFolder::Store* memory = storeHolding(path, key)) return memory->writeAllText(key, text);
     std::filesystem::path target(path);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string tmp = temporaryPath(path);
+    // A link planted at the temporary name is not written through.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    markWriteUnderWay(fd);
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
@@ -175,14 +177,13 @@ bool writeAllText(const std::string& path, const std::string& text) {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // Renamed while still open, so the mark of a write under way lasts until the file is in place.
+    if (::fsync(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::close(fd);
         ::unlink(tmp.c_str());
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    ::close(fd);  // the contents are on disk already (fsync)
     // Make the rename itself durable.
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -53,4 +53,8 @@ std::string cleanPath(std::string_view path);
 // `key`; null when none does and the path is a real one.
 MemoryFolder::Store* storeHolding(const std::string& path, std::string& key);
 
+// Tells other processes that the temporary file open on `fd` is being written (a lock that
+// ends with the write or the writer): what removeLeftovers looks for besides the name's pid.
+void markWriteUnderWay(int fd);
+
 }  // namespace eng::files

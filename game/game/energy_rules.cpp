@@ -4,11 +4,12 @@
 
 namespace sanshi::energy {
 
+// The cap limits what time gives back, never what the player holds: a video's reward above the
+// cap survives any restart until it is spent.
 int Regain(int stored, std::int64_t elapsedSeconds) {
-    if (elapsedSeconds == 0) return stored;
-    std::int64_t e = stored;
-    if (elapsedSeconds > 0) e += elapsedSeconds / kRegainSeconds;
-    return static_cast<int>(std::min<std::int64_t>(e, kMax));
+    if (elapsedSeconds <= 0) return stored;
+    const std::int64_t regained = std::min<std::int64_t>(stored + elapsedSeconds / kRegainSeconds, kMax);
+    return static_cast<int>(std::max<std::int64_t>(stored, regained));
 }
 
 bool Plausible(int stored, std::int64_t elapsedSeconds) {

@@ -21,10 +21,9 @@ inline constexpr std::int64_t kMaxStampAheadSeconds = 24 * 3600;
 // written.
 bool Plausible(int stored, std::int64_t elapsedSeconds);
 
-// Energy at start-up, `elapsedSeconds` after a record of `stored`: one point per whole period,
-// then the cap. Exactly zero seconds leaves the stored value as it is (a reward above the cap
-// survives an immediate restart). A clock set back before the record (negative time) regains
-// nothing and loses nothing; the cap still applies.
+// Energy at start-up, `elapsedSeconds` after a record of `stored`: one point per whole period
+// up to the cap, and never less than was stored (a reward above the cap survives every restart).
+// A clock set back before the record (negative time) regains nothing and loses nothing.
 int Regain(int stored, std::int64_t elapsedSeconds);
 
 }  // namespace sanshi::energy

@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "game/core/message_manager.h"
 #include "game/game/save_file.h"
+#include "game/game/save_notice.h"
 #include "game/game/sound_setting.h"
 #include "game/tween/color_animations.h"
 
@@ -19,6 +20,7 @@ int GameManager::CurLevel = 0;
 int GameManager::Energy = 0;
 bool GameManager::SoundOn = true;
 std::string GameManager::path;
+unsigned GameManager::failingSaves = 0;
 
 namespace {
 constexpr int kFirstLevel = 1;
@@ -34,6 +36,7 @@ void GameManager::ResetStatics() {
     Energy = 0;
     SoundOn = true;
     path.clear();
+    failingSaves = 0;
 }
 
 void GameManager::onCreate() {
@@ -43,6 +46,7 @@ void GameManager::onCreate() {
         world().destroy(this);  // the component only; its object stays, kept across loads
     world().dontDestroyOnLoad(&gameObject());
     audioSource = getComponent<eng::AudioSource>();
+    notice = gameObject().getComponentInChildren<SaveNotice>();
     changeClip = eng::Assets::loadClip("ChangeClip");
     changeClipBack = eng::Assets::loadClip("ChangeClipBack");
     buttonClip1 = eng::Assets::loadClip("Button1");
@@ -56,7 +60,7 @@ void GameManager::onStart() {
     eng::log::info(path);
     // What saves cut short left behind, by one look at the data folder for all its files.
     save::RemoveLeftovers(path, {"data.da", "data.er", sound::kFileName});
-    LevelMax = ReadMaxLevel();
+    LevelMax = std::max(LevelMax, ReadMaxLevel());  // a later manager's start lowers nothing
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();
     if (instance.get() == this) {
@@ -67,44 +71,67 @@ void GameManager::onStart() {
 }
 
 // A damaged progress file (not a number, a level below the first, far too long) must not lock
-// the player out of the game: it is reported, replaced by the first level, and play goes on. A
-// file that is there but cannot be read may still hold real progress: it is reported and left
-// alone, and this run starts at the first level without saving.
-GameManager::Progress GameManager::ReadProgress() {
-    if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
+// the player out of the game: it is reported and replaced by what the game holds (the first
+// level at start-up), and play goes on. A file that is there but cannot be read may still hold
+// real progress: it is reported and left alone, and this run's progress is not saved.
+GameManager::Progress GameManager::ReadProgress(const char* instead) {
     const std::string file = ProgressFile(path);
     const save::SaveText saved = save::ReadSave(file);
     if (saved.state == save::ReadState::Unreadable) {
         eng::log::warning("Progress file \"" + file +
                           "\" cannot be read; it is left as it is and this run's progress is not saved");
-        return {kFirstLevel, false};
+        return {0, false};
     }
-    if (saved.state != save::ReadState::Missing) {
-        auto level = saved.state == save::ReadState::Read ? save::ParseInt32(saved.text) : std::nullopt;
-        if (level && *level >= kFirstLevel) return {*level, true};
-        eng::log::warning("Progress file \"" + file + "\" does not hold a level number; starting again at level 1");
-    }
-    if (!save::WriteText(file, std::to_string(kFirstLevel)))
-        eng::log::warning("Progress file \"" + file + "\" could not be written");
-    return {kFirstLevel, true};
+    if (saved.state == save::ReadState::Missing) return {0, true};
+    auto level = saved.state == save::ReadState::Read ? save::ParseInt32(saved.text) : std::nullopt;
+    if (level && *level >= kFirstLevel) return {*level, true};
+    eng::log::warning("Progress file \"" + file + "\" does not hold a level number; " + instead);
+    return {0, true};
 }
 
+// At start-up a missing or damaged file means a first start: level 1, written at once.
 int GameManager::ReadMaxLevel() {
-    return ReadProgress().level;
+    if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
+    const eng::files::FolderLock lock(path);
+    const Progress stored = ReadProgress("starting again at level 1");
+    if (!stored.writable) NoteSave(kProgressSave, false);  // told at once: nothing won is kept
+    if (stored.writable && stored.level < kFirstLevel) SaveProgress(kFirstLevel);
+    return std::max(stored.level, kFirstLevel);
 }
 
+// Read, raised and written under the folder's lock, so that two games saving at the same
+// moment both end on the higher progress. What the game holds never goes down: a file that
+// went missing (the folder deleted) or was damaged mid-session is written again with it.
 void GameManager::RefreshMaxLevel(int maxlvl) {
     if (path.empty()) return;
-    const Progress stored = ReadProgress();
+    if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
+    const eng::files::FolderLock lock(path);
+    const Progress stored = ReadProgress("it is written again with the progress held");
+    LevelMax = std::max({LevelMax, maxlvl, stored.level});
     if (!stored.writable) {
-        LevelMax = std::max(LevelMax, maxlvl);
+        NoteSave(kProgressSave, false);
         return;
     }
-    if (stored.level >= maxlvl) return;
-    LevelMax = maxlvl;
+    if (stored.level >= LevelMax) return;
+    SaveProgress(LevelMax);
+}
+
+bool GameManager::SaveProgress(int level) {
     const std::string file = ProgressFile(path);
-    if (!save::WriteText(file, std::to_string(maxlvl)))
-        eng::log::warning("Progress file \"" + file + "\" could not be written");
+    const bool saved = save::WriteText(file, std::to_string(level));
+    if (!saved) eng::log::warning("Progress file \"" + file + "\" could not be written");
+    NoteSave(kProgressSave, saved);
+    return saved;
+}
+
+void GameManager::NoteSave(SaveKind kind, bool saved) {
+    const bool wasFailing = failingSaves != 0;
+    failingSaves = saved ? failingSaves & ~kind : failingSaves | kind;
+    if (SavesFailing() == wasFailing) return;
+    if (!SavesFailing()) eng::log::info("Progress is saved again");
+    GameManager* gm = instance.get();
+    if (SaveNotice* n = gm ? gm->notice.get() : nullptr)
+        n->Show(SavesFailing() ? SaveNotice::kNotSaved : SaveNotice::kSavedAgain);
 }
 
 void GameManager::LoadLevel(int levelID) {

@@ -19,6 +19,8 @@ class AudioSource;
 
 namespace sanshi {
 
+class SaveNotice;
+
 class GameManager : public eng::Component {
 public:
     // The manager that won the singleton rule; reads empty until then (and once it is gone).
@@ -40,8 +42,12 @@ public:
     // Loads build index levelID + 1 once the fade on the "FadePanel" object has played.
     // Levels 1 and up pass the energy gate first when UseEnergy is set.
     static void LoadLevel(int levelID);
-    // Raises the progress file to maxlvl; never lowers it.
+    // Raises the progress to maxlvl; never lowers it. The file gets the highest of what it
+    // holds (another game on the same folder may have raised it), maxlvl and what this run
+    // holds: a file gone missing or damaged mid-session is written again with the progress held.
     static void RefreshMaxLevel(int maxlvl);
+    // Whether the latest save of the progress or of the energy failed (the player was told).
+    static bool SavesFailing() { return failingSaves != 0; }
     // Writes the current moment and Energy to the energy file.
     static void RecordEnergyTime();
 
@@ -67,14 +73,20 @@ protected:
 
 private:
     static std::string path;
+    // One bit per file whose latest save failed (SaveKind); the player is told when the first
+    // one fails and when the last one succeeds again.
+    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2 };
+    static unsigned failingSaves;
+    static void NoteSave(SaveKind kind, bool saved);
+    static bool SaveProgress(int level);
 
-    // The stored level, and whether the file may be written (false when it is there but
-    // unreadable: it may hold progress this run cannot see).
+    // The stored level (0 when the file is missing or damaged), and whether the file may be
+    // written (false when it is there but unreadable: it may hold progress this run cannot see).
     struct Progress {
         int level;
         bool writable;
     };
-    static Progress ReadProgress();
+    static Progress ReadProgress(const char* instead);
     static int ReadMaxLevel();
     static eng::DateTime ReadEnergyTime();
     static bool PassEnergyGate(int levelID);
@@ -90,6 +102,7 @@ private:
     std::shared_ptr<eng::AudioClip> playerClip1;
     std::shared_ptr<eng::AudioClip> playerClip2;
     eng::Ref<eng::AudioSource> audioSource;
+    eng::Ref<SaveNotice> notice;  // content: the line that tells a failed save; may be absent
 };
 
 }  // namespace sanshi

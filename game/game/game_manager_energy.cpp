@@ -70,8 +70,9 @@ void GameManager::RecordEnergyTime() {
     if (path.empty()) return;
     if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
     const std::string file = EnergyFile(path);
-    if (!save::WriteText(file, save::FormatEnergyRecord({Now(), Energy})))
-        eng::log::warning("Energy file \"" + file + "\" could not be written");
+    const bool saved = save::WriteText(file, save::FormatEnergyRecord({Now(), Energy}));
+    if (!saved) eng::log::warning("Energy file \"" + file + "\" could not be written");
+    NoteSave(kEnergySave, saved);
 }
 
 }  // namespace sanshi

@@ -72,23 +72,14 @@ bool WriteText(const std::string& path, std::string_view text) {
     return eng::files::writeAllText(path, content);
 }
 
-// The engine's atomic write names its temporary file after the target plus ".tmp" and the
-// writer's process id.
 void RemoveLeftovers(const std::string& file) {
     const std::filesystem::path target(file);
     const std::string name = target.filename().string();
-    RemoveLeftovers(target.parent_path().string(), {name});
+    eng::files::removeLeftovers(target.parent_path().string(), {name});
 }
 
 void RemoveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names) {
-    std::vector<std::string> prefixes;
-    for (std::string_view name : names) prefixes.push_back(std::string(name) + ".tmp");
-    auto leftover = [&](const std::string& entryName) {
-        return std::any_of(prefixes.begin(), prefixes.end(),
-                           [&](const std::string& prefix) { return entryName.starts_with(prefix); });
-    };
-    for (const std::string& entryName : eng::files::folderEntries(folder))
-        if (leftover(entryName)) eng::files::remove((std::filesystem::path(folder) / entryName).string());
+    eng::files::removeLeftovers(folder, names);
 }
 
 std::optional<EnergyRecord> ParseEnergyRecord(std::string_view text) {

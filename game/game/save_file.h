@@ -47,7 +47,8 @@ std::optional<std::string> ReadText(const std::string& path);
 // Byte-order mark + text, replacing the file atomically. False when the write failed.
 bool WriteText(const std::string& path, std::string_view text);
 
-// Removes the temporary files that saves cut short by a crash left beside `file`.
+// Removes the temporary files that saves cut short by a crash left beside `file`; a save
+// another live game is making at that moment is left alone.
 void RemoveLeftovers(const std::string& file);
 // The same for several files of one folder (`names` without the folder), by one look at it.
 void RemoveLeftovers(const std::string& folder, std::initializer_list<std::string_view> names);

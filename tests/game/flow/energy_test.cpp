@@ -40,13 +40,15 @@ TEST(Energy, FirstStartHasFiveAndNoFileAndALevelStartSpendsAndRecordsOne) {
     EXPECT_EQ(GameManager::Energy, 4) << "level select is free";
 }
 
-TEST(Energy, RestartRegainsOnePointPerTenMinutesSinceTheRecordUpToFive) {
+// A video's ten points outlive a restart a moment later, or days later: the cap limits only
+// what the time gives back.
+TEST(Energy, RestartRegainsOnePointPerTenMinutesUpToFiveAndKeepsARewardAboveIt) {
     struct Case {
         int stored;
         std::int64_t later;
         int expected;
-    } cases[] = {{2, 25 * 60, 4},     {0, 3 * 3600, 5}, {0, 2 * 86400, 5}, {10, 60, 5},
-                 {3, 9 * 60 + 59, 3}, {10, 0, 10},      {2, -3600, 2},     {10, -60, 5}};
+    } cases[] = {{2, 25 * 60, 4},     {0, 3 * 3600, 5},    {0, 2 * 86400, 5}, {10, 1, 10},   {10, 60, 10},
+                 {10, 2 * 86400, 10}, {3, 9 * 60 + 59, 3}, {10, 0, 10},       {2, -3600, 2}, {10, -60, 10}};
     for (const Case& c : cases) {
         DataDir data;
         data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 " + std::to_string(c.stored));

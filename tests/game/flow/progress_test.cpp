@@ -1,5 +1,7 @@
 // The game manager: the progress file, level loading behind the fade, the singleton rule and
 // the sound table.
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/flow/unreadable_file.h"
@@ -103,6 +105,45 @@ TEST(Progress, WinningRaisesTheFileAndNeverLowersIt) {
     GameManager::RefreshMaxLevel(8);
     EXPECT_EQ(GameManager::LevelMax, 8);
     EXPECT_EQ(data.read("data.da"), std::string(kBom) + "8");
+}
+
+// What the game holds never goes down because the file went missing (the whole data folder
+// deleted, or the file alone) or was damaged mid-session: the next save writes it.
+TEST(Progress, AFileLostOrDamagedMidSessionIsWrittenAgainWithTheProgressHeld) {
+    struct Case {
+        const char* what;
+        void (*lose)(const DataDir&);
+    } cases[] = {
+        {"the data folder deleted", [](const DataDir& d) { std::filesystem::remove_all(d.path); }},
+        {"the file deleted", [](const DataDir& d) { std::filesystem::remove(d.file("data.da")); }},
+        {"the file damaged", [](const DataDir& d) { d.write("data.da", "banana"); }},
+    };
+    for (const Case& c : cases) {
+        DataDir data;
+        data.write("data.da", std::string(kBom) + "20");
+        FlowWorld f(data);
+        StartGame(f, MarkerScenes(2));
+        ASSERT_EQ(GameManager::LevelMax, 20);
+        c.lose(data);
+        GameManager::RefreshMaxLevel(4);  // level 3 won again
+        EXPECT_EQ(GameManager::LevelMax, 20) << c.what;
+        EXPECT_EQ(data.read("data.da"), std::string(kBom) + "20") << c.what;
+        GameManager::RefreshMaxLevel(21);
+        EXPECT_EQ(data.read("data.da"), std::string(kBom) + "21") << c.what;
+    }
+}
+
+// Another game on the same folder raised the file meanwhile: a save keeps the higher progress,
+// and this run opens those levels too.
+TEST(Progress, ASaveKeepsTheHigherProgressAnotherGameWrote) {
+    DataDir data;
+    data.write("data.da", std::string(kBom) + "7");
+    FlowWorld f(data);
+    StartGame(f, MarkerScenes(2));
+    data.write("data.da", std::string(kBom) + "12");
+    GameManager::RefreshMaxLevel(8);
+    EXPECT_EQ(GameManager::LevelMax, 12);
+    EXPECT_EQ(data.read("data.da"), std::string(kBom) + "12");
 }
 
 TEST(Progress, RaisingBeforeAnyManagerStartedWritesNothing) {

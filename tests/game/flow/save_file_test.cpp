@@ -141,14 +141,16 @@ TEST(EnergyRecord, RejectsTextsThatAreNotSevenNumbersOfARealMoment) {
     for (const char* text : bad) EXPECT_FALSE(save::ParseEnergyRecord(text)) << '"' << text << '"';
 }
 
-TEST(EnergyRegain, AddsOnePointPerWholeTenMinutesUpToFive) {
+// The cap limits what time gives back; energy above it (a video's reward) is never taken away.
+TEST(EnergyRegain, AddsOnePointPerWholeTenMinutesUpToFiveAndKeepsWhatIsAboveIt) {
     struct Case {
         int stored;
         std::int64_t elapsed;
         int expected;
     } cases[] = {
-        {2, 25 * 60, 4}, {3, 9 * 60 + 59, 3}, {3, 10 * 60, 4}, {0, 3 * 3600, 5}, {0, 2 * 86400, 5}, {10, 60, 5},
-        {10, 0, 10},     {4, 0, 4},           {2, -3600, 2},   {10, -1, 5},      {-2, 1200, 0},
+        {2, 25 * 60, 4}, {3, 9 * 60 + 59, 3}, {3, 10 * 60, 4}, {0, 3 * 3600, 5}, {0, 2 * 86400, 5},
+        {10, 60, 10},    {10, 2 * 86400, 10}, {6, 600, 6},     {10, 0, 10},      {4, 0, 4},
+        {2, -3600, 2},   {10, -1, 10},        {-2, 1200, 0},   {4, 3600, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(energy::Regain(c.stored, c.elapsed), c.expected) << c.stored << " after " << c.elapsed << " s";

@@ -11,6 +11,7 @@
 #include "content/scenes.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
+#include "game/flow/process_ids.h"
 #include "game/ui/sound_button.h"
 #include "test_content.h"
 
@@ -162,12 +163,17 @@ TEST(SoundSettingFile, GameStartRemovesTheLeftoversOfEverySaveFileAndKeepsOtherF
     DataDir data;
     data.write("data.da", "3");
     data.write(sanshi::sound::kFileName, "0");
+    const std::string ended = std::to_string(flowtest::EndedProcessId());
     const struct {
         std::string name;
         bool leftover;
     } files[] = {
-        {"data.da.tmp12345", true}, {"data.er.tmp777", true}, {std::string(sanshi::sound::kFileName) + ".tmp4", true},
-        {"data.da.tm", false},      {"notes.tmp1", false},    {"xdata.da.tmp1", false},
+        {"data.da.tmp" + ended, true},
+        {"data.er.tmp" + ended, true},
+        {std::string(sanshi::sound::kFileName) + ".tmp" + ended, true},
+        {"data.da.tm", false},
+        {"notes.tmp1", false},
+        {"xdata.da.tmp1", false},
     };
     for (const auto& file : files) data.write(file.name, "1");
     GameRun run(data);
