@@ -54,7 +54,7 @@ bool Portal::MayStartPassage(const eng::Collider& other) const {
 }
 
 void Portal::onTriggerEnter(eng::Collider& other) {
-    if (MayStartPassage(other)) startRoutine(PortalCoroutine());
+    if (MayStartPassage(other)) passage_ = startRoutine(PortalCoroutine());
 }
 
 void Portal::onTriggerExit(eng::Collider& other) {
