@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
 #include "engine/render/camera.h"
+#include "game/core/time_action.h"
 #include "game/flow/flow_world.h"
 #include "game/player/player_controller.h"
 #include "game/player/push_stone.h"
@@ -79,6 +80,27 @@ TEST(SoakPlay, AMissingKeyInTheFrameOfALevelSelectTapIsExpectedNotAFailure) {
         expected += soak.result().loadWindowErrors;
     }
     EXPECT_GT(expected, 0) << "no tap fell into the frame of a turn's end";
+}
+
+// What random play found in turns and after wins were requests the path agent refused, logged
+// as errors: each fails the level.
+TEST(SoakPlay, ARequestThePathAgentRefusesDuringPlayFailsTheLevel) {
+    flowtest::DataDir data;
+    flowtest::RegisterTestSounds();
+    eng::World world;
+    Soak soak(world, {}, testcontent::options(data.path));
+    ASSERT_TRUE(soak.enter(1));
+    auto* agent = world.findObjectOfType<sanshi::PlayerController>()->getComponent<eng::NavAgent>();
+    soak.frame();
+    ASSERT_TRUE(soak.result().passed());
+    agent->setEnabled(false);
+    // Asked in the middle of a frame, as the game's own routines ask.
+    sanshi::TimeAction::Delay(0, eng::Action<>([agent] { agent->warp({0, 1.5f, 0}); }));
+    soak.frames(3);
+    EXPECT_FALSE(soak.result().passed());
+    ASSERT_EQ(soak.result().errors.size(), 1u);
+    EXPECT_NE(soak.result().errors[0].find("warp needs an enabled agent"), std::string::npos)
+        << soak.result().errors[0];
 }
 
 TEST(SoakPlay, AnInLevelMissingKeyOutsideALoadIsStillAnError) {
