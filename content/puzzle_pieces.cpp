@@ -90,7 +90,9 @@ eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& p
     parts::addVisual(*o, "Mesh", mesh, parts::look("Stone", eng::Color::hex(0x8C8C94)));  // the first child: the one highlighted
     solidBox(*o);
     o->addComponent<eng::Rigidbody>()->useGravity = false;
-    o->addComponent<CanMoveBlock>();
+    // A view's return sets it down with its centre in the cell above its tile, a cell above the
+    // tile's centre (the character's feet go half as high).
+    o->addComponent<CanMoveBlock>()->standHeight = kCellSize;
     o->addComponent<eng::AudioSource>()->clip = clip(kPushSound);
     o->addComponent<PushStone>()->materialChoose =
         eng::Assets::hasMaterial("Choose_mat") ? eng::Assets::loadMaterial("Choose_mat") : nullptr;

@@ -18,6 +18,7 @@
 #include "game/world/camera_controller.h"
 #include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
+#include "game/world/portal.h"
 
 namespace sanshi {
 
@@ -244,7 +245,11 @@ bool Soak::busy() const {
     const LevelManager* reg = LevelManager::instance.get();
     if (reg && reg->cameraMoving) return true;
     const PlayerController* p = levelCharacter();
-    return p && (p->IsWalking() || p->IsPushing());
+    if (p && (p->IsWalking() || p->IsPushing() || p->stoneFalling)) return true;
+    // A passage moves the character with path finding off and the view buttons grey.
+    for (const Portal* portal : world_.findObjectsOfType<Portal>())
+        if (portal->Passing()) return true;
+    return false;
 }
 
 std::vector<std::string> Soak::quietSpell(float maxSeconds) {

@@ -59,11 +59,14 @@ public:
     void seconds(float s);
     // A tap at the centre of a button, as a player's finger would (it may be grey or hidden).
     void tapButton(const eng::Button* button);
-    // Waits while a walk, a push, a turn or a scene load goes on (at most `maxSeconds`), then
-    // runs every check. Returns what the checks noticed (also kept in the result).
+    // Waits while anything busy() names goes on (at most `maxSeconds`), then runs every check.
+    // Returns what the checks noticed (also kept in the result).
     std::vector<std::string> quietSpell(float maxSeconds = kQuietSeconds);
     // The checks alone, on the level as it stands now.
     std::vector<std::string> check();
+    // Whether something a quiet spell waits for is under way: a scene load, a view turn, a walk,
+    // a push, a stone's fall or a portal passage.
+    bool busy() const;
 
     const SoakResult& result() const { return result_; }
     eng::World& world() { return world_; }
@@ -76,7 +79,6 @@ private:
     void pressSomeViewButton();
     void answerDialog();
     void pickOpenLevel();
-    bool busy() const;
     PlayerController* levelCharacter() const;
     void judge(const std::vector<eng::log::Entry>& logged, bool loadWindow);
     std::string stamp(const std::string& what) const;

@@ -158,6 +158,18 @@ std::optional<RaycastHit> Physics::raycastAllColliders(Vec3 origin, Vec3 directi
     return best;
 }
 
+std::vector<Collider*> Physics::collidersAt(Vec3 point, std::uint32_t layerMask) const {
+    // A box of no size: strictly inside a shape is the only way it overlaps one.
+    const Collider::Pose at{.center = point, .rotation = {}, .halfExtents = {}, .radius = 0, .bounds = {point, point}};
+    std::vector<Collider*> out;
+    for (Collider* c : colliders_) {
+        const int layer = c->gameObject().layer();
+        if (c->isTrigger || layer < 0 || layer > 31 || !(layerMask & (1u << layer)) || !c->takesPart()) continue;
+        if (shapes::overlap(c->livePose(), c->isBox(), at, true)) out.push_back(c);
+    }
+    return out;
+}
+
 void Physics::onPhysics(World& w) {
     syncTransforms();
     stepBodies(w.time().deltaTime);

@@ -208,6 +208,10 @@ public:
                                       std::uint32_t layerMask = kAllLayers) const {
         return raycast(ray.origin, ray.direction, maxDistance, layerMask);
     }
+    // Colliders of the layers (not triggers, taking part) whose shape holds `point` strictly
+    // inside (a point on a face is outside), in registration order. Unlike rays it looks at the
+    // transforms as they are now, so that a piece set down a moment ago counts.
+    std::vector<Collider*> collidersAt(Vec3 point, std::uint32_t layerMask = kAllLayers) const;
     // Every collider's pose read again from its transform.
     void syncTransforms();
 

@@ -11,6 +11,7 @@
 #include "game/game/game_manager.h"
 #include "game/tween/material_animations.h"
 #include "game/util/fun_lib.h"
+#include "game/world/camera_controller.h"
 #include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
 
@@ -147,7 +148,11 @@ void PlayerController::Stop() {
 void PlayerController::EndWalk() {
     if (moveCoroutine.isSet()) stopRoutine(moveCoroutine);
     eng::NavAgent* agent = nav.get();
-    if (agent && agent->enabled() && gameObject().activeInHierarchy()) agent->setDestination(transform().position());
+    // The agent drops its path and stands still. A destination at its own feet would not do: from
+    // a place off the inner surface (stalled at the edge of a tile it cannot reach) the path to
+    // the nearest point there walks on after the walk has ended, and an agent off the surface
+    // refuses it.
+    if (agent && agent->enabled() && gameObject().activeInHierarchy()) agent->resetPath();
     if (eng::Animator* a = anim.get()) a->setBool("Move", false);
     moveCoroutine.reset();
 }
@@ -169,6 +174,13 @@ void PlayerController::SetNavmeshable(bool b) {
     }
     eng::NavAgent* agent = nav.get();
     if (agent) agent->setEnabled(b);
+    // Flattened onto a place of the picture with nothing under it (it stood on a mechanism, which
+    // keeps its place in every view), the character cannot walk any more than a displaced one
+    // can: every request would be refused. It counts as displaced until the view returns. (One
+    // switched off under a block seen from above is out of play anyway.)
+    if (b && agent && canMoveBlock && CameraController::cameralook != CameraLook::Orig &&
+        gameObject().activeInHierarchy() && !agent->isOnNavMesh())
+        canMoveBlock->IsOverlap = true;
     const bool overlap = canMoveBlock && canMoveBlock->IsOverlap;
     // Displaced in a projection: no walking until the view returns.
     if (overlap && agent) agent->setEnabled(false);

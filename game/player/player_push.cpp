@@ -77,6 +77,9 @@ void PlayerController::PushStone(eng::Vec3 pos, eng::Transform* stone) {
     if (!stone) return;
     if (std::abs(stone->position().y - kStoneAboveFeet - transform().position().y) > kFloorTolerance) return;
     if ((canMoveBlock && canMoveBlock->IsOverlap) || pushCoroutine.isSet()) return;
+    // Path finding off (a portal passage), or the level won: the walk to the stone's side would
+    // be refused, and the push would move the character in the middle of what is under way.
+    if (!GetNavEnable() || !enabled()) return;
     pushEnded_ = false;
     eng::RoutineHandle h = startRoutine(PushStoneCor(pos, stone));
     // A push blocked at once, by a character already at the side, ends inside its first step.

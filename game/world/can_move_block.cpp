@@ -1,17 +1,33 @@
 #include "game/world/can_move_block.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "game/core/message_manager.h"
 #include "game/world/camera_controller.h"
 
 namespace sanshi {
 
 namespace {
-constexpr eng::Vec3 kStandOffset{0, 1.5f, 0};  // feet on the top face of the block below
+constexpr float kCell = 3;  // world units
+// How far from the point where the object is seen from above a block still counts as under it:
+// at an edge or a corner the feet touch the blocks on every side of it.
+constexpr float kCornerReach = 0.1f;
+
+bool IsUnder(const eng::GameObject& o, const eng::GameObject& root) {
+    for (const eng::Transform* t = &o.transform(); t; t = t->parent())
+        if (t == &root.transform()) return true;
+    return false;
 }
+}  // namespace
 
 void CanMoveBlock::onStart() {
     layer = eng::Layers::mask("Block");
     treeLayer = eng::Layers::mask("Tree");
+    solidLayer = eng::Layers::mask({"Block", "Tree", "Stone"});
     // Bound on the first frame, so after every block: riding objects flatten after the blocks.
     MessageManager::BindAction(MsgKey::ClickRight, eng::Action<>(this, &CanMoveBlock::RecordOriPos));
     MessageManager::BindAction(MsgKey::ClickForward, eng::Action<>(this, &CanMoveBlock::RecordOriPos));
@@ -91,29 +107,71 @@ void CanMoveBlock::MoveToOrig() {
     const eng::Vec3 p = transform().position();
     switch (CameraController::cameralook) {
         case CameraLook::Right:
-            SetPosition({OrigPos.x, p.y, p.z});
-            DropAfterSideView(transform().position());
+            DropAfterSideView({OrigPos.x, p.y, p.z});
             break;
         case CameraLook::Forward:
-            SetPosition({p.x, p.y, OrigPos.z});
             DropAfterSideView({p.x, p.y, OrigPos.z});
             break;
         case CameraLook::Top:
-            if (eng::Transform* s = Stander())
-                SetPosition(s->position() + kStandOffset);
-            else
-                SetPosition(OrigPos);
+            DropAfterTopView(p);
             break;
         case CameraLook::Orig:
             break;  // nothing to return from
     }
 }
 
+std::optional<eng::Vec3> CanMoveBlock::OnStander() const {
+    if (eng::Transform* s = Stander()) return s->position() + eng::Vec3{0, standHeight, 0};
+    return std::nullopt;
+}
+
+// The picture coordinates stay and the depth comes back; with no block under that place the
+// object goes onto its stander, and with no stander either it stays where the depth put it.
 void CanMoveBlock::DropAfterSideView(eng::Vec3 restored) {
-    if (Cast(restored + eng::Vec3::up(), eng::Vec3::down(), 3, layer)) return;
-    // No block under it and no stander (never found, or a vanished sand tile): it stays where
-    // the restored depth put it, as the top view's fallback would be no better here.
-    if (eng::Transform* s = Stander()) SetPosition(s->position() + kStandOffset);
+    if (Cast(restored + eng::Vec3::up(), eng::Vec3::down(), 3, layer)) {
+        std::vector<eng::Vec3> choices{restored};
+        if (auto s = OnStander()) choices.push_back(*s);
+        Land(choices);
+    } else {
+        Land({OnStander().value_or(restored)});
+    }
+}
+
+// Seen from above, the object stood on the top block of a column: its stander, or, where the
+// feet touch several columns (an edge, a corner), any of them. A tree or a stone on the
+// stander's top sends it onto the nearest of the others.
+void CanMoveBlock::DropAfterTopView(eng::Vec3 seenAt) {
+    const std::optional<eng::Vec3> onStander = OnStander();
+    if (!onStander) {
+        Land({OrigPos});
+        return;
+    }
+    std::vector<eng::Vec3> others;
+    for (const float dx : {kCornerReach, -kCornerReach})
+        for (const float dz : {kCornerReach, -kCornerReach})
+            if (auto hit = Cast({seenAt.x + dx, maxY, seenAt.z + dz}, eng::Vec3::down(),
+                                std::numeric_limits<float>::infinity(), layer))
+                others.push_back(hit->transform->position() + eng::Vec3{0, standHeight, 0});
+    auto away = [&](eng::Vec3 v) { return std::hypot(v.x - seenAt.x, v.z - seenAt.z); };
+    std::stable_sort(others.begin(), others.end(), [&](eng::Vec3 a, eng::Vec3 b) { return away(a) < away(b); });
+    others.insert(others.begin(), *onStander);
+    Land(others);
+}
+
+void CanMoveBlock::Land(const std::vector<eng::Vec3>& choices) {
+    for (const eng::Vec3& c : choices)
+        if (Free(c)) return SetPosition(c);
+    // Nowhere free: where it stood at the view request, else the plain rule's choice.
+    SetPosition(Free(OrigPos) || choices.empty() ? OrigPos : choices.front());
+}
+
+// The middle of the cell the object would fill there (its stander's centre raised by one cell)
+// lies inside no block, tree or other stone, at the places they stand now.
+bool CanMoveBlock::Free(eng::Vec3 pos) const {
+    const eng::Vec3 middle = pos + eng::Vec3{0, kCell - standHeight, 0};
+    for (const eng::Collider* c : world().system<eng::Physics>().collidersAt(middle, solidLayer))
+        if (!IsUnder(c->gameObject(), gameObject())) return false;
+    return true;
 }
 
 }  // namespace sanshi

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/physics/physics.h"
@@ -20,14 +21,20 @@ private:
 public:
     float maxXZ = 50;
     float maxY = 50;
+    // Its position above its stander's centre, where a return sets it down: the character's
+    // feet on the top face (1.5), a stone's centre in the cell above (3).
+    float standHeight = 1.5f;
 
 protected:
     eng::Vec3 OrigPos{};
     std::uint32_t layer = 0;      // "Block"
     std::uint32_t treeLayer = 0;  // "Tree"
+    std::uint32_t solidLayer = 0;  // "Block", "Tree" and "Stone": what no return sets it into
 
 public:
-    bool IsOverlap = false;  // displaced off the plane in the current projection
+    // Displaced off the plane in the current projection; for the character also flattened where
+    // nothing is under it in the picture (PlayerController).
+    bool IsOverlap = false;
 
     // A short ray down from just above the object: the block hit becomes the stander; a miss
     // keeps the one found before.
@@ -54,6 +61,13 @@ private:
     void RecordOriPos();
     // After a side view: depth restored; no block under it there means onto the stander.
     void DropAfterSideView(eng::Vec3 restored);
+    // After the top view: onto the stander, else onto another block seen under it from above.
+    void DropAfterTopView(eng::Vec3 seenAt);
+    std::optional<eng::Vec3> OnStander() const;
+    // The first of `choices` where the object fills no cell that something solid fills, else
+    // the place it stood at the view request, else the first choice.
+    void Land(const std::vector<eng::Vec3>& choices);
+    bool Free(eng::Vec3 pos) const;
 };
 
 }  // namespace sanshi

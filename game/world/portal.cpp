@@ -48,13 +48,16 @@ bool Portal::MayStartPassage(const eng::Collider& other) const {
     if (!canUse || !other.gameObject().compareTag("Player")) return false;
     if (!linkPortal || !linkPortal->gameObject().activeInHierarchy() || !linkPortal->canUse) return false;
     if (!player || (player->canMoveBlock && player->canMoveBlock->IsOverlap)) return false;
+    // A won level's character walks on and disappears: a passage would end after it has gone and
+    // give the HUD its view buttons back behind the win dialog.
+    if (!player->enabled()) return false;
     if (player->transform().localScale().x <= 0.99f) return false;
     if (LevelManager::instance->cameraMoving) return false;
     return !player->pushCoroutine.isSet();
 }
 
 void Portal::onTriggerEnter(eng::Collider& other) {
-    if (MayStartPassage(other)) startRoutine(PortalCoroutine());
+    if (MayStartPassage(other)) passage_ = startRoutine(PortalCoroutine());
 }
 
 void Portal::onTriggerExit(eng::Collider& other) {

@@ -24,6 +24,8 @@ public:
     bool CanUse() const { return canUse; }
     // This portal's light sphere (switched off except during a flight from here).
     eng::GameObject* Sphere() const { return sphereObj.get(); }
+    // Whether a passage from this portal is under way (for tests and tools).
+    bool Passing() const { return passage_.running(); }
 
     static constexpr float kShrinkPerSecond = 3;
     static constexpr float kGrowPerSecond = 4;
@@ -48,6 +50,7 @@ private:
     eng::Ref<PlayerController> player;
     eng::Ref<eng::GameObject> sphereObj;
     bool canUse = true;
+    eng::RoutineHandle passage_;
 };
 
 }  // namespace sanshi

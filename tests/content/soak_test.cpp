@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,13 +14,17 @@
 #include "content/content_folder.h"
 #include "content/layers.h"
 #include "content/level_loader.h"
+#include "content/replayer.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
 #include "engine/render/camera.h"
+#include "game/core/time_action.h"
 #include "game/flow/flow_world.h"
 #include "game/player/player_controller.h"
+#include "game/player/push_stone.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/block_base.h"
+#include "game/world/portal.h"
 #include "test_content.h"
 
 namespace {
@@ -75,6 +80,27 @@ TEST(SoakPlay, AMissingKeyInTheFrameOfALevelSelectTapIsExpectedNotAFailure) {
         expected += soak.result().loadWindowErrors;
     }
     EXPECT_GT(expected, 0) << "no tap fell into the frame of a turn's end";
+}
+
+// What random play found in turns and after wins were requests the path agent refused, logged
+// as errors: each fails the level.
+TEST(SoakPlay, ARequestThePathAgentRefusesDuringPlayFailsTheLevel) {
+    flowtest::DataDir data;
+    flowtest::RegisterTestSounds();
+    eng::World world;
+    Soak soak(world, {}, testcontent::options(data.path));
+    ASSERT_TRUE(soak.enter(1));
+    auto* agent = world.findObjectOfType<sanshi::PlayerController>()->getComponent<eng::NavAgent>();
+    soak.frame();
+    ASSERT_TRUE(soak.result().passed());
+    agent->setEnabled(false);
+    // Asked in the middle of a frame, as the game's own routines ask.
+    sanshi::TimeAction::Delay(0, eng::Action<>([agent] { agent->warp({0, 1.5f, 0}); }));
+    soak.frames(3);
+    EXPECT_FALSE(soak.result().passed());
+    ASSERT_EQ(soak.result().errors.size(), 1u);
+    EXPECT_NE(soak.result().errors[0].find("warp needs an enabled agent"), std::string::npos)
+        << soak.result().errors[0];
 }
 
 TEST(SoakPlay, AnInLevelMissingKeyOutsideALoadIsStillAnError) {
@@ -158,6 +184,76 @@ TEST(SoakChecks, AWalkIsNoticedWhileItRunsAndNotOnceItHasEnded) {
     EXPECT_TRUE(anyContains(soak.check(), "a walk is still running"));
     const std::vector<std::string> after = soak.quietSpell();
     EXPECT_FALSE(anyContains(after, "a walk is still running")) << after.size();
+}
+
+// A passage and a stone's fall go on after the walk or push that began them has ended: the
+// checks after a quiet spell would find the path finding off and the view buttons grey in the
+// middle of a passage, so a quiet spell waits for both as it waits for walks.
+TEST(SoakChecks, AQuietSpellWaitsForAPortalPassageAndAStonesFallAsForAWalk) {
+    struct Case {
+        int level;
+        std::vector<std::string> steps;  // "view NAME", "tap x y z" (a piece's cell) or "stone" (the stone where it is)
+        std::function<bool(eng::World&)> underWay;
+    };
+    auto passage = [](eng::World& w) {
+        for (const sanshi::Portal* p : w.findObjectsOfType<sanshi::Portal>())
+            if (p->Passing()) return true;
+        return false;
+    };
+    auto fall = [](eng::World& w) {
+        auto* p = w.findObjectOfType<sanshi::PlayerController>();
+        return p && p->stoneFalling;
+    };
+    const Case cases[] = {
+        {6, {"view right", "tap 3 0 2", "view orig", "tap 3 0 3"}, passage},
+        {5, {"stone", "stone"}, fall},  // the second push sends it out over the edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        flowtest::DataDir data;
+        flowtest::RegisterTestSounds();
+        eng::World world;
+        Soak soak(world, {}, testcontent::options(data.path));
+        ASSERT_TRUE(soak.enter(c.level));
+        auto* hud = world.findObjectOfType<sanshi::UImanager>();
+        int framesUnderWay = 0, framesNotBusy = 0;
+        auto settle = [&] {
+            for (int i = 0; i < 600; ++i) {
+                soak.frame();
+                if (c.underWay(world)) {
+                    ++framesUnderWay;
+                    framesNotBusy += !soak.busy();
+                } else if (!soak.busy()) {
+                    return;
+                }
+            }
+        };
+        for (const std::string& step : c.steps) {
+            if (step == "view right" || step == "view orig") {
+                soak.tapButton(step == "view right" ? hud->button_right.get() : hud->button_ori.get());
+            } else {
+                eng::Vec2 at;
+                if (step == "stone") {
+                    const eng::Vec3 s = eng::Camera::main(world)->worldToScreenPoint(
+                        world.findObjectOfType<sanshi::PushStone>()->transform().position());
+                    at = {s.x, s.y};
+                } else {
+                    sanshi::Cell cell{};
+                    ASSERT_EQ(std::sscanf(step.c_str(), "tap %d %d %d", &cell.x, &cell.y, &cell.z), 3);
+                    std::string error;
+                    const auto point = sanshi::cellTapPoint(world, cell, error);
+                    ASSERT_TRUE(point) << error;
+                    at = *point;
+                }
+                world.system<eng::Input>().tap(at);
+            }
+            soak.frames(3);
+            settle();
+        }
+        EXPECT_GT(framesUnderWay, 10);
+        EXPECT_EQ(framesNotBusy, 0) << "of " << framesUnderWay << " frames under way";
+        EXPECT_TRUE(soak.result().errors.empty()) << soak.result().errors.front();
+    }
 }
 
 }  // namespace

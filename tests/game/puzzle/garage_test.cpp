@@ -167,6 +167,35 @@ struct PlaneMechanism {
     }
 };
 
+// A mechanism keeps its place in every view, so the character standing on one is flattened onto
+// a place of the picture with nothing under it. It counts as displaced there: taps are ignored
+// quietly instead of being refused by the path finding, and the way back frees it again.
+TEST(Mechanism, ACharacterStandingOnOneCountsAsDisplacedInEveryAxisViewUntilTheReturn) {
+    const std::string_view views[] = {MsgKey::ClickForward, MsgKey::ClickUp};
+    for (std::string_view view : views) {
+        SCOPED_TRACE(std::string(view));
+        eng::log::Capture logs;
+        PuzzleWorld w(Level(Row(0, 1) + ", " + Piece("mechanism", 2, 0, 0, R"("id": "m", "on": true)"), Cell(2, 1, 0)));
+        w.Frames(2);
+        eng::GameObject& tile = *w.At(1, 0, 0);
+        w.View(view);
+        EXPECT_TRUE(w.Riding().IsOverlap);
+        EXPECT_FALSE(w.Agent().enabled());
+        const Vec3 held = w.PlayerPos();
+        w.TapTop(tile);
+        w.Frames(30);
+        EXPECT_FALSE(w.Player().IsWalking());
+        EXPECT_EQ(w.PlayerPos(), held);
+        w.View(MsgKey::ClickOrig);
+        ExpectNear(w.PlayerPos(), {6, 1.5f, 0});
+        EXPECT_FALSE(w.Riding().IsOverlap);
+        EXPECT_TRUE(w.Agent().enabled());
+        w.WalkTo(tile);
+        EXPECT_LT(leveltest::Flat(w.PlayerPos(), {3, 0, 0}), 0.5f);
+        EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
+    }
+}
+
 TEST(Mechanism2, TriggerOnRevealsTheHiddenBlockOneUnitBackForASecondAndTriggerOffHidesItAgain) {
     PlaneMechanism m;
     m.mechanism.TriggerOn();

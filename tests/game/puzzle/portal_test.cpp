@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/log.h"
 #include "tests/game/puzzle/puzzle_world.h"
 
 namespace puzzletest {
@@ -140,6 +141,24 @@ TEST(Portal, InASideViewAPortalInLineWithAnythingIsUnusableAndSoIsItsLinkUntilTh
 
 // At a third of a second a frame the sphere moves 5 units: past the 0.5 ball around a link 9
 // units away unless its last step is clamped.
+// The walk through the open gate goes on after the win, here into a portal: the level is over,
+// and a passage would end after the character has gone (its agent asked for a warp it refuses)
+// and give the HUD its view buttons back behind the win dialog.
+TEST(Portal, AfterTheWinTheCharacterWalkingOnIntoAPortalIsNotSentThrough) {
+    eng::log::Capture logs;
+    PuzzleWorld w(Level(Row(0, 3) + ", " + Row(7, 7) + ", " + Piece("coin", 1, 1, 0) + ", " + Piece("gate", 2, 1, 0) +
+                        ", " + Piece("portal", 3, 1, 0, R"("id": "a", "link": "b")") + ", " +
+                        Piece("portal", 7, 1, 0, R"("id": "b", "link": "a")")));
+    w.Frames(2);
+    w.bus.Watch(MsgKey::Win);
+    w.TapTop(*w.At(3, 0, 0));
+    w.Seconds(4);
+    ASSERT_EQ(w.bus.Count("Win"), 1);
+    EXPECT_EQ(w.bus.Count("Portaling:true"), 0);
+    EXPECT_FALSE(w.ViewButtonsEnabled());
+    EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
+}
+
 TEST(Portal, APassageSteppedWithLongFramesStillEndsAtTheLinkedPortal) {
     PuzzleWorld w(Level(Islands()));
     w.TapTop(*w.At(1, 0, 0));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/assets.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "tests/game/puzzle/puzzle_world.h"
@@ -176,6 +177,31 @@ TEST(StonePush, IsRefusedOffTheFloorLevelWhileDisplacedAndWhileAnotherPushIsReco
         ExpectNear(first.transform().position(), {6, 3, 0});
         EXPECT_EQ(w.bus.Keys(), kPushRuns);
     }
+}
+
+// While path finding is off for a portal passage a stone tapped starts nothing: its walk to the
+// stone's side would be refused (with a logged error each frame), and a push from where the
+// character stands would move it in the middle of its passage.
+TEST(StonePush, IsRefusedDuringAPortalPassage) {
+    eng::log::Capture logs;
+    PuzzleWorld w(Level(Row(0, 2) + ", " + Row(5, 6) + ", " + Row(0, 1, 0, 1) + ", " + Piece("stone", 1, 1, 1) + ", " +
+                        Piece("portal", 2, 1, 0, R"("id": "a", "link": "b")") + ", " +
+                        Piece("portal", 5, 1, 0, R"("id": "b", "link": "a")")));
+    w.Frames(2);
+    eng::GameObject& stone = *w.At(1, 1, 1);
+    w.TapTop(*w.At(2, 0, 0));
+    w.WaitWhile([&] { return w.bus.Count("Portaling:true") == 0; }, 3);
+    ASSERT_EQ(w.bus.Count("Portaling:true"), 1);
+    w.Input().tap(w.ScreenOf(stone.transform().position()));
+    w.Frames(3);
+    EXPECT_FALSE(w.Player().IsPushing());
+    EXPECT_FALSE(w.Player().IsWalking());
+    w.WaitPassage();
+    w.Seconds(1);
+    EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"Portaling:true", "Portaling:false"}));
+    ExpectNear(w.PlayerPos(), {15, 1.5f, 0}, 0.01f);
+    ExpectNear(stone.transform().position(), {3, 3, 3});
+    EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
 }
 
 TEST(StonePush, ATapOnAnotherBlockAbandonsAPushStillWalkingToItsStone) {

@@ -3,6 +3,8 @@
 // stones on their tiles) it cannot walk into, so the way back never puts it inside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/level_loader.h"
 #include "engine/core/log.h"
 #include "tests/game/puzzle/puzzle_world.h"
@@ -82,6 +84,52 @@ TEST(TopView, AStonesTileStaysOutOfReachAndTheStoneCanStillBePushedAfterTheRetur
     w.Push(w.Piece(7));
     EXPECT_EQ(w.bus.Keys(), (std::vector<std::string>{"PushStone:true", "PushStone:false"}));
     ExpectNear(w.Pos(7), {6, 3, 3});
+    EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
+}
+
+// Level 5 as a player found it: the stone pushed once, then a look from above and back.
+TEST(TopView, OnLevelFiveThePushedStoneComesBackOntoItsTileAndCanBePushedAgain) {
+    eng::log::Capture logs;
+    PuzzleWorld w(leveltest::ShippedLevelText(5));
+    w.Frames(2);
+    eng::GameObject& stone = w.Piece(7);
+    w.Push(stone);
+    ExpectNear(stone.transform().position(), {6, 3, 3});
+    w.View(MsgKey::ClickUp);
+    w.View(MsgKey::ClickOrig);
+    ExpectNear(stone.transform().position(), {6, 3, 3});
+    w.Push(stone);
+    EXPECT_EQ(w.bus.Keys(),
+              (std::vector<std::string>{"PushStone:true", "PushStone:false", "PushStone:true", "PushStone:false"}));
+    EXPECT_NEAR(stone.transform().position().x, 9, 1e-3f) << "pushed on, out over the edge";
+    EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
+}
+
+// From above, the tree's tile cannot be reached: the walk toward it stops at the tile's corner,
+// which three other tiles share. Once the walk has ended nothing moves the character on, and the
+// way back does not set it down inside the tree.
+TEST(TopView, AWalkTowardTheTreesTileStopsForGoodAndTheReturnKeepsTheCharacterOutOfTheTree) {
+    eng::log::Capture logs;
+    PuzzleWorld w(leveltest::ShippedLevelText(5));
+    w.Frames(2);
+    w.Push(w.Piece(7));
+    w.View(MsgKey::ClickUp);
+    w.WalkTo(w.Piece(0));  // under the tree
+    ASSERT_FALSE(w.Player().IsWalking());
+    const Vec3 stopped = w.PlayerPos();
+    float drift = 0;
+    for (int i = 0; i < 120; ++i) {
+        w.Frames(1);
+        drift = std::max(drift, Flat(w.PlayerPos(), stopped));
+    }
+    EXPECT_EQ(drift, 0) << "moved after its walk had ended";
+    w.View(MsgKey::ClickOrig);
+    EXPECT_GT(Flat(w.PlayerPos(), w.Pos(6)), 1.5f) << "inside the tree";
+    EXPECT_NEAR(w.PlayerPos().y, 1.5f, 1e-3f);
+    w.Frames(2);
+    EXPECT_TRUE(w.Agent().isOnNavMesh());
+    w.WalkTo(w.Piece(3));
+    EXPECT_LT(Flat(w.PlayerPos(), w.Pos(3)), 0.5f) << "a later tap is taken";
     EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
 }
 

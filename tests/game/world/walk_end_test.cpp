@@ -50,4 +50,20 @@ TEST(WalkEnd, WithLongFramesTheLastStepLandsAndTheWalkEnds) {
     }
 }
 
+// Ending a walk stands the agent still without a request: standing off the surface (where the
+// random play found characters flattened onto nothing), a request at the start of every turn was
+// refused with a logged error.
+TEST(WalkEnd, AViewTurnBegunWhileTheCharacterStandsOffTheSurfaceMakesNoRefusedRequest) {
+    const std::string row = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind": "ground", "cell": [1, 0, 0] })";
+    LevelWorld w(Level(row));
+    w.Frames(2);
+    w.PlayerObject().transform().setPosition({30, 1.5f, 30});
+    w.Registry().BuildNavMesh();
+    ASSERT_TRUE(w.Agent().enabled());
+    ASSERT_FALSE(w.Agent().isOnNavMesh());
+    eng::log::Capture logs;
+    w.View(sanshi::MsgKey::ClickRight);
+    EXPECT_EQ(logs.count(eng::log::Level::Error), 0u) << (logs.entries.empty() ? "" : logs.entries.back().text);
+}
+
 }  // namespace
