@@ -62,7 +62,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program, section, summary, version, date, output = sys.argv[1:]
-    help_text = subprocess.run([program, "--help"], check=True, capture_output=True, text=True).stdout
+    # A sanitizer build's program is run as it is built; its leak report is not the page's concern.
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    help_text = subprocess.run([program, "--help"], check=True, capture_output=True, text=True, env=env).stdout
     text = page(os.path.basename(program), section, summary, version, date, help_text)
     tmp = output + ".tmp"
     # No name and no time in the gzip header, at the best compression: the same page every build.
