@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/build_content.h"
 #include "app/command_line.h"
@@ -17,6 +18,7 @@
 #include "content/scenes.h"
 #include "content/soak.h"
 #include "content/solver.h"
+#include "engine/ads/ads.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 
@@ -47,6 +49,7 @@ constexpr const char* kUsage =
     "Every command also takes --content DIR: the folder of levels, pictures, settings, sounds\n"
     "and the font (default: SANSHI_CONTENT, else ../share/sanshi beside the program, else the\n"
     "build tree's content folder).\n"
+    "  --verbose    also print the log's information lines (warnings and errors always show)\n"
     "  --help       this text\n"
     "  --version    the version\n";
 
@@ -136,6 +139,8 @@ int run(Options& o) {
     sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
     sanshi::loadBuiltFont(o.start.contentDir);
     world.setBuildList(sanshi::buildList(o.start));
+    // The advertising settings as the start screen reads them, for a run that opens another scene.
+    world.system<eng::Ads>().configure(eng::loadAdsSettings(sanshi::configFile(o.start.contentDir)));
     if (static_cast<size_t>(o.scene) >= world.sceneCount()) {
         std::fprintf(stderr, "sanshi-headless: there is no scene %d (build indices 0 to %zu)\n", o.scene,
                      world.sceneCount() - 1);
@@ -281,6 +286,13 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--help") return std::fputs(kUsage, stdout) < 0;
         if (std::string_view(argv[i]) == "--version") return std::printf("sanshi-headless %s\n", SANSHI_VERSION) < 0;
     }
+    // --verbose goes with any command; the others check only their own options.
+    std::vector<char*> args(argv, argv + argc);
+    std::erase_if(args, [](const char* a) { return std::string_view(a) == "--verbose"; });
+    if (args.size() != static_cast<size_t>(argc)) eng::log::setVerbose(true);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    if (argc < 2) return usageError();
     const std::string_view cmd = argv[1];
     Options o;
     if ((cmd != "run" && cmd != "verify" && cmd != "soak" && cmd != "solve") || !parse(cmd, argc, argv, o))

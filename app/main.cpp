@@ -58,6 +58,8 @@ constexpr const char* kUsage =
     "  --solution-pictures DIR  draw every level's hint pictures from its solution into DIR\n"
     "  --icon DIR             draw the game's icon into DIR/NxN/apps/sanshi.png\n"
     "  --demo                 a small diorama without the game around it\n"
+    "  --verbose              also print the log's information lines (the data folder, the\n"
+    "                         progress, the video driver, ...); warnings and errors always show\n"
     "  --help                 this text\n"
     "  --version              the version\n";
 
@@ -88,6 +90,8 @@ bool parse(int argc, char** argv, Args& a) {
             std::tie(a.platform.width, a.platform.height) = std::pair{size->width, size->height};
         else if (s == "--demo")
             a.demo = true;
+        else if (s == "--verbose")
+            eng::log::setVerbose(true);
         else if (s == "--data-dir" && (v = value()))
             a.start.dataDir = v;
         else if (s == "--content" && (v = value()))

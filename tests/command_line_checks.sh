@@ -50,6 +50,33 @@ expect 1 "^sanshi-headless: content folder $scratch/no-levels is damaged: missin
 SANSHI_CONTENT=$scratch/no-levels expect 1 "content folder $scratch/no-levels is damaged" "$headless" run --scene 2
 expect 1 "^sanshi-headless: there is no scene 99 " "$headless" run --scene 99
 expect 1 "^sanshi-headless: content folder .* has no level 99 " "$headless" verify --level 99
+# Only what asks for action reaches the terminal: a start, a level opened straight away and the
+# game itself print nothing on stderr (the shipped configuration is valid as shipped); --verbose
+# brings the information lines, the data folder and the progress first.
+quiet() {
+  local what=$1 errs
+  shift
+  errs=$(env -u DISPLAY "$@" 2>&1 >/dev/null)
+  if [ -n "$errs" ]; then
+    echo "FAILED: $what printed on stderr:"
+    sed 's/^/    /' <<<"$errs" | head -5
+    failures=$((failures + 1))
+  else
+    echo "ok: $what is quiet"
+    passes=$((passes + 1))
+  fi
+}
+for scene in 0 1 2; do
+  quiet "sanshi-headless run --scene $scene" "$headless" run --scene $scene --frames 30 --data-dir "$scratch/quiet"
+done
+ASAN_OPTIONS=detect_leaks=0 quiet "sanshi --level 1" "$sanshi" --mute --data-dir "$scratch/quiet" --level 1 \
+  --screenshot "$scratch/quiet.png" --frames 5
+expect 0 "^\[info\] $scratch/loud/data$" "$headless" run --scene 0 --frames 5 --data-dir "$scratch/loud" --verbose
+expect 0 '^\[info\] [0-9]+$' "$headless" --verbose run --scene 0 --frames 5 --data-dir "$scratch/loud"
+ASAN_OPTIONS=detect_leaks=0 expect 0 "^\[info\] $scratch/loud/data$" "$sanshi" --verbose --mute --data-dir "$scratch/loud" \
+  --screenshot "$scratch/loud.png" --frames 2
+expect 2 '^usage: sanshi-headless' "$headless" --verbose
+
 # A check run leaves nothing of its levels' data folders behind, held in memory or on disk.
 mkdir -p "$scratch/tmp"
 for where in "" --data-on-disk; do
@@ -63,7 +90,7 @@ ASAN_OPTIONS=detect_leaks=0 expect 0 "content folder $scratch/no-levels is damag
 
 # A timed run names its video driver and ends on the frame times; the picture has the size asked for.
 ASAN_OPTIONS=detect_leaks=0 expect 0 '^\[info\] Video driver: offscreen, GL: ' \
-  "$sanshi" --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" --frames 4
+  "$sanshi" --verbose --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" --frames 4
 ASAN_OPTIONS=detect_leaks=0 "$sanshi" --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" \
   --frames 4 2>/dev/null | tail -n 1 | grep -Eq '^frame time over 3 frames after the first: mean [0-9.]+ ms, 95th percentile [0-9.]+ ms$' &&
   file "$scratch/small.png" | grep -q '200 x 300' && { echo "ok: timed run at 200x300"; passes=$((passes + 1)); } ||

@@ -21,7 +21,7 @@ fail() {
 
 # shoot NAME: a screenshot of the demo diorama at 200x300; its log in NAME.log.
 shoot() {
-  timeout 60 "$sanshi" --demo --mute --data-dir "$scratch/data" --size 200x300 --screenshot "$scratch/$1.png" --frames 3 \
+  timeout 60 "$sanshi" --verbose --demo --mute --data-dir "$scratch/data" --size 200x300 --screenshot "$scratch/$1.png" --frames 3 \
     >"$scratch/$1.out" 2>"$scratch/$1.log" || fail "$1: the game exited with $?"
 }
 # expect_origin NAME KEPT BUILT: the log says how many programs came from the folder (taken at

@@ -46,6 +46,9 @@ def main():
     sub = subset.Subsetter(options)
     sub.populate(unicodes=[ord(c) for c in chars])
     sub.subset(font)
+    # Installable embedding: both of the font's licences (Apache 2.0, or GPL 3 with the font
+    # embedding exception, which the subset keeps) let it be modified and embedded freely.
+    font["OS/2"].fsType = 0
     os.makedirs(os.path.dirname(output), exist_ok=True)
     tmp = output + ".tmp"
     font.save(tmp)

@@ -7,14 +7,17 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 # The game as it is shipped: the release build that tools/play.sh makes, installed with
 # cmake --install and as a Debian package, run with the source and build trees out of reach.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_BENCH=OFF -DSANSHI_TESTS=OFF
+# It builds with every default option (the tests and benchmarks too, which the optimiser sees
+# otherwise than the sanitizer build below), and our warnings are errors here.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_WERROR=ON -DSANSHI_BENCH=ON -DSANSHI_TESTS=ON
 cmake --build build -j "$(nproc)"
 bash tools/check_install.sh build
 # The solver proves every shipped level with the release program (the sanitizer build below
 # proves the first eight): a solution exists, none is shorter than its par.
 build/app/sanshi-headless solve
 build=build-asan
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANSHI_SANITIZE=ON -DSANSHI_BENCH=OFF -DSANSHI_NATIVE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANSHI_SANITIZE=ON -DSANSHI_BENCH=OFF -DSANSHI_NATIVE=ON \
+      -DSANSHI_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

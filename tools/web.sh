@@ -50,9 +50,32 @@ build() {
   echo "The site is in $out/site/"
 }
 
+# The browser tests' node: Debian 12's own (18.20.4) is enough for the playwright-core the lock
+# file pins; an older one is named with what is needed, in one line.
+check_node() {
+  local version major
+  version=$(node --version 2>/dev/null) || { echo "web.sh: node does not run: install Debian's nodejs" >&2; exit 1; }
+  major=${version#v}
+  major=${major%%.*}
+  if [ "$major" -lt 18 ] 2>/dev/null; then
+    echo "web.sh: the browser tests need Node.js 18 or newer (Debian 12's nodejs); $(command -v node) is $version" >&2
+    exit 1
+  fi
+}
+
 npm_install() {
+  check_node
   # playwright-core as pinned by the lock file; it downloads no browser (the tests use Debian's).
-  (cd tools/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+  # Quiet when it works; npm's own account of a failure is shown in full.
+  local log
+  log=$(mktemp)
+  if ! (cd tools/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund) >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "web.sh: npm ci in tools/web failed (above)" >&2
+    exit 1
+  fi
+  rm -f "$log"
 }
 
 case "${1:-serve}" in

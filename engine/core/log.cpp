@@ -6,6 +6,7 @@
 namespace eng::log {
 namespace {
 bool g_echo = true;
+bool g_verbose = false;
 std::vector<Capture*>& captures() {
     static std::vector<Capture*> list;
     return list;
@@ -23,7 +24,7 @@ const char* prefix(Level l) {
 namespace {
 void record(Level level, std::string_view text, const std::exception_ptr& raised) {
     for (Capture* c : captures()) c->entries.push_back({level, std::string(text), raised});
-    if (g_echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    if (g_echo && (g_verbose || level != Level::Info)) std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
 }
 }  // namespace
 
@@ -33,6 +34,7 @@ void info(std::string_view text) { write(Level::Info, text); }
 void warning(std::string_view text) { write(Level::Warning, text); }
 void error(std::string_view text) { write(Level::Error, text); }
 void setEcho(bool on) { g_echo = on; }
+void setVerbose(bool on) { g_verbose = on; }
 
 Capture::Capture() { captures().push_back(this); }
 Capture::~Capture() { std::erase(captures(), this); }

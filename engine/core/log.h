@@ -28,6 +28,9 @@ void write(Level level, std::string_view text);
 
 // Whether lines also go to stderr (on by default; headless tools may turn it off).
 void setEcho(bool on);
+// Whether information lines go to stderr too (off by default: a player sees only warnings and
+// errors, what asks for action; the programs' --verbose turns it on). Captures get every line.
+void setVerbose(bool on);
 
 // Collects every line written while it lives; tests read `entries`.
 class Capture {

@@ -111,70 +111,75 @@ struct Expected {
     std::string answer;
 };
 const std::vector<Expected>& saveRoundTrips() {
-    static const std::vector<Expected> steps = {
-        {{Op::IsFolder, ""}, "no"},
-        {{Op::Kind, ""}, "missing"},
-        {{Op::List, ""}, "[]"},
-        {{Op::ReadAtMost, "data/data.da", "", 257}, "none"},
-        {{Op::Kind, "data/data.da"}, "missing"},
-        {{Op::Write, "data/data.da", kBom + "1"}, "no"},  // no folder yet
-        {{Op::MakeFolder, "data"}, "yes"},
-        {{Op::IsFolder, ""}, "yes"},
-        {{Op::IsFolder, "data"}, "yes"},
-        {{Op::Exists, "data"}, "no"},
-        {{Op::MakeFolder, "data"}, "yes"},  // already there
-        {{Op::Write, "data/data.da", kBom + "1"}, "yes"},
-        {{Op::Exists, "data/data.da"}, "yes"},
-        {{Op::IsFolder, "data/data.da"}, "no"},
-        {{Op::Kind, "data/data.da"}, "file"},
-        {{Op::ReadAtMost, "data/data.da", "", 257}, '"' + kBom + "1\""},
-        {{Op::ReadAtMost, "data/data.da", "", 2}, "\"" + kBom.substr(0, 2) + '"'},
-        {{Op::Write, "data/data.da", kBom + "12"}, "yes"},
-        {{Op::Read, "data/data.da"}, '"' + kBom + "12\""},
-        {{Op::Write, "data/data.da", "7"}, "yes"},  // shorter: nothing of the longer text stays
-        {{Op::Read, "data/data.da"}, "\"7\""},
-        {{Op::Write, "data/data.er", "2024 3 7 9 0 0 5"}, "yes"},
-        {{Op::Write, "data/data.da.tmp4242", "half"}, "yes"},  // what a killed save leaves
-        {{Op::List, "data"}, "[data.da data.da.tmp4242 data.er]"},
-        {{Op::List, ""}, "[data]"},
-        {{Op::Remove, "data/data.da.tmp4242"}, "yes"},
-        {{Op::Remove, "data/data.da.tmp4242"}, "no"},
-        {{Op::List, "data"}, "[data.da data.er]"},
-        {{Op::List, "data/data.da"}, "[]"},  // a file
-        {{Op::List, "nothing"}, "[]"},
+    // Row by row: GCC 12 at -O2 and above takes the cleanup of one long initializer list of
+    // strings for a use of uninitialised strings (-Wmaybe-uninitialized).
+    static const std::vector<Expected> steps = [] {
+        std::vector<Expected> rows;
+        auto add = [&rows](Step step, std::string answer) { rows.push_back({std::move(step), std::move(answer)}); };
+        add({Op::IsFolder, ""}, "no");
+        add({Op::Kind, ""}, "missing");
+        add({Op::List, ""}, "[]");
+        add({Op::ReadAtMost, "data/data.da", "", 257}, "none");
+        add({Op::Kind, "data/data.da"}, "missing");
+        add({Op::Write, "data/data.da", kBom + "1"}, "no");  // no folder yet
+        add({Op::MakeFolder, "data"}, "yes");
+        add({Op::IsFolder, ""}, "yes");
+        add({Op::IsFolder, "data"}, "yes");
+        add({Op::Exists, "data"}, "no");
+        add({Op::MakeFolder, "data"}, "yes");  // already there
+        add({Op::Write, "data/data.da", kBom + "1"}, "yes");
+        add({Op::Exists, "data/data.da"}, "yes");
+        add({Op::IsFolder, "data/data.da"}, "no");
+        add({Op::Kind, "data/data.da"}, "file");
+        add({Op::ReadAtMost, "data/data.da", "", 257}, '"' + kBom + "1\"");
+        add({Op::ReadAtMost, "data/data.da", "", 2}, "\"" + kBom.substr(0, 2) + '"');
+        add({Op::Write, "data/data.da", kBom + "12"}, "yes");
+        add({Op::Read, "data/data.da"}, '"' + kBom + "12\"");
+        add({Op::Write, "data/data.da", "7"}, "yes");  // shorter: nothing of the longer text stays
+        add({Op::Read, "data/data.da"}, "\"7\"");
+        add({Op::Write, "data/data.er", "2024 3 7 9 0 0 5"}, "yes");
+        add({Op::Write, "data/data.da.tmp4242", "half"}, "yes");  // what a killed save leaves
+        add({Op::List, "data"}, "[data.da data.da.tmp4242 data.er]");
+        add({Op::List, ""}, "[data]");
+        add({Op::Remove, "data/data.da.tmp4242"}, "yes");
+        add({Op::Remove, "data/data.da.tmp4242"}, "no");
+        add({Op::List, "data"}, "[data.da data.er]");
+        add({Op::List, "data/data.da"}, "[]");  // a file
+        add({Op::List, "nothing"}, "[]");
         // Other spellings of the same files.
-        {{Op::Write, "data//./sound.da", "0"}, "yes"},
-        {{Op::Read, "data/sound.da"}, "\"0\""},
-        {{Op::Read, "data/../data/sound.da"}, "\"0\""},
-        {{Op::IsFolder, "data/"}, "yes"},
+        add({Op::Write, "data//./sound.da", "0"}, "yes");
+        add({Op::Read, "data/sound.da"}, "\"0\"");
+        add({Op::Read, "data/../data/sound.da"}, "\"0\"");
+        add({Op::IsFolder, "data/"}, "yes");
         // A folder where a file is looked for, and a file where a folder should be.
-        {{Op::ReadAtMost, "data", "", 257}, "none"},
-        {{Op::Read, "data"}, "none"},
-        {{Op::Kind, "data"}, "folder"},
-        {{Op::Write, "data", "1"}, "no"},
-        {{Op::MakeFolder, "data/data.da"}, "no"},
-        {{Op::MakeFolder, "data/data.da/deeper"}, "no"},
-        {{Op::Kind, "data/data.da/deeper"}, "missing"},
-        {{Op::Write, "data/data.da/deeper", "1"}, "no"},
-        {{Op::Read, "data/data.da"}, "\"7\""},
-        {{Op::MakeFolder, "data/sub/deeper"}, "yes"},
-        {{Op::List, "data"}, "[data.da data.er sound.da sub]"},
+        add({Op::ReadAtMost, "data", "", 257}, "none");
+        add({Op::Read, "data"}, "none");
+        add({Op::Kind, "data"}, "folder");
+        add({Op::Write, "data", "1"}, "no");
+        add({Op::MakeFolder, "data/data.da"}, "no");
+        add({Op::MakeFolder, "data/data.da/deeper"}, "no");
+        add({Op::Kind, "data/data.da/deeper"}, "missing");
+        add({Op::Write, "data/data.da/deeper", "1"}, "no");
+        add({Op::Read, "data/data.da"}, "\"7\"");
+        add({Op::MakeFolder, "data/sub/deeper"}, "yes");
+        add({Op::List, "data"}, "[data.da data.er sound.da sub]");
         // Removal: a folder only once empty.
-        {{Op::Remove, "data/sub"}, "no"},
-        {{Op::Remove, "data/sub/deeper"}, "yes"},
-        {{Op::Remove, "data/sub"}, "yes"},
-        {{Op::Remove, "data"}, "no"},
-        {{Op::Remove, "data/data.da"}, "yes"},
-        {{Op::Exists, "data/data.da"}, "no"},
-        {{Op::Kind, "data/data.da"}, "missing"},
-        {{Op::Remove, "data/data.er"}, "yes"},
-        {{Op::Remove, "data/sound.da"}, "yes"},
-        {{Op::Remove, "data"}, "yes"},
-        {{Op::IsFolder, "data"}, "no"},
-        {{Op::List, ""}, "[]"},
-        {{Op::Remove, ""}, "yes"},
-        {{Op::Kind, ""}, "missing"},
-    };
+        add({Op::Remove, "data/sub"}, "no");
+        add({Op::Remove, "data/sub/deeper"}, "yes");
+        add({Op::Remove, "data/sub"}, "yes");
+        add({Op::Remove, "data"}, "no");
+        add({Op::Remove, "data/data.da"}, "yes");
+        add({Op::Exists, "data/data.da"}, "no");
+        add({Op::Kind, "data/data.da"}, "missing");
+        add({Op::Remove, "data/data.er"}, "yes");
+        add({Op::Remove, "data/sound.da"}, "yes");
+        add({Op::Remove, "data"}, "yes");
+        add({Op::IsFolder, "data"}, "no");
+        add({Op::List, ""}, "[]");
+        add({Op::Remove, ""}, "yes");
+        add({Op::Kind, ""}, "missing");
+        return rows;
+    }();
     return steps;
 }
 
