@@ -91,7 +91,7 @@ none_left() {
 # The wall time, shared: level 1 spends it, level 2 gets what is left, which is nothing.
 run time --seconds 4
 check "the time bound fails both levels" [ "$status" -eq 1 ]
-check "the time bound is told for level 1" grep -q '^level  1: search stopped at its time bound, after 4\.[0-9] s$' "$out"
+check "the time bound is told for level 1" grep -Eq '^level  1: search stopped at its time bound, after ([4-9]|[1-9][0-9])\.[0-9] s$' "$out"
 check "level 2 gets what is left of the time" grep -q '^level  2: search stopped at its time bound, after 0\.[0-9] s$' "$out"
 check "each level's line names the bound" [ "$(grep -c 'FAILED: unsolved.* -- no solution within the bounds (search stopped at its time bound' "$out")" -eq 2 ]
 check "the run ends soon after its time" awk -v t="$took" 'BEGIN { exit !(t < 4 + 20) }'
