@@ -14,6 +14,7 @@
 #include "app/build_content.h"
 #include "app/command_line.h"
 #include "content/content_folder.h"
+#include "content/forked_states.h"
 #include "content/replay.h"
 #include "content/scenes.h"
 #include "content/soak.h"
@@ -36,11 +37,17 @@ constexpr const char* kUsage =
     "  soak [--seconds S] [--seed N] [--touch] [--dt SECONDS] [--data-on-disk]\n"
     "                 random taps, view turns and returns and Escape presses on every level, with\n"
     "                 checks after every quiet spell\n"
-    "  solve [--level N] [--print] [--max-states N] [--data-on-disk]\n"
+    "  solve [--level N] [--print] [--verdict] [--seconds S] [--max-states N] [--max-memory MB]\n"
+    "        [--data-on-disk]\n"
     "                 search every level's actions (taps, view buttons) through the real game for\n"
-    "                 its shortest solution; fails a level with no solution, a solution shorter\n"
-    "                 than its par, or one of view presses alone; --print writes each shortest\n"
-    "                 solution in the solution file's format\n"
+    "                 its shortest solution; fails a level with no solution, a shortest solution\n"
+    "                 shorter or longer than its par, or one of view presses alone; --print writes\n"
+    "                 each shortest solution in the solution file's format; --verdict stops each\n"
+    "                 search at its shortest solution (no dead ends counted). The search stops,\n"
+    "                 saying so at once, after S seconds of wall time for all levels together\n"
+    "                 (default 240), at N states of a level (20000), or when its processes hold\n"
+    "                 more than MB megabytes (1024); at most 64 states wait as processes, the\n"
+    "                 others are played again from the start when their turn comes\n"
     "\n"
     "verify, soak and solve play each level on a new install's data folder held in memory, so\n"
     "nothing is written to disk; with --data-on-disk each is a real folder under $TMPDIR instead\n"
@@ -67,6 +74,9 @@ struct Options {
     bool print = false;
     bool dataOnDisk = false;  // the checks' data folders as real files instead of in memory
     int maxStates = sanshi::SolveOptions{}.maxStates;
+    double solveSeconds = sanshi::SolveOptions{}.seconds;
+    long maxMegabytes = sanshi::SolveOptions{}.maxMegabytes;
+    bool verdictOnly = false;
 };
 
 bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
@@ -94,6 +104,10 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
             o.print = true;
             continue;
         }
+        if (a == "--verdict" && solve) {
+            o.verdictOnly = true;
+            continue;
+        }
         if (!v) return false;
         if (a == "--content")
             o.start.contentDir = v;
@@ -111,6 +125,10 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
             o.seconds = sv;
         else if (a == "--max-states" && solve && n && nv > 0)
             o.maxStates = nv;
+        else if (a == "--seconds" && solve && s && sv > 0)
+            o.solveSeconds = sv;
+        else if (a == "--max-memory" && solve && n && nv > 0)
+            o.maxMegabytes = nv;
         else if (a == "--seed" && soak && n && nv >= 0)
             o.seed = static_cast<std::uint32_t>(nv);
         else
@@ -268,10 +286,22 @@ int soak(Options& o) {
     });
 }
 
-// The shortest solution of every level (or level N's), found by playing the real game.
+// The shortest solution of every level (or level N's), found by playing the real game, all
+// levels together within --seconds.
 int solve(Options& o) {
+    const double deadline = sanshi::wallSeconds() + o.solveSeconds;
     return forEachLevel(o, "solve", [&](int level, const sanshi::StartOptions& start) {
-        const sanshi::LevelProof proof = sanshi::solveLevel(level, start, {.maxStates = o.maxStates, .dt = o.dt});
+        sanshi::SolveOptions options;
+        options.maxStates = o.maxStates;
+        options.seconds = deadline - sanshi::wallSeconds();
+        options.maxMegabytes = o.maxMegabytes;
+        options.verdictOnly = o.verdictOnly;
+        options.dt = o.dt;
+        options.notice = [level](const std::string& line) {
+            std::printf("level %2d: %s\n", level, line.c_str());
+            std::fflush(stdout);
+        };
+        const sanshi::LevelProof proof = sanshi::solveLevel(level, start, options);
         std::printf("%s\n", sanshi::proofLine(proof).c_str());
         if (o.print && proof.solved) std::printf("%s\n", sanshi::solutionText(proof.steps).c_str());
         return proof.passed();

@@ -20,7 +20,8 @@ namespace sanshi {
 
 namespace {
 
-enum : std::int32_t { kReport = 1, kDone = 2, kLost = 3 };
+enum : std::int32_t { kReport = 1, kDone = 2, kLost = 3 };        // from the states
+enum : std::int32_t { kVerdict = 1, kExpand = 2, kRebuild = 3 };  // to them
 
 struct Header {
     std::int32_t type = kReport;
@@ -36,9 +37,20 @@ struct Header {
     std::uint32_t faultBytes = 0;
 };
 
-struct Verdict {
+// To one process: a verdict on its report (park as `node`, or end when it is -1), expand, or (to
+// the start only) rebuild: play `steps` actions from the start, check the key, expand.
+struct Order {
     std::int32_t pid = 0;
+    std::int32_t kind = kVerdict;
     std::int32_t node = -1;
+    std::uint32_t steps = 0;
+    std::uint32_t keyBytes = 0;
+};
+
+struct Step {
+    std::int32_t kind = 0;
+    std::int32_t cell[3] = {0, 0, 0};
+    std::int32_t view = 0;
 };
 
 bool writeAll(int fd, const void* data, size_t n) {
@@ -63,11 +75,6 @@ bool readAll(int fd, void* data, size_t n) {
         n -= static_cast<size_t>(r);
     }
     return true;
-}
-
-double wallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 // ---- in the states' processes ----
@@ -99,22 +106,86 @@ void send(const Explorer& x, std::int32_t type, const ActionReport& r) {
         ::_exit(3);  // the search is gone
 }
 
-void expandHere(Explorer& x);
-
-// After a report: park as a new state until continued, then expand; or end.
-[[noreturn]] void parkOrEnd(Explorer& x) {
-    Verdict v;
-    do {
-        if (!readAll(x.down, &v, sizeof v)) ::_exit(3);
-    } while (v.pid != ::getpid());  // an answer to a process that died before reading it
-    if (v.node < 0) ::_exit(0);
-    ::raise(SIGSTOP);
-    expandHere(x);
-    send(x, kDone, {});
-    ::_exit(0);
+// The next order to this process, with what it carries. Orders to others (to a process that
+// died before reading its verdict) are passed over.
+Order readOrder(const Explorer& x, std::vector<SolutionStep>& steps, std::string& key) {
+    for (;;) {
+        Order o;
+        if (!readAll(x.down, &o, sizeof o)) ::_exit(3);
+        std::vector<Step> raw(o.steps);
+        key.resize(o.keyBytes);
+        if (!readAll(x.down, raw.data(), raw.size() * sizeof(Step)) || !readAll(x.down, key.data(), key.size()))
+            ::_exit(3);
+        if (o.pid != ::getpid()) continue;
+        steps.clear();
+        for (const Step& s : raw)
+            steps.push_back({.kind = static_cast<SolutionStep::Kind>(s.kind),
+                             .cell = {s.cell[0], s.cell[1], s.cell[2]},
+                             .view = static_cast<CameraLook>(s.view)});
+        return o;
+    }
 }
 
-[[noreturn]] void playAndReport(Explorer& x, const SolutionStep& action) {
+void sendLost(const Explorer& x, const std::string& fault) {
+    ActionReport lost;
+    lost.fault = fault;
+    send(x, kLost, lost);
+}
+
+void expandHere(Explorer& x);
+void rebuildHere(Explorer& x, const std::vector<SolutionStep>& steps, const std::string& key);
+
+// Runs `work` in a child whose own children go to the subreaper once it ends, so that no process
+// waits unreaped for the start, which stays stopped.
+template <class Work>
+void inChild(const Explorer& x, Work work) {
+    const pid_t child = ::fork();
+    if (child < 0) return sendLost(x, "no process could be made to expand a state"), send(x, kDone, {});
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    // It ended before its expansion's end was told: tell it, so that the search goes on.
+    sendLost(x, "a state's process ended abnormally (status " + std::to_string(status) + ")");
+    send(x, kDone, {});
+}
+
+// A parked state: stopped until continued, then it does as ordered. A state ends after its
+// expansion; the start stays, to expand again into rebuilt states.
+[[noreturn]] void park(Explorer& x, bool isStart) {
+    for (;;) {
+        ::raise(SIGSTOP);
+        std::vector<SolutionStep> steps;
+        std::string key;
+        const Order o = readOrder(x, steps, key);
+        if (!isStart) {
+            expandHere(x);
+            send(x, kDone, {});
+            ::_exit(0);
+        }
+        if (o.kind == kRebuild)
+            inChild(x, [&] { rebuildHere(x, steps, key); });
+        else
+            inChild(x, [&] {
+                expandHere(x);
+                send(x, kDone, {});
+            });
+    }
+}
+
+// After a report: park as a new state, or end.
+[[noreturn]] void parkOrEnd(Explorer& x) {
+    std::vector<SolutionStep> steps;
+    std::string key;
+    if (readOrder(x, steps, key).node < 0) ::_exit(0);
+    park(x, false);
+}
+
+ActionReport playHere(Explorer& x, const SolutionStep& action) {
     ActionReport r;
     r.action = action;
     const double wall = wallSeconds(), game = x.play->replayer().elapsed();
@@ -127,18 +198,35 @@ void expandHere(Explorer& x);
     else
         r.fault = action.describe() + ": " + played.error;
     r.won = x.play->won();
-    send(x, kReport, r);
+    return r;
+}
+
+[[noreturn]] void playAndReport(Explorer& x, const SolutionStep& action) {
+    send(x, kReport, playHere(x, action));
     parkOrEnd(x);
+}
+
+// In a child of the start: plays the way to the state again, then expands it.
+void rebuildHere(Explorer& x, const std::vector<SolutionStep>& steps, const std::string& key) {
+    std::string way;
+    for (const SolutionStep& s : steps) {
+        way += (way.empty() ? "" : ", ") + s.describe();
+        const ActionReport r = playHere(x, s);
+        if (!r.fault.empty())
+            return sendLost(x, "a state played again from the start failed: " + r.fault), send(x, kDone, {});
+    }
+    if (x.play->key() != key)
+        return sendLost(x, "a state played again from the start (" + way + ") is not the state first reached that way"),
+               send(x, kDone, {});
+    expandHere(x);
+    send(x, kDone, {});
 }
 
 void expandHere(Explorer& x) {
     for (const SolutionStep& action : x.play->actions()) {
         const pid_t child = ::fork();
         if (child < 0) {
-            ActionReport lost;
-            lost.action = action;
-            lost.fault = action.describe() + ": no process could be made for it";
-            send(x, kLost, lost);
+            sendLost(x, action.describe() + ": no process could be made for it");
             continue;
         }
         if (child == 0) playAndReport(x, action);
@@ -146,10 +234,7 @@ void expandHere(Explorer& x) {
         while (::waitpid(child, &status, WUNTRACED) < 0 && errno == EINTR) {
         }
         if (WIFSTOPPED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) continue;
-        ActionReport lost;
-        lost.action = action;
-        lost.fault = action.describe() + ": its process ended abnormally (status " + std::to_string(status) + ")";
-        send(x, kLost, lost);
+        sendLost(x, action.describe() + ": its process ended abnormally (status " + std::to_string(status) + ")");
     }
 }
 
@@ -164,14 +249,38 @@ void expandHere(Explorer& x) {
     else
         r.fault = "the level could not be entered: " + error;
     send(x, kReport, r);
-    parkOrEnd(x);
+    std::vector<SolutionStep> steps;
+    std::string key;
+    if (readOrder(x, steps, key).node < 0) ::_exit(0);
+    park(x, true);
+}
+
+// The private memory of one process, from its memory map's summary; 0 where there is none.
+long privateBytesOf(const std::string& pid) {
+    std::FILE* f = std::fopen(("/proc/" + pid + "/smaps_rollup").c_str(), "r");
+    if (!f) return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long v = 0;
+        if (std::sscanf(line, "Private_Clean: %ld kB", &v) == 1 || std::sscanf(line, "Private_Dirty: %ld kB", &v) == 1)
+            kb += v;
+    }
+    std::fclose(f);
+    return kb * 1024;
 }
 
 }  // namespace
 
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 // ---- in the search's process ----
 
-ForkedStates::ForkedStates(int level, const StartOptions& start, float dt) : level_(level), start_(start), dt_(dt) {}
+ForkedStates::ForkedStates(int level, const StartOptions& start, float dt, int maxParked, double deadline)
+    : level_(level), start_(start), dt_(dt), maxParked_(maxParked), deadline_(deadline) {}
 
 ForkedStates::~ForkedStates() {
     endAll();
@@ -204,46 +313,83 @@ bool ForkedStates::start(ActionReport& root, std::string& error) {
     group_ = pid;
     ::close(std::exchange(up_[1], -1));
     ::close(std::exchange(down_[0], -1));
-    bool done = false;
-    bool ok = next(
-        error,
-        [&](const ActionReport& r) {
-            root = r;
-            return r.fault.empty() ? 0 : -1;
-        },
-        done);
-    if (!ok || !root.fault.empty()) return error = ok ? root.fault : error, false;
-    int status = 0;
-    ::waitpid(pid, &status, WUNTRACED);  // parked before anyone continues it
     pids_.assign(1, pid);
+    const Next n = next(error, [&](const ActionReport& r) {
+        root = r;
+        return r.fault.empty() ? 0 : -1;
+    });
+    if (n != Next::Report || !root.fault.empty())
+        return error = n == Next::Stopped  ? "the time ran out before the level was entered"
+                       : n == Next::Report ? root.fault
+                                           : error,
+               false;
+    if (!awaitStartParked()) return error = "the first state's process ended", false;
     return true;
 }
 
-bool ForkedStates::expand(int node, const Judge& judge, std::string& error) {
+// Waits until the start's process has parked again, which it does on its own after each order:
+// a continue sent before that would be lost.
+bool ForkedStates::awaitStartParked() {
+    if (startStopped_) return true;
+    int status = 0;
+    while (::waitpid(group_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    return startStopped_ = WIFSTOPPED(status);
+}
+
+bool ForkedStates::order(pid_t to, int kind, int node, const std::vector<SolutionStep>& path, const std::string& key) {
+    const Order o{to, kind, node, static_cast<std::uint32_t>(path.size()), static_cast<std::uint32_t>(key.size())};
+    std::vector<Step> raw;
+    for (const SolutionStep& s : path)
+        raw.push_back(
+            {static_cast<std::int32_t>(s.kind), {s.cell.x, s.cell.y, s.cell.z}, static_cast<std::int32_t>(s.view)});
+    return writeAll(down_[1], &o, sizeof o) && writeAll(down_[1], raw.data(), raw.size() * sizeof(Step)) &&
+           writeAll(down_[1], key.data(), key.size());
+}
+
+ForkedStates::Expansion ForkedStates::expand(int node, const std::vector<SolutionStep>& path, const std::string& key,
+                                             const Judge& judge, std::string& error) {
     const pid_t pid = node >= 0 && static_cast<size_t>(node) < pids_.size() ? pids_[static_cast<size_t>(node)] : -1;
-    if (pid <= 0) return error = "state " + std::to_string(node) + " has no process", false;
-    ::kill(pid, SIGCONT);
-    for (bool done = false; !done;)
-        if (!next(error, judge, done)) return false;
-    pids_[static_cast<size_t>(node)] = -1;
+    if (pid < 0) return error = "state " + std::to_string(node) + " has no process", Expansion::Failed;
+    const bool fromStart = pid == 0 || pid == group_;
+    if (fromStart && !awaitStartParked()) return error = "the start's process ended", Expansion::Failed;
+    if (fromStart) startStopped_ = false;
+    const bool sent = pid == 0 ? order(group_, kRebuild, node, path, key) : order(pid, kExpand, node, {}, {});
+    if (!sent) return error = "a state could not be given its order", Expansion::Failed;
+    ::kill(fromStart ? group_ : pid, SIGCONT);
+    rebuilt_ += pid == 0;
+    if (pid != group_) {
+        parked_ -= pid != 0;
+        pids_[static_cast<size_t>(node)] = -1;
+    }
+    for (;;) {
+        const Next n = next(error, judge);
+        if (n == Next::Done) break;
+        if (n == Next::Stopped) return Expansion::Stopped;
+        if (n == Next::Failed) return Expansion::Failed;
+    }
     while (::waitpid(-1, nullptr, WNOHANG) > 0) {
     }
-    return true;
+    return Expansion::Done;
 }
 
 // Reads one message: a report (answered with the judge's verdict), a lost action (reported
 // with a fault) or the end of an expansion.
-bool ForkedStates::next(std::string& error, const Judge& judge, bool& done) {
+ForkedStates::Next ForkedStates::next(std::string& error, const Judge& judge) {
     pollfd p{up_[0], POLLIN, 0};
-    if (::poll(&p, 1, kAnswerSeconds * 1000) <= 0) return error = "no state answered for a long time", false;
+    const double left = deadline_ - wallSeconds();
+    if (left <= 0) return Next::Stopped;
+    const int waitMs = static_cast<int>(std::min<double>(kAnswerSeconds, left) * 1000) + 1;
+    if (::poll(&p, 1, waitMs) <= 0)
+        return wallSeconds() >= deadline_ ? Next::Stopped : (error = "no state answered for a long time", Next::Failed);
     Header h;
-    if (!readAll(up_[0], &h, sizeof h)) return error = "the states' processes are gone", false;
+    if (!readAll(up_[0], &h, sizeof h)) return error = "the states' processes are gone", Next::Failed;
     ActionReport r;
     r.key.resize(h.keyBytes);
     r.fault.resize(h.faultBytes);
     if (!readAll(up_[0], r.key.data(), r.key.size()) || !readAll(up_[0], r.fault.data(), r.fault.size()))
-        return error = "a state's report was cut short", false;
-    if (h.type == kDone) return done = true, true;
+        return error = "a state's report was cut short", Next::Failed;
+    if (h.type == kDone) return Next::Done;
     r.won = h.won != 0;
     r.action.kind = static_cast<SolutionStep::Kind>(h.kind);
     r.action.cell = {h.cell[0], h.cell[1], h.cell[2]};
@@ -251,15 +397,30 @@ bool ForkedStates::next(std::string& error, const Judge& judge, bool& done) {
     r.waited = h.waited;
     r.gameSeconds = h.gameSeconds;
     r.playSeconds = h.playSeconds;
-    const int node = judge(r);
-    if (h.type == kLost) return true;
-    if (node >= 0) {
-        if (pids_.size() <= static_cast<size_t>(node)) pids_.resize(static_cast<size_t>(node) + 1, -1);
-        pids_[static_cast<size_t>(node)] = h.pid;
+    int node = judge(r);
+    if (node == kStop) return Next::Stopped;
+    if (h.type == kLost) return Next::Report;
+    if (node > 0) {
+        if (pids_.size() <= static_cast<size_t>(node)) pids_.resize(static_cast<size_t>(node) + 1, 0);
+        // A full pool lets the process go: the state is rebuilt from the start when its turn comes.
+        if (parked_ < maxParked_) {
+            pids_[static_cast<size_t>(node)] = h.pid;
+            ++parked_;
+        } else {
+            pids_[static_cast<size_t>(node)] = 0;
+            node = -1;
+        }
     }
-    const Verdict v{h.pid, node};
-    if (!writeAll(down_[1], &v, sizeof v)) return error = "a state could not be answered", false;
-    return true;
+    if (!order(h.pid, kVerdict, node, {}, {})) return error = "a state could not be answered", Next::Failed;
+    return Next::Report;
+}
+
+long ForkedStates::privateBytes() const {
+    long bytes = privateBytesOf("self");
+    if (group_ > 0) bytes += privateBytesOf(std::to_string(group_));
+    for (pid_t pid : pids_)
+        if (pid > 0 && pid != group_) bytes += privateBytesOf(std::to_string(pid));
+    return bytes;
 }
 
 }  // namespace sanshi

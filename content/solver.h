@@ -7,8 +7,14 @@
 // Each state lives in a process of its own, forked from the one it was reached from and parked
 // until its turn comes; expanding a state forks one child per action. The game is deterministic,
 // so this plays exactly what replaying the actions from the start would, without the replay.
+//
+// The search is bounded: in states, in depth, in wall time, in the memory of its processes, and
+// in the processes themselves (a small pool; states beyond it are played again from the start
+// when their turn comes). A bound that ends the search, or first leaves states unexplored, is
+// told at once through `notice`, besides the proof's own line at the end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +23,14 @@
 namespace sanshi {
 
 struct SolveOptions {
-    int maxStates = 20000;  // distinct states; past this the search stops
-    int maxDepth = 60;      // actions; states further from the start are not expanded
+    int maxStates = 20000;     // distinct states; past this the search stops
+    int maxDepth = 60;         // actions; states further from the start are not expanded
+    double seconds = 240;      // wall time; then the search stops
+    long maxMegabytes = 1024;  // private memory of the search and its states' processes; then it stops
+    int maxParked = 64;        // states waiting as processes; the others are rebuilt from the start
+    bool verdictOnly = false;  // stop at the first (shortest) solution: no figures of the whole search
     float dt = kReplayFrame;
+    std::function<void(const std::string&)> notice = nullptr;  // one line, when a bound is hit
 };
 
 struct LevelProof {
@@ -27,6 +38,8 @@ struct LevelProof {
     int par = 0;                      // from the level file; 0 when it names none
     bool solved = false;              // a win was found
     bool complete = false;            // every reachable state was expanded (within the bounds)
+    bool stoppedAtWin = false;        // only a verdict was asked: the search ended at its solution
+    std::string bound;                // the bound that ended the search, or left states unexplored
     std::vector<SolutionStep> steps;  // the shortest solution, waits included
     int actions = 0;                  // its taps and view presses
     int viewChanges = 0;              // its view presses, the returns included
@@ -37,6 +50,7 @@ struct LevelProof {
     long replaySteps = 0;             // actions a replay from the start for every tried action would play
     double branching = 0;             // distinct other states one action leads to, per expanded state
     int deadEnds = 0;                 // states from which no win can be reached
+    int rebuilt = 0;                  // states played again from the start (the process pool was full)
     bool replayed = false;            // the shortest solution replays to a win as `verify` plays it
     double seconds = 0;               // wall time of the search
     double gameSeconds = 0;           // game time played in all the actions
@@ -45,9 +59,12 @@ struct LevelProof {
 
     // Shorter than par: a shortcut nobody meant.
     bool beatsPar() const { return solved && par > 0 && actions < par; }
+    // Longer than par: the par promises a solution that does not exist (none is shorter than the
+    // breadth-first search's first).
+    bool missesPar() const { return solved && par > 0 && actions > par; }
     // Won by view presses alone: the coin and the gate lie in the start's row of some view.
     bool viewOnly() const { return solved && actions == viewChanges; }
-    bool passed() const { return solved && replayed && faults.empty() && !beatsPar() && !viewOnly(); }
+    bool passed() const { return solved && replayed && faults.empty() && !beatsPar() && !missesPar() && !viewOnly(); }
 };
 
 LevelProof solveLevel(int level, const StartOptions& start, const SolveOptions& options = {});

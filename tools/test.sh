@@ -13,7 +13,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_WERROR=ON -DSAN
 cmake --build build -j "$(nproc)"
 bash tools/check_install.sh build
 # The solver proves every shipped level with the release program (the sanitizer build below
-# proves the first eight): a solution exists, none is shorter than its par.
+# proves the first eight): a solution exists and its par is the shortest solution's length.
 build/app/sanshi-headless solve
 build=build-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANSHI_SANITIZE=ON -DSANSHI_BENCH=OFF -DSANSHI_NATIVE=ON \

@@ -1,10 +1,15 @@
 // The level solver: states reached by different action orders merge, the shortest solution it
-// prints replays to a win, and it fails levels with no solution, a search cut short, or a win by
-// view presses alone. Small levels made for the tests live in a content folder of their own.
+// prints replays to a win, and it fails levels with no solution, a search cut short, a par that
+// is not the shortest solution's length, or a win by view presses alone. Its bounds (states,
+// wall time, memory, the pool of processes) end it, say so at once and leave no process behind.
+// Small levels made for the tests live in a content folder of their own.
 #include "content/solver.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -193,11 +198,152 @@ TEST(SolverSearch, ASolutionShorterThanParFailsTheLevel) {
     EXPECT_NE(sanshi::proofLine(p).find("shorter than par 4"), std::string::npos) << sanshi::proofLine(p);
 }
 
+// The par is the shortest solution's length: one action more or less fails the level, and the
+// line says which way it is wrong.
+TEST(SolverSearch, AParOtherThanTheShortestSolutionsLengthFailsTheLevelNamingWhichWay) {
+    struct Case {
+        int par;
+        bool passes;
+        const char* says;
+    };
+    for (const Case& c : {Case{1, false, "the shortest solution is longer than par 1"}, Case{2, true, nullptr},
+                          Case{3, false, "the shortest solution is shorter than par 3"}}) {
+        std::string withPar = kSandTrap;
+        withPar.insert(withPar.rfind('}'), R"(, "par": )" + std::to_string(c.par) + " ");
+        FixtureContent content({withPar});
+        const LevelProof p = sanshi::solveLevel(1, content.options("solve"));
+        const std::string line = sanshi::proofLine(p);
+        ASSERT_TRUE(p.solved) << line;
+        EXPECT_EQ(p.actions, 2) << sanshi::solutionText(p.steps) << ": the coin, then the gate";
+        EXPECT_EQ(p.passed(), c.passes) << line;
+        EXPECT_EQ(line.find("FAILED") == std::string::npos, c.passes) << line;
+        if (c.says) {
+            EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        }
+        EXPECT_EQ(p.par, c.par);
+    }
+}
+
+// Asked for a verdict only, the search ends at its first win: breadth first, that is a shortest
+// solution, the same one the whole search finds, found with fewer states explored.
+TEST(SolverSearch, AVerdictAloneStopsAtTheFirstSolutionWithTheSameShortestSolution) {
+    FixtureContent content({kSandTrap});
+    const LevelProof whole = sanshi::solveLevel(1, content.options("whole"));
+    const LevelProof verdict = sanshi::solveLevel(1, content.options("verdict"), {.verdictOnly = true});
+    ASSERT_TRUE(whole.solved && verdict.solved) << sanshi::proofLine(verdict);
+    EXPECT_EQ(sanshi::solutionText(verdict.steps), sanshi::solutionText(whole.steps));
+    EXPECT_TRUE(verdict.passed()) << sanshi::proofLine(verdict);
+    EXPECT_TRUE(verdict.stoppedAtWin);
+    EXPECT_LT(verdict.expanded, whole.expanded);
+    EXPECT_LT(verdict.tried, whole.tried);
+    EXPECT_TRUE(verdict.bound.empty()) << "a verdict is no bound: " << verdict.bound;
+    const std::string line = sanshi::proofLine(verdict);
+    EXPECT_NE(line.find("(stopped at the first solution)"), std::string::npos) << line;
+    EXPECT_NE(line.find("dead ends not counted"), std::string::npos) << line;
+}
+
+// With fewer processes than states waiting, the states beyond the pool are played again from the
+// start when their turn comes; the search finds exactly what it finds with a process per state.
+TEST(SolverSearch, StatesBeyondTheProcessPoolAreRebuiltFromTheStartToTheSameProof) {
+    FixtureContent content({kSandTrap});
+    const LevelProof each = sanshi::solveLevel(1, content.options("each"), {.maxParked = 1 << 20});
+    ASSERT_TRUE(each.passed()) << sanshi::proofLine(each);
+    EXPECT_EQ(each.rebuilt, 0);
+    for (int pool : {0, 2}) {
+        const LevelProof p = sanshi::solveLevel(1, content.options("pool"), {.maxParked = pool});
+        EXPECT_TRUE(p.passed()) << sanshi::proofLine(p);
+        EXPECT_GT(p.rebuilt, 0) << sanshi::proofLine(p);
+        EXPECT_EQ(sanshi::solutionText(p.steps), sanshi::solutionText(each.steps));
+        EXPECT_EQ(p.states, each.states);
+        EXPECT_EQ(p.expanded, each.expanded);
+        EXPECT_EQ(p.tried, each.tried);
+        EXPECT_EQ(p.deadEnds, each.deadEnds);
+        EXPECT_TRUE(p.complete);
+    }
+}
+
+// A 12 × 12 floor with towers up to six high, four stones, the coin and the gate on tower tops:
+// far more states than any bound lets the search see.
+std::string largeLevel() {
+    std::string pieces;
+    auto piece = [&](const char* kind, int x, int y, int z) {
+        pieces += std::string(pieces.empty() ? "" : ", ") + R"({ "kind": ")" + kind + R"(", "cell": [)" +
+                  std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + "] }";
+    };
+    for (int x = -6; x <= 5; ++x)
+        for (int z = -6; z <= 5; ++z) piece("ground", x, 0, z);
+    for (int x : {-4, 4})
+        for (int z : {-4, 4})
+            for (int y = 1; y <= 5; ++y) piece("ground", x, y, z);
+    for (int x : {-2, 2})
+        for (int z : {-2, 2}) piece("stone", x, 1, z);
+    piece("coin", 4, 6, 4);
+    piece("gate", -4, 6, -4);
+    return R"({ "format": 1, "title": "大", "player": [0, 1, 0], "camera": { "pivot": [0, 0, 0], "size": 30 }, )"
+           R"("pieces": [ )" +
+           pieces + " ] }";
+}
+
+// No state's process outlives the search: every child of this process is gone and gathered.
+bool noChildLeft() {
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Each bound ends the search on the large level at once: one line when it is hit (told while
+// the search runs, before its proof), the level failed with that bound named, no process left.
+TEST(SolverBounds, EachBoundEndsTheSearchOfALargeLevelSaysSoAtOnceAndLeavesNoProcess) {
+    FixtureContent content({largeLevel()});
+    struct Case {
+        sanshi::SolveOptions options;
+        const char* says;
+    };
+    std::vector<Case> cases(3);
+    cases[0] = {{.seconds = 3}, "search stopped at its time bound, after "};
+    cases[1] = {{.maxStates = 40}, "search stopped at its bound of 40 states"};
+    cases[2] = {{.maxMegabytes = 1}, "search stopped at its memory bound: its processes hold "};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> notices;
+        double noticedAfter = -1;
+        const auto began = std::chrono::steady_clock::now();
+        c.options.notice = [&](const std::string& line) {
+            notices.push_back(line);
+            noticedAfter = secondsSince(began);
+        };
+        const LevelProof p = sanshi::solveLevel(1, content.options("large"), c.options);
+        const double took = secondsSince(began);
+        const std::string line = sanshi::proofLine(p);
+        ASSERT_EQ(notices.size(), 1u) << line;
+        EXPECT_EQ(notices[0].rfind(c.says, 0), 0u) << notices[0];
+        EXPECT_EQ(p.bound, notices[0]);
+        EXPECT_FALSE(p.passed());
+        EXPECT_FALSE(p.complete);
+        EXPECT_NE(line.find("no solution within the bounds (" + notices[0] + ")"), std::string::npos) << line;
+        // Stopped where the bound was hit: what remains is ending the processes (slack for a
+        // loaded machine; without the bounds this search runs for hours).
+        EXPECT_LT(took - noticedAfter, 10.0) << line;
+        EXPECT_LT(took, c.options.seconds + 20) << line;
+        EXPECT_TRUE(noChildLeft()) << line;
+        if (c.options.maxStates == 40) {
+            EXPECT_EQ(p.states, 40) << line;
+        }
+    }
+}
+
 // Level 8 from its start to the risen bridge: the forward view, the return behind the stone, and
 // the two pushes that drop the stone into the garage. `rest` follows.
 sanshi::Solution Level8OverTheBridge(std::vector<sanshi::SolutionStep> rest) {
-    sanshi::Solution s{{tap(4, 1, 5), view(CameraLook::Forward), tap(1, 1, 3), view(CameraLook::Orig), tap(2, 2, 3),
-                        tap(1, 2, 3), {.seconds = 1.5f}}};
+    sanshi::Solution s{{tap(4, 1, 5),
+                        view(CameraLook::Forward),
+                        tap(1, 1, 3),
+                        view(CameraLook::Orig),
+                        tap(2, 2, 3),
+                        tap(1, 2, 3),
+                        {.seconds = 1.5f}}};
     s.steps.insert(s.steps.end(), rest.begin(), rest.end());
     return s;
 }
