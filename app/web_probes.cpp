@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/replayer.h"
+#include "engine/ads/ads.h"
 #include "engine/app/app.h"
 #include "engine/platform/web/web_platform.h"
 #include "engine/ui/button.h"
@@ -51,7 +52,8 @@ nlohmann::json rectJson(const eng::RectTransform& r) {
 extern "C" {
 
 // The game's state in one object: scene, level, progress, energy, pause, game time, frames,
-// whether a save is still being copied to the browser's storage, the open dialog's texts.
+// whether a save is still being copied to the browser's storage, whether a video is showing, the
+// open dialog's texts.
 EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
     using sanshi::GameManager;
     eng::World& w = sanshiWebWorld();
@@ -64,6 +66,7 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
                         {"time", w.time().time},
                         {"frames", sanshiWebPlatform().frames()},
                         {"saving", eng::web_storage::flushing()},
+                        {"video", w.system<eng::Ads>().service().showing()},
                         {"screen", {w.app().screenWidth(), w.app().screenHeight()}}};
     sanshi::LevelManager* reg = sanshi::LevelManager::instance.get();
     j["turning"] = reg && reg->cameraMoving;

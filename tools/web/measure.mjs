@@ -1,6 +1,8 @@
 // Figures of the web build in headless Chromium as a phone (390x844, scale 3, software WebGL):
 // the time from navigation to the first interactive frame (the start screen drawn and taking
-// taps), and frames a second while the view turns in level 1. A measurement, not a test.
+// taps) on a first visit, at the machine's own speed and with the CPU slowed 4 times (the
+// DevTools protocol's Emulation.setCPUThrottlingRate, a slower phone), and frames a second while
+// the view turns in level 1. A measurement, not a test.
 //   node tools/web/measure.mjs [SITE_DIR] [RUNS]     (bash tools/web.sh measure runs it)
 import fs from "node:fs";
 import os from "node:os";
@@ -31,7 +33,25 @@ async function tap(page, name) {
 }
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const loads = [], fps = [];
+// A first visit (a fresh profile) with the CPU slowed `rate` times: ms to the first interactive frame.
+async function firstLoad(rate) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
+  const context = await launchPhone(profile);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+    await page.goto(url);
+    await page.waitForFunction(() => window.sanshiFirstFrameMs !== undefined, null, { timeout: 180000 });
+    return await page.evaluate(() => window.sanshiFirstFrameMs);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const loads = [], slowLoads = [], fps = [];
+for (let run = 0; run < runs; ++run) slowLoads.push(await firstLoad(4));
 for (let run = 0; run < runs; ++run) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
   const context = await launchPhone(profile);
@@ -65,6 +85,9 @@ for (let run = 0; run < runs; ++run) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 server.close();
-console.log(`load to first interactive frame: median ${median(loads).toFixed(0)} ms over ${loads.length} loads (${loads.map((x) => x.toFixed(0)).join(", ")})`);
+const loadLine = (what, xs) =>
+  console.log(`load to first interactive frame${what}: median ${median(xs).toFixed(0)} ms over ${xs.length} loads (${xs.map((x) => x.toFixed(0)).join(", ")})`);
+loadLine("", loads);
+loadLine(", CPU slowed 4x", slowLoads);
 if (fps.length) console.log(`frames a second while the view turns: median ${median(fps).toFixed(1)} over ${fps.length} turns (${fps.map((x) => x.toFixed(1)).join(", ")})`);
 else console.log("frames a second while the view turns: no turn was seen");
