@@ -43,7 +43,7 @@ self.addEventListener("fetch", (event) => {
     const cache = await caches.open(CACHE);
     // Every page of the site's scope is the game's page of this build.
     const key = request.mode === "navigate" ? here("index.html") : url.origin + url.pathname;
-    const kept = await cache.match(key);
+    const kept = await cache.match(key, { ignoreVary: true });
     if (kept) return kept;
     const response = await fetch(request);
     if (response.ok && later.has(key)) await cache.put(key, response.clone());
