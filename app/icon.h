@@ -13,7 +13,7 @@ namespace sanshi {
 inline constexpr int kIconLevel = 6;  // portals, a tree, the coin and the gate: the game at a glance
 inline constexpr int kIconSizes[] = {48, 64, 128, 256, 512};
 inline constexpr int kWebIconSizes[] = {192, 512};  // the web app's manifest; the maskable one is the last size
-inline constexpr float kMaskableSafeZone = 0.8f;   // of the side: what every mask shape keeps
+inline constexpr float kMaskableSafeZone = 0.8f;    // of the side: what every mask shape keeps
 
 // The level as it stands, drawn without the HUD.
 eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height);

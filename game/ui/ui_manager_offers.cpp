@@ -62,14 +62,21 @@ void UImanager::Answer() {
     if (hintWait.running()) return;  // the tap before is still waiting for them
     const std::string folder = "Level " + std::to_string(GameManager::CurLevel);
     switch (eng::LateAssets::request(folder)) {
-    case eng::LateState::Here: OfferHint(); break;
-    case eng::LateState::Unavailable: SayHintUnavailable(); break;
-    case eng::LateState::Coming: hintWait = startRoutine(WaitForHint(folder)); break;
+        case eng::LateState::Here:
+            OfferHint();
+            break;
+        case eng::LateState::Unavailable:
+            SayHintUnavailable();
+            break;
+        case eng::LateState::Coming:
+            hintWait = startRoutine(WaitForHint(folder));
+            break;
     }
 }
 
 eng::Routine UImanager::WaitForHint(std::string folder) {
-    for (float waited = 0; eng::LateAssets::state(folder) == eng::LateState::Coming; waited += world().time().deltaTime) {
+    for (float waited = 0; eng::LateAssets::state(folder) == eng::LateState::Coming;
+         waited += world().time().deltaTime) {
         if (waited >= kHintWaitSeconds) {
             SayHintUnavailable();
             co_return;

@@ -12,8 +12,10 @@
 // screen; the taps themselves always go through page.touchscreen.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 import { makeSite } from "./make_site.mjs";
 import { buttonAt, chromiumArgs, launchPhone as launch, rectOf, state } from "./page.mjs";
@@ -389,6 +391,44 @@ test("without WebGL 2 the page shows one line instead of the game", async () => 
   }
 });
 
+// A plain GET of the site, as any client sends it.
+function get(pathname, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(siteUrl + pathname, { headers }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on("error", reject);
+  });
+}
+
+test("the server sends the build's .br or .gz by Accept-Encoding, with a static host's types and cache headers", async () => {
+  const build = siteBuild(args.site);
+  const wasm = build.first.find((f) => f.endsWith(".wasm"));
+  const raw = fs.readFileSync(path.join(args.site, wasm));
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+  for (const [accept, sent] of [["gzip, deflate, br", "br"], ["gzip, deflate", "gzip"], ["br;q=0, gzip", "gzip"],
+                                ["", "none"], ["identity", "none"], ["*", "br"]]) {
+    const r = await get(wasm, { "accept-encoding": accept });
+    const where = `${wasm} for "${accept}"`;
+    check(r.status === 200 && r.headers["content-type"] === "application/wasm", `${where}: ${r.status} ${r.headers["content-type"]}`);
+    check((r.headers["content-encoding"] || "none") === sent, `${where} came as ${r.headers["content-encoding"]}, not ${sent}`);
+    check(decode[sent](r.body).equals(raw), `${where}: the body is not the file`);
+    check(r.headers["cache-control"] === "public, max-age=31536000, immutable" && r.headers.vary === "Accept-Encoding",
+          `${where}: ${r.headers["cache-control"]}, vary ${r.headers.vary}`);
+  }
+  for (const [file, type] of [["", "text/html; charset=utf-8"], ["index.html", "text/html; charset=utf-8"],
+                              ["manifest.webmanifest", "application/manifest+json"], ["sw.js", "text/javascript; charset=utf-8"]]) {
+    const r = await get(file, { "accept-encoding": "br" });
+    check(r.status === 200 && r.headers["content-type"] === type && r.headers["cache-control"] === "no-cache",
+          `/${file}: ${r.status} ${r.headers["content-type"]} ${r.headers["cache-control"]}`);
+    const again = await get(file, { "accept-encoding": "br", "if-none-match": r.headers.etag });
+    check(again.status === 304 && again.body.length === 0, `/${file} unchanged: ${again.status}`);
+  }
+  for (const [file, status] of [["hints/..%2f..%2f..%2fetc%2fpasswd", 403], [`${wasm}.br`, 404], ["no-such-file.js", 404]])
+    check((await get(file)).status === status, `/${file} is not ${status}`);
+});
+
 test("the manifest parses with no errors, the site is installable, and the icons are the game's", async () => {
   const profile = freshProfile();
   const context = await launch(profile);
@@ -475,8 +515,13 @@ test("a second build served in place of the first is taken at the next start, ne
     await offlineReady(page);
     check((await buildOf(page)) === first.id, "the first visit runs the first build");
     await enterLevel1(page);
+    // A hint picture fetched under the first build (the two builds share the pictures).
+    const picture = first.later.find((f) => f.startsWith("hints/1-"));
+    check(await page.evaluate((p) => fetch(p).then((r) => r.ok), picture), `${picture} could not be fetched`);
     host.setRoot(second.dir);
-    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.evaluate(async () => {
+      await (await navigator.serviceWorker.getRegistration()).update();
+    });
     const end = Date.now() + 60000;
     let waiting;
     while ((waiting = await page.evaluate(async () => {
@@ -509,6 +554,9 @@ test("a second build served in place of the first is taken at the next start, ne
       return window.caches.keys();
     });
     check(JSON.stringify(caches) === JSON.stringify([`sanshi-${second.build.id}`]), `caches left: ${caches}`);
+    const kept = await page.evaluate(async ([c, p]) => !!(await (await window.caches.open(c)).match(p)),
+                                     [`sanshi-${second.build.id}`, picture]);
+    check(kept, `the picture fetched under the first build is not in the second's cache`);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -48,9 +48,12 @@ public:
 private:
     eng::LateState ask(const std::string& folder, bool start) const {
         switch (sanshi_late_folder(folder.c_str(), dest_.c_str(), start ? 1 : 0)) {
-        case 0: return eng::LateState::Here;
-        case 1: return eng::LateState::Coming;
-        default: return eng::LateState::Unavailable;
+            case 0:
+                return eng::LateState::Here;
+            case 1:
+                return eng::LateState::Coming;
+            default:
+                return eng::LateState::Unavailable;
         }
     }
     std::string dest_;
