@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game/game_manager.h"
 #include "game/player/player_controller.h"
+#include "game/ui/answer_panel.h"
 #include "game/ui/infor_panel.h"
 #include "game/world/level_manager.h"
 
@@ -123,6 +124,17 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_buttons() {
             j["name"] = b->gameObject().name();
             list.push_back(j);
         }
+    return answer(list);
+}
+
+// The hint pictures the open answer panel shows, in order: each one's asset path and size.
+EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_pictures() {
+    nlohmann::json list = nlohmann::json::array();
+    auto* panel = sanshiWebWorld().findObjectOfType<sanshi::AnswerPanel>();
+    if (eng::GameObject* content = panel ? panel->content.get() : nullptr)
+        for (eng::Image* img : content->getComponentsInChildren<eng::Image>())
+            if (img->sprite)
+                list.push_back({{"name", img->sprite->name}, {"size", {img->sprite->width, img->sprite->height}}});
     return answer(list);
 }
 }

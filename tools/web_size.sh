@@ -38,10 +38,13 @@ for (const group of ["first", "later"]) {
   const files = all.filter((f) => (group === "first") === first.has(f));
   if (!files.length) continue;
   console.log(group === "first" ? "-- first download" : "-- later (hint pictures when first needed, icons on install)");
-  for (const f of files) {
-    const s = size(f);
+  // The hint pictures as one row: a file per level would fill the screen.
+  const hints = files.filter((f) => f.startsWith("hints/"));
+  const rows = files.filter((f) => !f.startsWith("hints/")).map((f) => [f, size(f)]);
+  if (hints.length) rows.push([`hints/ (${hints.length} levels)`, hints.map(size).reduce((a, b) => a.map((n, i) => n + b[i]))]);
+  for (const [name, s] of rows) {
     s.forEach((n, i) => (totals[group][i] += n));
-    row(f, s);
+    row(name, s);
   }
 }
 row("first download", totals.first);

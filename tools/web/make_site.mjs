@@ -4,7 +4,7 @@
 //   index.html             the page, its build description written in (id, file names, late files)
 //   manifest.webmanifest   the installable app: names, icons, colours of the game's sky
 //   sw.js                  the service worker: this build's files as one cache named by the build
-//   sanshi.HASH.js/.wasm/.data, icons/*.HASH.png, hints/N-K.HASH.png
+//   sanshi.HASH.js/.wasm/.data, icons/*.HASH.png, hints/level-N.HASH.bin (a level's pictures)
 //   build.json             what the first download is and what comes later (tools/web_size.sh)
 //
 // and a .gz and a .br beside every file they make smaller, for the server to send by the
@@ -29,7 +29,9 @@ function hashedName(file, dir, bytes) {
   return path.posix.join(dir, `${path.basename(file, ext)}.${hash(bytes)}${ext}`);
 }
 
-// Each hint picture as a file of its own; the page learns which files make a level's folder.
+// Each level's hint pictures as one file, the pictures one after another: one request for a
+// hint, and the pictures of one level, much alike, compress better together. The page learns
+// which pictures make a level's folder and how long each is.
 function hintPictures(content) {
   const root = path.join(content, "pictures");
   const late = {}, files = [];
@@ -37,14 +39,13 @@ function hintPictures(content) {
   for (const folder of fs.readdirSync(root).sort()) {
     const m = /^Level (\d+)$/.exec(folder);
     if (!m) continue;
-    const list = [];
-    for (const name of fs.readdirSync(path.join(root, folder)).filter((n) => n.endsWith(".png")).sort()) {
-      const bytes = fs.readFileSync(path.join(root, folder, name));
-      const url = hashedName(`${m[1]}-${name}`, "hints", bytes);
-      list.push({ name, url });
-      files.push({ url, bytes });
-    }
-    if (list.length) late[folder] = list;
+    const names = fs.readdirSync(path.join(root, folder)).filter((n) => n.endsWith(".png")).sort();
+    if (!names.length) continue;
+    const pictures = names.map((name) => fs.readFileSync(path.join(root, folder, name)));
+    const bytes = Buffer.concat(pictures);
+    const url = hashedName(`level-${m[1]}.bin`, "hints", bytes);
+    late[folder] = { url, files: names.map((name, i) => ({ name, size: pictures[i].length })) };
+    files.push({ url, bytes });
   }
   return { late, files };
 }

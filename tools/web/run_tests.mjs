@@ -516,7 +516,7 @@ test("a second build served in place of the first is taken at the next start, ne
     check((await buildOf(page)) === first.id, "the first visit runs the first build");
     await enterLevel1(page);
     // A hint picture fetched under the first build (the two builds share the pictures).
-    const picture = first.later.find((f) => f.startsWith("hints/1-"));
+    const picture = first.later.find((f) => f.startsWith("hints/level-1."));
     check(await page.evaluate((p) => fetch(p).then((r) => r.ok), picture), `${picture} could not be fetched`);
     host.setRoot(second.dir);
     await page.evaluate(async () => {
@@ -590,7 +590,9 @@ test("a hint bought offline before its pictures came says so and takes no energy
     await tapButton(page, "Button1");
     await until(page, "the video", (s) => s.video, 10000);
     await until(page, "the video's end", (s) => !s.video, 30000);
-    check(!(await rectOf(page, "AnswerPanel")).error, "the pictures are shown after the video");
+    const shown = JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_pictures())));
+    check(shown.length === 1 && shown[0].name === "Level 1/1" && shown[0].size[0] > 100,
+          `after the video the panel shows ${JSON.stringify(shown)}`);
 
     // Offline again and after a reload, from the offline copy.
     await context.setOffline(true);

@@ -1,6 +1,7 @@
 // Late picture folders fetched by the page. Module.sanshiLateFiles (written into the page by the
-// site's build) lists each late folder's files and their addresses on the site; a folder counts
-// as here once every one of its files has arrived and been written under the picture folder.
+// site's build) gives each late folder's address on the site, one file holding its pictures one
+// after another, and each picture's name and length; the folder counts as here once the whole
+// file has arrived and every picture is written under the picture folder.
 #include <emscripten.h>
 
 #include "engine/assets/late_assets.h"
@@ -13,8 +14,8 @@ namespace {
 // clang-format off
 EM_JS(int, sanshi_late_folder, (const char* folderPtr, const char* destPtr, int start), {
     var folder = UTF8ToString(folderPtr);
-    var files = (Module.sanshiLateFiles || {})[folder];
-    if (!files) return 0;
+    var pack = (Module.sanshiLateFiles || {})[folder];
+    if (!pack) return 0;
     var states = Module.sanshiLateStates || (Module.sanshiLateStates = {});
     var s = states[folder] || "missing";
     if (s == "here") return 0;
@@ -22,14 +23,18 @@ EM_JS(int, sanshi_late_folder, (const char* folderPtr, const char* destPtr, int 
     if (!start) return 2;
     var dest = UTF8ToString(destPtr) + "/" + folder;
     states[folder] = "coming";
-    Promise.all(files.map(function(f) {
-        return fetch(f.url).then(function(r) {
-            if (!r.ok) throw new Error(f.url + ": " + r.status);
-            return r.arrayBuffer();
-        }).then(function(b) { return [f.name, new Uint8Array(b)]; });
-    })).then(function(got) {
+    fetch(pack.url).then(function(r) {
+        if (!r.ok) throw new Error(pack.url + ": " + r.status);
+        return r.arrayBuffer();
+    }).then(function(b) {
+        var all = new Uint8Array(b), at = 0;
+        var whole = pack.files.reduce(function(n, f) { return n + f.size; }, 0);
+        if (all.length != whole) throw new Error(pack.url + ": " + all.length + " bytes, not " + whole);
         FS.mkdirTree(dest);
-        got.forEach(function(g) { FS.writeFile(dest + "/" + g[0], g[1]); });
+        pack.files.forEach(function(f) {
+            FS.writeFile(dest + "/" + f.name, all.subarray(at, at + f.size));
+            at += f.size;
+        });
         states[folder] = "here";
     }).catch(function(e) {
         console.warn("sanshi: " + folder + " could not be fetched (" + e.message + ")");
