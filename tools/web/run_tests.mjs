@@ -564,6 +564,41 @@ test("a second build served in place of the first is taken at the next start, ne
   }
 });
 
+test("a new service worker that finds another build's page installs nothing, and the old build plays on whole", async () => {
+  // A host caught between two uploads: the second build's worker, the first build's page.
+  const profile = freshProfile();
+  const second = secondBuild();
+  const first = siteBuild(args.site);
+  for (const f of ["index.html", "index.html.br", "index.html.gz"]) fs.copyFileSync(path.join(args.site, f), path.join(second.dir, f));
+  let context = await launch(profile);
+  try {
+    let page = await open(context);
+    await offlineReady(page);
+    host.setRoot(second.dir);
+    const outcome = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const ended = await r.update().then(() => "resolved", (e) => `rejected: ${e.message}`);
+      for (let i = 0; i < 50 && r.installing; ++i) await new Promise((done) => setTimeout(done, 100));
+      return { ended, waiting: !!r.waiting, installing: !!r.installing };
+    });
+    check(!outcome.waiting && !outcome.installing, `the second worker got ready on the first page: ${JSON.stringify(outcome)}`);
+    await context.close();
+    context = await launch(profile);
+    host.setRoot(args.site);
+    page = await open(context);
+    check((await buildOf(page)) === first.id, `the next start runs build ${await buildOf(page)}`);
+    const loaded = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1)));
+    const strangers = second.build.first.filter((f) => !first.first.includes(f));
+    check(strangers.every((f) => !loaded.includes(f)), `a file of the second build was loaded: ${loaded.join(", ")}`);
+    const caches = await page.evaluate(() => window.caches.keys());
+    check(JSON.stringify(caches) === JSON.stringify([`sanshi-${first.id}`]), `caches: ${caches}`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(second.dir, { recursive: true, force: true });
+  }
+});
+
 test("a hint bought offline before its pictures came says so and takes no energy; fetched once they stay offline", async () => {
   const profile = freshProfile();
   const context = await launch(profile);

@@ -8,24 +8,29 @@ const here = (name) => new URL(name, self.location).href;
 const later = new Set(LATER.map(here));
 
 self.addEventListener("install", (event) => {
-  event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
-    // The page must be this build's own: a host already serving a newer one fails this install,
-    // and the next visit installs that one instead.
-    const page = await fetch(here("index.html"), { cache: "no-cache" });
-    const text = await page.clone().text();
-    if (!page.ok || !text.includes(`"id":"${BUILD}"`)) throw new Error(`index.html is not of build ${BUILD}`);
-    await cache.put(here("index.html"), page);
-    await cache.addAll(FIRST.filter((f) => f !== "index.html"));
-    // Pictures an older build fetched and this one serves under the same name (same content).
-    for (const name of await caches.keys()) {
-      if (name === CACHE || !name.startsWith("sanshi-")) continue;
-      const old = await caches.open(name);
-      for (const request of await old.keys())
-        if (later.has(request.url)) await cache.put(request, await old.match(request));
-    }
-  })());
+  event.waitUntil(fill().catch(async (e) => {
+    await caches.delete(CACHE);  // a half-filled cache of a build that never came
+    throw e;
+  }));
 });
+
+async function fill() {
+  // The page must be this build's own: a host already serving a newer one (or caught between
+  // two uploads) fails this install, and a later visit installs whatever it serves then.
+  const page = await fetch(here("index.html"), { cache: "no-cache" });
+  const text = await page.clone().text();
+  if (!page.ok || !text.includes(`"id":"${BUILD}"`)) throw new Error(`index.html is not of build ${BUILD}`);
+  const cache = await caches.open(CACHE);
+  await cache.put(here("index.html"), page);
+  await cache.addAll(FIRST.filter((f) => f !== "index.html"));
+  // Pictures an older build fetched and this one serves under the same name (same content).
+  for (const name of await caches.keys()) {
+    if (name === CACHE || !name.startsWith("sanshi-")) continue;
+    const old = await caches.open(name);
+    for (const request of await old.keys())
+      if (later.has(request.url)) await cache.put(request, await old.match(request));
+  }
+}
 
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
