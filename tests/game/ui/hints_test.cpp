@@ -274,6 +274,9 @@ struct Arrival {
     float after;  // seconds of game time
     bool offered;
 };
+void PrintTo(const Arrival& a, std::ostream* os) {
+    *os << a.name;
+}
 struct LateHintArrival : LateHints, ::testing::WithParamInterface<Arrival> {};
 
 TEST_P(LateHintArrival, TheOfferWaitsForPicturesOnTheirWay) {
