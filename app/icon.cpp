@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include "app/build_content.h"
 #include "content/scenes.h"
@@ -46,10 +48,15 @@ eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, in
     return picture;
 }
 
-int drawIcon(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options) {
+namespace {
+
+// The icon's level, opened in a scratch profile (drawing must not spend the player's energy) and
+// stepped at a fixed step, not by the window's clock: the same icon every time. `draw` gets the
+// settled world; the answer is its result, or 1 when the level did not open.
+int withIconLevel(const StartOptions& start, const eng::PlatformOptions& options,
+                  const std::function<int(eng::World&, eng::SdlPlatform&)>& draw) {
     StartOptions icon = start;
     icon.level = kIconLevel;
-    // A scratch profile: drawing the icon must not spend the player's energy.
     icon.dataDir = (std::filesystem::temp_directory_path() / "sanshi-icon").string();
     std::filesystem::remove_all(icon.dataDir);
     eng::World world;
@@ -59,7 +66,6 @@ int drawIcon(const std::string& dir, const StartOptions& start, const eng::Platf
     platform.setFont(loadBuiltFont(icon.contentDir));
     world.setBuildList(buildList(icon));
     world.loadSceneNow(0);
-    // Stepped at a fixed step, not by the window's clock: the same icon every time.
     int settled = 0;
     for (int i = 0; i < 1200 && settled < kSettleFrames; ++i) {
         world.step(1.0f / 60.0f);
@@ -70,18 +76,55 @@ int drawIcon(const std::string& dir, const StartOptions& start, const eng::Platf
         std::fprintf(stderr, "sanshi: level %d did not open for the icon\n", kIconLevel);
         return 1;
     }
-    // The level is framed for a tall phone screen; a square shows it closer.
-    if (eng::Camera* cam = eng::Camera::main(world)) cam->orthographicSize *= kIconZoom;
+    return draw(world, platform);
+}
+
+// The level drawn large and square, the camera `zoom` times its own size (the level is framed
+// for a tall phone screen; a square shows it closer).
+eng::Texture captureSquare(eng::World& world, eng::SdlPlatform& platform, float zoom) {
+    eng::Camera* cam = eng::Camera::main(world);
+    const float size = cam ? cam->orthographicSize : 0;
+    if (cam) cam->orthographicSize = size * zoom;
     eng::Texture big = captureLevelAlone(world, platform, kRenderSize, kRenderSize);
-    if (!big.valid()) return 1;
-    roundCorners(big);
-    for (int size : kIconSizes) {
-        const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
-        std::filesystem::create_directories(folder);
-        if (!eng::writePng(folder + "/sanshi.png", eng::shrink(big, size, size))) return 1;
-        std::printf("icon %dx%d: %s/sanshi.png\n", size, size, folder.c_str());
-    }
-    return 0;
+    if (cam) cam->orthographicSize = size;
+    return big;
+}
+
+bool writeIcon(const eng::Texture& big, int size, const std::string& file) {
+    if (!eng::writePng(file, eng::shrink(big, size, size))) return false;
+    std::printf("icon %dx%d: %s\n", size, size, file.c_str());
+    return true;
+}
+
+}  // namespace
+
+int drawIcon(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options) {
+    return withIconLevel(start, options, [&](eng::World& world, eng::SdlPlatform& platform) {
+        eng::Texture big = captureSquare(world, platform, kIconZoom);
+        if (!big.valid()) return 1;
+        roundCorners(big);
+        for (int size : kIconSizes) {
+            const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+            std::filesystem::create_directories(folder);
+            if (!writeIcon(big, size, folder + "/sanshi.png")) return 1;
+        }
+        return 0;
+    });
+}
+
+int drawWebIcons(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options) {
+    return withIconLevel(start, options, [&](eng::World& world, eng::SdlPlatform& platform) {
+        eng::Texture rounded = captureSquare(world, platform, kIconZoom);
+        // A maskable icon is cut by the phone to its own shape: the whole square is sky, and the
+        // level keeps inside the circle every shape leaves (four fifths of the side).
+        eng::Texture maskable = captureSquare(world, platform, kIconZoom / kMaskableSafeZone);
+        if (!rounded.valid() || !maskable.valid()) return 1;
+        roundCorners(rounded);
+        std::filesystem::create_directories(dir);
+        for (int size : kWebIconSizes)
+            if (!writeIcon(rounded, size, dir + "/icon-" + std::to_string(size) + ".png")) return 1;
+        return writeIcon(maskable, kWebIconSizes[std::size(kWebIconSizes) - 1], dir + "/icon-maskable.png") ? 0 : 1;
+    });
 }
 
 }  // namespace sanshi

@@ -12,11 +12,16 @@ namespace sanshi {
 
 inline constexpr int kIconLevel = 6;  // portals, a tree, the coin and the gate: the game at a glance
 inline constexpr int kIconSizes[] = {48, 64, 128, 256, 512};
+inline constexpr int kWebIconSizes[] = {192, 512};  // the web app's manifest; the maskable one is the last size
+inline constexpr float kMaskableSafeZone = 0.8f;    // of the side: what every mask shape keeps
 
 // The level as it stands, drawn without the HUD.
 eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height);
 
 // Writes <dir>/<n>x<n>/apps/sanshi.png for every size; 0 when all were written.
 int drawIcon(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options);
+// The web app's icons: <dir>/icon-192.png and icon-512.png, rounded as the desktop one, and
+// <dir>/icon-maskable.png, the whole square for the phone to cut; 0 when all were written.
+int drawWebIcons(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options);
 
 }  // namespace sanshi

@@ -33,6 +33,7 @@ struct Args {
     eng::PlatformOptions platform;
     std::string picturesDir;  // --solution-pictures: draw each level's solution pictures there
     std::string iconDir;      // --icon: draw the game's icon there
+    std::string webIconDir;   // --web-icons: draw the web app's icons there
     bool demo = false, help = false, version = false;
 };
 
@@ -57,6 +58,8 @@ constexpr const char* kUsage =
     "  --no-limit             no frame limiter and no synchronised swap, for timing the renderer\n"
     "  --solution-pictures DIR  draw every level's hint pictures from its solution into DIR\n"
     "  --icon DIR             draw the game's icon into DIR/NxN/apps/sanshi.png\n"
+    "  --web-icons DIR        draw the web app's icons into DIR (icon-192.png, icon-512.png,\n"
+    "                         icon-maskable.png)\n"
     "  --demo                 a small diorama without the game around it\n"
     "  --verbose              also print the log's information lines (the data folder, the\n"
     "                         progress, the video driver, ...); warnings and errors always show\n"
@@ -104,6 +107,8 @@ bool parse(int argc, char** argv, Args& a) {
             a.picturesDir = v;
         else if (s == "--icon" && (v = value()))
             a.iconDir = v;
+        else if (s == "--web-icons" && (v = value()))
+            a.webIconDir = v;
         else if (s == "--screenshot" && (v = value()))
             a.platform.screenshotPath = v;
         else if (s == "--frames" && (v = value()) && (n = sanshi::cli::parseInt(v)) && *n > 0)
@@ -248,8 +253,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, args)) return usageError();
     if (args.help) return std::fputs(kUsage, stdout) < 0;
     if (args.version) return std::printf("sanshi %s\n", SANSHI_VERSION) < 0;
-    const bool offscreenWork =
-        !args.platform.screenshotPath.empty() || !args.picturesDir.empty() || !args.iconDir.empty();
+    const bool drawing = !args.picturesDir.empty() || !args.iconDir.empty() || !args.webIconDir.empty();
+    const bool offscreenWork = !args.platform.screenshotPath.empty() || drawing;
     if (offscreenWork && !eng::SdlPlatform::displayAvailable()) {
         // A picture needs no screen: draw into an offscreen GL ES surface.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -263,19 +268,20 @@ int main(int argc, char** argv) {
     // On a damaged folder the game still opens (its scenes log why and show level select);
     // the picture tools have nothing to draw.
     args.start.contentDir = content.dir;
-    if (!content && (!args.picturesDir.empty() || !args.iconDir.empty())) {
+    if (!content && drawing) {
         std::fprintf(stderr, "sanshi: %s\n", content.problem.c_str());
         return 1;
     }
     clock.lap();
     // A muted game or a picture tool may never sound: its clips are made when first played.
-    const bool silent = args.platform.mute || !args.picturesDir.empty() || !args.iconDir.empty();
+    const bool silent = args.platform.mute || drawing;
     sanshi::makeGameSounds(silent ? sanshi::SoundMaking::OnFirstUse : sanshi::SoundMaking::Now);
     clock.sounds = clock.lap();
-    if (!args.picturesDir.empty() || !args.iconDir.empty()) {
+    if (drawing) {
         args.platform.mute = true;
-        return args.iconDir.empty() ? drawSolutionPictures(args.picturesDir, args.start, args.platform)
-                                    : sanshi::drawIcon(args.iconDir, args.start, args.platform);
+        if (!args.iconDir.empty()) return sanshi::drawIcon(args.iconDir, args.start, args.platform);
+        if (!args.webIconDir.empty()) return sanshi::drawWebIcons(args.webIconDir, args.start, args.platform);
+        return drawSolutionPictures(args.picturesDir, args.start, args.platform);
     }
     return play(args, clock);
 }

@@ -1,14 +1,16 @@
-// The game in a browser page: the content comes preloaded at /content, the saves live in the
-// browser's storage at /saves (the same file names as natively), and the page's animation
-// callback runs one frame at a time.
+// The game in a browser page: the content comes preloaded at /content (the hint pictures apart:
+// they are fetched when first needed), the saves live in the browser's storage at /saves (the
+// same file names as natively), and the page's animation callback runs one frame at a time.
 #include <emscripten.h>
 
 #include <memory>
 #include <string>
 
 #include "app/build_content.h"
+#include "content/content_folder.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
+#include "engine/assets/late_assets.h"
 #include "engine/core/log.h"
 #include "engine/platform/web/web_platform.h"
 #include "game/game/start_options.h"
@@ -80,6 +82,8 @@ int main() {
     g.world.makeCurrent();
     g.world.app().setDataPath(kSaves);
     eng::web_storage::mount(kSaves);
+    // The hint pictures come after the first download, each level's on its first hint.
+    eng::LateAssets::setSource(eng::fetchedLateAssets(sanshi::picturesFolder(kContent)));
     // Each sound is made the first time it plays, so that the first frame comes sooner.
     sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
     if (!g.platform.open({})) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/replayer.h"
+#include "engine/ads/ads.h"
 #include "engine/app/app.h"
 #include "engine/platform/web/web_platform.h"
 #include "engine/ui/button.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game/game_manager.h"
 #include "game/player/player_controller.h"
+#include "game/ui/answer_panel.h"
 #include "game/ui/infor_panel.h"
 #include "game/world/level_manager.h"
 
@@ -51,7 +53,8 @@ nlohmann::json rectJson(const eng::RectTransform& r) {
 extern "C" {
 
 // The game's state in one object: scene, level, progress, energy, pause, game time, frames,
-// whether a save is still being copied to the browser's storage, the open dialog's texts.
+// whether a save is still being copied to the browser's storage, whether a video is showing, the
+// open dialog's texts.
 EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
     using sanshi::GameManager;
     eng::World& w = sanshiWebWorld();
@@ -64,6 +67,7 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
                         {"time", w.time().time},
                         {"frames", sanshiWebPlatform().frames()},
                         {"saving", eng::web_storage::flushing()},
+                        {"video", w.system<eng::Ads>().service().showing()},
                         {"screen", {w.app().screenWidth(), w.app().screenHeight()}}};
     sanshi::LevelManager* reg = sanshi::LevelManager::instance.get();
     j["turning"] = reg && reg->cameraMoving;
@@ -120,6 +124,17 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_buttons() {
             j["name"] = b->gameObject().name();
             list.push_back(j);
         }
+    return answer(list);
+}
+
+// The hint pictures the open answer panel shows, in order: each one's asset path and size.
+EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_pictures() {
+    nlohmann::json list = nlohmann::json::array();
+    auto* panel = sanshiWebWorld().findObjectOfType<sanshi::AnswerPanel>();
+    if (eng::GameObject* content = panel ? panel->content.get() : nullptr)
+        for (eng::Image* img : content->getComponentsInChildren<eng::Image>())
+            if (img->sprite)
+                list.push_back({{"name", img->sprite->name}, {"size", {img->sprite->width, img->sprite->height}}});
     return answer(list);
 }
 }

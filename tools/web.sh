@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build.
 #   bash tools/web.sh          install what is missing, build the site, serve it on 127.0.0.1
-#   bash tools/web.sh build    only build the site into build-web/site/
+#   bash tools/web.sh build    only build the site into build-web/site/ (SANSHI_WEB_BUILD=DIR
+#                              puts the builds and the site into DIR instead of build-web/)
 #   bash tools/web.sh test     build, then run the browser tests and the headless runner as
 #                              WebAssembly under node; ends with "N passed, N failed"
 #   bash tools/web.sh measure  build, then print the site's sizes (tools/web_size.sh), the load
@@ -36,18 +37,18 @@ install_missing() {
 host=${SANSHI_WEB_HOST:-$out/host}
 
 build() {
-  if [ ! -f "$host/CMakeCache.txt" ]; then
-    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_NATIVE=OFF -DSANSHI_TESTS=OFF \
+  # The host build is native: the game itself draws the web app's icons.
+  if [ -z "${SANSHI_WEB_HOST:-}" ] || [ ! -f "$host/CMakeCache.txt" ]; then
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANSHI_NATIVE=ON -DSANSHI_TESTS=OFF \
           -DSANSHI_BENCH=OFF >/dev/null
   fi
-  cmake --build "$host" -j "$jobs" --target sanshi_content_folder sanshi-headless
+  cmake --build "$host" -j "$jobs" --target sanshi_content_folder sanshi-headless sanshi_web_icons
   emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
           -DSANSHI_HOST_CONTENT="$(realpath "$host")/content" >/dev/null
   cmake --build "$out/wasm" -j "$jobs" --target sanshi-web sanshi-headless
-  rm -rf "$out/site" && mkdir -p "$out/site"
-  cp "$out/wasm/app/sanshi.html" "$out/site/index.html"
-  cp "$out/wasm/app/sanshi.js" "$out/wasm/app/sanshi.wasm" "$out/wasm/app/sanshi.data" "$out/site/"
-  echo "The site is in $out/site/"
+  # Hashed names, the manifest, the service worker, a .br and a .gz beside each file.
+  node tools/web/make_site.mjs --app "$out/wasm/app" --content "$host/content" --icons "$host/app/web-icons" \
+       --out "$out/site"
 }
 
 # The browser tests' node: Debian 12's own (18.20.4) is enough for the playwright-core the lock
@@ -93,7 +94,8 @@ case "${1:-serve}" in
     build
     npm_install
     node tools/web/run_tests.mjs --site "$out/site" --wasm-headless "$out/wasm/app/sanshi-headless.js" \
-         --native-headless "$host/app/sanshi-headless" --content "$host/content"
+         --native-headless "$host/app/sanshi-headless" --content "$host/content" \
+         --app "$out/wasm/app" --icons "$host/app/web-icons"
     ;;
   measure)
     install_missing

@@ -1,6 +1,7 @@
 #include "engine/app/process_state.h"
 
 #include "engine/assets/assets.h"
+#include "engine/assets/late_assets.h"
 #include "engine/core/log.h"
 #include "engine/render/debug_draw.h"
 #include "engine/scene/world.h"
@@ -11,6 +12,7 @@ namespace eng {
 void resetProcessState() {
     Layers::reset();
     Assets::clear();
+    LateAssets::setSource(nullptr);
     setFontMetrics(nullptr);
     debug::clearLines();
     World::forgetCurrent();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/ref.h"
+#include "engine/scene/routine.h"
 #include "game/ui/ui_manager_base.h"
 
 namespace eng {
@@ -59,11 +60,16 @@ private:
     void EnergyAdsCallBack();
 
     void Answer();
+    void OfferHint();
+    void SayHintUnavailable();
+    eng::Routine WaitForHint(std::string folder);
     void PlayAds();
     void AdsCallback();
     void ShowAnswer();
 
     void WireButtons();
+
+    eng::RoutineHandle hintWait;  // while the level's hint pictures are on their way
 };
 
 }  // namespace sanshi

@@ -1,5 +1,10 @@
 // The two rewarded-video offers of the UI manager: ten energy points, and the level's solution.
+#include <string>
+
+#include "engine/assets/late_assets.h"
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
 #include "game/game/energy_rules.h"
 #include "game/game/game_ads.h"
 #include "game/game/game_manager.h"
@@ -46,9 +51,55 @@ void UImanager::EnergyAdsCallBack() {
                     eng::Action<>([] { GameManager::LoadLevel(0); }));
 }
 
+namespace {
+constexpr float kHintWaitSeconds = 10;  // a fetch still unfinished by then counts as out of reach
+}  // namespace
+
+// The level's pictures may not have arrived yet (the web build fetches them on first need). The
+// video is offered only once they are here: a video watched for pictures that cannot come would
+// be lost. Natively they are always here and the offer opens at once.
 void UImanager::Answer() {
+    if (hintWait.running()) return;  // the tap before is still waiting for them
+    const std::string folder = "Level " + std::to_string(GameManager::CurLevel);
+    switch (eng::LateAssets::request(folder)) {
+        case eng::LateState::Here:
+            OfferHint();
+            break;
+        case eng::LateState::Unavailable:
+            SayHintUnavailable();
+            break;
+        case eng::LateState::Coming:
+            hintWait = startRoutine(WaitForHint(folder));
+            break;
+    }
+}
+
+eng::Routine UImanager::WaitForHint(std::string folder) {
+    for (float waited = 0; eng::LateAssets::state(folder) == eng::LateState::Coming;
+         waited += world().time().deltaTime) {
+        if (waited >= kHintWaitSeconds) {
+            SayHintUnavailable();
+            co_return;
+        }
+        co_await eng::nextFrame();
+    }
+    if (eng::LateAssets::state(folder) == eng::LateState::Here)
+        OfferHint();
+    else
+        SayHintUnavailable();
+}
+
+void UImanager::OfferHint() {
     if (auto* panel = ShowPanel<InforPanel>("InforPanel", false))
         panel->Init("观看广告获得提示", "好的", "算了", eng::Action<>(this, &UImanager::PlayAds), {});
+}
+
+// One line and one button: no video is offered, nothing is spent.
+void UImanager::SayHintUnavailable() {
+    if (auto* panel = ShowPanel<InforPanel>("InforPanel", false)) {
+        panel->Init("没有网络，本关提示尚未下载", "好的", "", {}, {});
+        if (eng::Button* second = panel->button2.get()) second->gameObject().setActive(false);
+    }
 }
 
 void UImanager::PlayAds() {

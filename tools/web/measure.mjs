@@ -1,6 +1,9 @@
 // Figures of the web build in headless Chromium as a phone (390x844, scale 3, software WebGL):
 // the time from navigation to the first interactive frame (the start screen drawn and taking
-// taps), and frames a second while the view turns in level 1. A measurement, not a test.
+// taps) on a first visit, at the machine's own speed and with the CPU slowed 4 times (the
+// DevTools protocol's Emulation.setCPUThrottlingRate, a slower phone) and on a slow phone network
+// (the loopback itself costs nothing, whatever the download's size), and frames a second while
+// the view turns in level 1. A measurement, not a test.
 //   node tools/web/measure.mjs [SITE_DIR] [RUNS]     (bash tools/web.sh measure runs it)
 import fs from "node:fs";
 import os from "node:os";
@@ -31,7 +34,34 @@ async function tap(page, name) {
 }
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const loads = [], fps = [];
+// A phone's slow network (the DevTools protocol's emulation): what the download's size costs.
+const slowNetwork = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+
+// A first visit (a fresh profile) with the CPU slowed `rate` times, on the loopback's own speed
+// or on `network`: ms to the first interactive frame.
+async function firstLoad(rate, network) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
+  const context = await launchPhone(profile);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate });
+    if (network) {
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", network);
+    }
+    await page.goto(url);
+    await page.waitForFunction(() => window.sanshiFirstFrameMs !== undefined, null, { timeout: 180000 });
+    return await page.evaluate(() => window.sanshiFirstFrameMs);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const loads = [], slowLoads = [], networkLoads = [], fps = [];
+for (let run = 0; run < runs; ++run) slowLoads.push(await firstLoad(4));
+for (let run = 0; run < runs; ++run) networkLoads.push(await firstLoad(1, slowNetwork));
 for (let run = 0; run < runs; ++run) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
   const context = await launchPhone(profile);
@@ -65,6 +95,10 @@ for (let run = 0; run < runs; ++run) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 server.close();
-console.log(`load to first interactive frame: median ${median(loads).toFixed(0)} ms over ${loads.length} loads (${loads.map((x) => x.toFixed(0)).join(", ")})`);
+const loadLine = (what, xs) =>
+  console.log(`load to first interactive frame${what}: median ${median(xs).toFixed(0)} ms over ${xs.length} loads (${xs.map((x) => x.toFixed(0)).join(", ")})`);
+loadLine("", loads);
+loadLine(", CPU slowed 4x", slowLoads);
+loadLine(", on a 1.6 Mbit/s network with 150 ms latency", networkLoads);
 if (fps.length) console.log(`frames a second while the view turns: median ${median(fps).toFixed(1)} over ${fps.length} turns (${fps.map((x) => x.toFixed(1)).join(", ")})`);
 else console.log("frames a second while the view turns: no turn was seen");

@@ -3,21 +3,28 @@
 // WebAssembly under node against the native one. Ends with the line "N passed, N failed".
 //
 //   node run_tests.mjs --site DIR --wasm-headless FILE.js --native-headless FILE --content DIR
-//                      [--only NAME-PART]
+//                      --app DIR --icons DIR [--only NAME-PART]
+//
+// --app and --icons are what the site was made of (tools/web/make_site.mjs): the update test
+// makes a second build from them.
 //
 // The page answers read-only questions (Module._sanshi_probe_*) about where things are on the
 // screen; the taps themselves always go through page.touchscreen.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
+import { makeSite } from "./make_site.mjs";
 import { buttonAt, chromiumArgs, launchPhone as launch, rectOf, state } from "./page.mjs";
 import { serve } from "./serve.mjs";
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith("--") ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
 let siteUrl = "";
+let host;  // the server: its root can be swapped, and it counts the bytes it sent
 // Errors the page raised during a test: any one fails the test (a throw in a frame ends the game).
 let pageErrors = [];
 
@@ -104,6 +111,32 @@ async function playSolution(page, level, tap = (x, y) => page.touchscreen.tap(x,
     await until(page, "the walk to end", (s) => !s.walking, 30000);
   }
 }
+
+
+// A reload of the page, waiting for the start screen again.
+async function reopen(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module._sanshi_probe_state, null, { timeout: 60000 });
+  return until(page, "the start screen after a reload", (s) => s.started && s.frames > 5, 60000);
+}
+
+// The service worker of this visit is active, has the build's files and controls the page.
+async function offlineReady(page) {
+  const end = Date.now() + 60000;
+  let last;
+  while (Date.now() < end) {
+    last = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { active: r && r.active ? r.active.state : "none", controlled: !!navigator.serviceWorker.controller };
+    });
+    if (last.active === "activated" && last.controlled) return;
+    await page.waitForTimeout(200);
+  }
+  throw new Error(`the offline copy never became ready: ${JSON.stringify(last)}`);
+}
+
+const buildOf = (page) => page.evaluate(() => window.sanshiBuild.id);
+const siteBuild = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "build.json"), "utf8"));
 
 // ---- tests ---------------------------------------------------------------------------------
 
@@ -358,14 +391,291 @@ test("without WebGL 2 the page shows one line instead of the game", async () => 
   }
 });
 
+// A plain GET of the site, as any client sends it.
+function get(pathname, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(siteUrl + pathname, { headers }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on("error", reject);
+  });
+}
+
+test("the server sends the build's .br or .gz by Accept-Encoding, with a static host's types and cache headers", async () => {
+  const build = siteBuild(args.site);
+  const wasm = build.first.find((f) => f.endsWith(".wasm"));
+  const raw = fs.readFileSync(path.join(args.site, wasm));
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+  for (const [accept, sent] of [["gzip, deflate, br", "br"], ["gzip, deflate", "gzip"], ["br;q=0, gzip", "gzip"],
+                                ["", "none"], ["identity", "none"], ["*", "br"]]) {
+    const r = await get(wasm, { "accept-encoding": accept });
+    const where = `${wasm} for "${accept}"`;
+    check(r.status === 200 && r.headers["content-type"] === "application/wasm", `${where}: ${r.status} ${r.headers["content-type"]}`);
+    check((r.headers["content-encoding"] || "none") === sent, `${where} came as ${r.headers["content-encoding"]}, not ${sent}`);
+    check(decode[sent](r.body).equals(raw), `${where}: the body is not the file`);
+    check(r.headers["cache-control"] === "public, max-age=31536000, immutable" && r.headers.vary === "Accept-Encoding",
+          `${where}: ${r.headers["cache-control"]}, vary ${r.headers.vary}`);
+  }
+  for (const [file, type] of [["", "text/html; charset=utf-8"], ["index.html", "text/html; charset=utf-8"],
+                              ["manifest.webmanifest", "application/manifest+json"], ["sw.js", "text/javascript; charset=utf-8"]]) {
+    const r = await get(file, { "accept-encoding": "br" });
+    check(r.status === 200 && r.headers["content-type"] === type && r.headers["cache-control"] === "no-cache",
+          `/${file}: ${r.status} ${r.headers["content-type"]} ${r.headers["cache-control"]}`);
+    const again = await get(file, { "accept-encoding": "br", "if-none-match": r.headers.etag });
+    check(again.status === 304 && again.body.length === 0, `/${file} unchanged: ${again.status}`);
+  }
+  for (const [file, status] of [["hints/..%2f..%2f..%2fetc%2fpasswd", 403], [`${wasm}.br`, 404], ["no-such-file.js", 404]])
+    check((await get(file)).status === status, `/${file} is not ${status}`);
+});
+
+test("the manifest parses with no errors, the site is installable, and the icons are the game's", async () => {
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = await open(context);
+    await offlineReady(page);
+    const cdp = await context.newCDPSession(page);
+    const m = await cdp.send("Page.getAppManifest");
+    check(m.errors.length === 0, `manifest errors: ${JSON.stringify(m.errors)}`);
+    check(m.url === `${siteUrl}manifest.webmanifest`, `the page links ${m.url}`);
+    const data = JSON.parse(m.data);
+    check(data.name === "三视" && data.short_name === "三视", `names ${data.name}, ${data.short_name}`);
+    check(["standalone", "fullscreen"].includes(data.display) && data.start_url === "./", `${data.display} from ${data.start_url}`);
+    check(/^#[0-9a-f]{6}$/.test(data.background_color) && /^#[0-9a-f]{6}$/.test(data.theme_color), "its colours");
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    check(installable.installabilityErrors.length === 0, `not installable: ${JSON.stringify(installable.installabilityErrors)}`);
+    // Every icon at its stated size; the plain ones rounded (a see-through corner), the maskable
+    // one the whole square for the phone to cut; the game's picture in the middle of each.
+    const icons = await page.evaluate((list) => Promise.all(list.map(async (icon) => {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = canvas.getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      const alpha = (x, y) => g.getImageData(x, y, 1, 1).data[3];
+      return { ...icon, size: `${bitmap.width}x${bitmap.height}`, corner: alpha(0, 0), middle: alpha(bitmap.width >> 1, bitmap.height >> 1) };
+    })), data.icons);
+    for (const need of ["192x192 any", "512x512 any", "512x512 maskable"])
+      check(icons.some((i) => `${i.sizes} ${i.purpose}` === need), `no ${need} icon in ${JSON.stringify(icons)}`);
+    for (const i of icons) {
+      check(i.size === i.sizes, `${i.src} is ${i.size}, not ${i.sizes}`);
+      check(i.middle === 255 && i.corner === (i.purpose === "maskable" ? 255 : 0), `${i.src}: ${JSON.stringify(i)}`);
+    }
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("after one visit the game starts offline, level 1 is won by touch and the progress is kept", async () => {
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = await open(context);
+    await offlineReady(page);
+    await context.setOffline(true);
+    check(!(await page.evaluate(() => fetch("sw.js?online").then(() => true, () => false))), "the context is offline");
+    await reopen(page);
+    await enterLevel1(page);
+    await playSolution(page, 1);
+    const won = await until(page, "the win dialog", (s) => s.dialog.includes("胜利"), 15000);
+    check(won.levelMax === 2, `winning level 1 offline opens level 2 (level max ${won.levelMax})`);
+    await until(page, "the saves to reach the browser's storage", (s) => !s.saving, 10000);
+    const back = await reopen(page);
+    check(back.levelMax === 2 && back.energy === won.energy,
+          `offline after a reload: level max ${back.levelMax}, energy ${back.energy}; won ${won.levelMax}, ${won.energy}`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// A second build of the same game, its code and its WebAssembly changed (a comment, a custom
+// section): every file of it that changed has a new name, and the build a new id.
+function secondBuild() {
+  const app = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-second-app-"));
+  for (const f of ["sanshi.html", "sanshi.js", "sanshi.wasm", "sanshi.data"]) fs.copyFileSync(path.join(args.app, f), path.join(app, f));
+  fs.appendFileSync(path.join(app, "sanshi.js"), "\n// the second build\n");
+  const name = Buffer.from("sanshi-second-build");
+  fs.appendFileSync(path.join(app, "sanshi.wasm"), Buffer.concat([Buffer.from([0, name.length + 1, name.length]), name]));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-second-site-"));
+  makeSite({ app, content: args.content, icons: args.icons, out: dir });
+  fs.rmSync(app, { recursive: true, force: true });
+  return { dir, build: siteBuild(dir) };
+}
+
+test("a second build served in place of the first is taken at the next start, never mixed with it", async () => {
+  const profile = freshProfile();
+  const second = secondBuild();
+  const first = siteBuild(args.site);
+  let context = await launch(profile);
+  try {
+    check(first.id !== second.build.id, "the two builds have one id");
+    let page = await open(context);
+    await offlineReady(page);
+    check((await buildOf(page)) === first.id, "the first visit runs the first build");
+    await enterLevel1(page);
+    // A hint picture fetched under the first build (the two builds share the pictures).
+    const picture = first.later.find((f) => f.startsWith("hints/level-1."));
+    check(await page.evaluate((p) => fetch(p).then((r) => r.ok), picture), `${picture} could not be fetched`);
+    host.setRoot(second.dir);
+    await page.evaluate(async () => {
+      await (await navigator.serviceWorker.getRegistration()).update();
+    });
+    const end = Date.now() + 60000;
+    let waiting;
+    while ((waiting = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return r.waiting ? r.waiting.state : r.installing ? "installing" : "none";
+    })) !== "installed") {
+      check(Date.now() < end, `the second build never got ready beside the first (${waiting})`);
+      await page.waitForTimeout(200);
+    }
+    // Mid-level nothing changes: the same build plays on.
+    await settle(page, 30);
+    const mid = await state(page);
+    check(mid.scene === 2 && mid.level === 1 && (await buildOf(page)) === first.id, `mid-level: ${JSON.stringify(mid)}`);
+
+    await context.close();
+    context = await launch(profile);
+    page = await open(context);
+    check((await buildOf(page)) === second.build.id, `the next start runs build ${await buildOf(page)}, not ${second.build.id}`);
+    const loaded = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1)));
+    const mine = second.build.first, old = first.first.filter((f) => !mine.includes(f));
+    for (const f of mine.filter((f) => f.startsWith("sanshi.")))
+      check(loaded.includes(f), `the second build's ${f} was not loaded: ${loaded.join(", ")}`);
+    check(old.every((f) => !loaded.includes(f)), `a file of the first build was loaded: ${loaded.join(", ")}`);
+    const caches = await page.evaluate(async () => {
+      for (let i = 0; i < 50; ++i) {
+        const keys = await window.caches.keys();
+        if (keys.length === 1) return keys;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return window.caches.keys();
+    });
+    check(JSON.stringify(caches) === JSON.stringify([`sanshi-${second.build.id}`]), `caches left: ${caches}`);
+    const kept = await page.evaluate(async ([c, p]) => !!(await (await window.caches.open(c)).match(p)),
+                                     [`sanshi-${second.build.id}`, picture]);
+    check(kept, `the picture fetched under the first build is not in the second's cache`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(second.dir, { recursive: true, force: true });
+  }
+});
+
+test("a new service worker that finds another build's page installs nothing, and the old build plays on whole", async () => {
+  // A host caught between two uploads: the second build's worker, the first build's page.
+  const profile = freshProfile();
+  const second = secondBuild();
+  const first = siteBuild(args.site);
+  for (const f of ["index.html", "index.html.br", "index.html.gz"]) fs.copyFileSync(path.join(args.site, f), path.join(second.dir, f));
+  let context = await launch(profile);
+  try {
+    let page = await open(context);
+    await offlineReady(page);
+    host.setRoot(second.dir);
+    const outcome = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const ended = await r.update().then(() => "resolved", (e) => `rejected: ${e.message}`);
+      for (let i = 0; i < 50 && r.installing; ++i) await new Promise((done) => setTimeout(done, 100));
+      return { ended, waiting: !!r.waiting, installing: !!r.installing };
+    });
+    check(!outcome.waiting && !outcome.installing, `the second worker got ready on the first page: ${JSON.stringify(outcome)}`);
+    await context.close();
+    context = await launch(profile);
+    host.setRoot(args.site);
+    page = await open(context);
+    check((await buildOf(page)) === first.id, `the next start runs build ${await buildOf(page)}`);
+    const loaded = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1)));
+    const strangers = second.build.first.filter((f) => !first.first.includes(f));
+    check(strangers.every((f) => !loaded.includes(f)), `a file of the second build was loaded: ${loaded.join(", ")}`);
+    const caches = await page.evaluate(() => window.caches.keys());
+    check(JSON.stringify(caches) === JSON.stringify([`sanshi-${first.id}`]), `caches: ${caches}`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(second.dir, { recursive: true, force: true });
+  }
+});
+
+test("a hint bought offline before its pictures came says so and takes no energy; fetched once they stay offline", async () => {
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = await open(context);
+    await offlineReady(page);
+    await enterLevel1(page);
+    await context.setOffline(true);
+    const before = await state(page);
+    await tapButton(page, "Hint");
+    const said = await until(page, "the line", (s) => s.dialog.includes("没有网络，本关提示尚未下载"), 15000);
+    check(!said.video && said.energy === before.energy, `offline: ${JSON.stringify(said)}`);
+    check((await buttonAt(page, "Button2")).error, "the line has one button");
+    await settle(page, 40);
+    await tapButton(page, "Button1");
+    const closed = await until(page, "the line to close", (s) => s.dialog.length === 0, 10000);
+    check(!closed.video && closed.energy === before.energy, `after the line: ${JSON.stringify(closed)}`);
+
+    // Online the pictures come, the video is offered and, watched, shows them.
+    await context.setOffline(false);
+    await tapButton(page, "Hint");
+    await until(page, "the offer", (s) => s.dialog.includes("观看广告获得提示"), 15000);
+    await settle(page, 40);
+    await tapButton(page, "Button1");
+    await until(page, "the video", (s) => s.video, 10000);
+    await until(page, "the video's end", (s) => !s.video, 30000);
+    const shown = JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_pictures())));
+    check(shown.length === 1 && shown[0].name === "Level 1/1" && shown[0].size[0] > 100,
+          `after the video the panel shows ${JSON.stringify(shown)}`);
+
+    // Offline again and after a reload, from the offline copy.
+    await context.setOffline(true);
+    await reopen(page);
+    await enterLevel1(page);
+    await tapButton(page, "Hint");
+    await until(page, "the offer offline", (s) => s.dialog.includes("观看广告获得提示"), 15000);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("a first visit downloads at most 450 KB, counted by the browser, and the offline copy adds nothing", async () => {
+  const goal = 450000;
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    let counted = 0;
+    cdp.on("Network.loadingFinished", (e) => (counted += e.encodedDataLength));
+    host.site.sent = 0;
+    host.site.requests = [];
+    await open(context);
+    await offlineReady(page);
+    const sent = host.site.sent;  // the page's and the service worker's fetches
+    const encodings = [...new Set(host.site.requests.map((r) => r.encoding))].join(", ");
+    console.log(`     first visit: ${counted} bytes counted by the browser, ${sent} sent by the server (${encodings})`);
+    check(counted <= goal, `the browser counted ${counted} bytes`);
+    check(sent <= goal, `the server sent ${sent} bytes: the offline copy downloaded the site again`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 // ---- runner --------------------------------------------------------------------------------
 
-const { server, url } = await serve(args.site, 0);
+host = await serve(args.site, 0);
+const { server, url } = host;
 siteUrl = url;
 let passed = 0, failed = 0;
 for (const t of tests.filter((t) => !args.only || t.name.includes(args.only))) {
   const start = Date.now();
   pageErrors = [];
+  host.setRoot(args.site);
   try {
     await t.fn();
     check(pageErrors.length === 0, `the page raised: ${pageErrors.join("; ")}`);

@@ -23,6 +23,7 @@ namespace eng {
 
 class FontAtlas;
 class GlRenderer;
+class LateAssetSource;
 class PointerMapper;
 
 struct WebPlatformOptions {
@@ -77,5 +78,9 @@ bool ready();
 // True while a copy back to IndexedDB is still under way.
 bool flushing();
 }  // namespace web_storage
+
+// The picture folders the site's build left out of the first download, fetched by the page on
+// the first request and written under `pictureFolder` (the page's offline cache keeps them).
+std::unique_ptr<LateAssetSource> fetchedLateAssets(const std::string& pictureFolder);
 
 }  // namespace eng

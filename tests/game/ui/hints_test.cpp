@@ -1,5 +1,6 @@
 // Hints (a video for the level's solution pictures) and the tutorial's two steps.
 #include "engine/ads/stand_in_ads.h"
+#include "engine/assets/late_assets.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/ui/answer_panel.h"
@@ -208,6 +209,121 @@ TEST_F(Hints, EscapeDuringTheVideoLeavesNoQuitDialogBehindIt) {
     f.frames(1);
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(dialogs()[0]->msgText->text, "退出游戏？");
+}
+
+// Pictures that arrive late, as the web build fetches them: the source answers what the test
+// says, and counts what was asked.
+struct ScriptedLateSource : eng::LateAssetSource {
+    std::map<std::string, eng::LateState>* states;
+    std::vector<std::string>* requests;
+    eng::LateState request(const std::string& folder) override {
+        requests->push_back(folder);
+        auto& s = (*states)[folder];
+        if (s == eng::LateState::Unavailable && retryComes) s = eng::LateState::Coming;
+        return s;
+    }
+    eng::LateState state(const std::string& folder) const override { return (*states)[folder]; }
+    bool retryComes = false;
+};
+
+struct LateHints : Hints {
+    std::map<std::string, eng::LateState> states;
+    std::vector<std::string> requests;
+    ScriptedLateSource* source = nullptr;
+    LateHints() {
+        auto s = std::make_unique<ScriptedLateSource>();
+        s->states = &states;
+        s->requests = &requests;
+        source = s.get();
+        eng::LateAssets::setSource(std::move(s));
+    }
+    void tapHint() {
+        f.tap(*f.find("Hint"));
+        f.frames(2);
+    }
+    // The one-line dialog: no video offered, the energy as it was.
+    void expectSaidUnavailable(int energyBefore) {
+        f.settle();  // the dialog takes taps once it has opened
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_EQ(dialogs()[0]->msgText->text, "没有网络，本关提示尚未下载");
+        EXPECT_FALSE(dialogs()[0]->button2->gameObject().activeInHierarchy()) << "one button: nothing to choose";
+        f.tap(dialogs()[0]->button1->gameObject());
+        f.settle();
+        EXPECT_TRUE(f.ads->shown.empty()) << "no video for pictures that cannot come";
+        EXPECT_EQ(GameManager::Energy, energyBefore);
+        EXPECT_TRUE(dialogs().empty());
+        EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    }
+};
+
+TEST_F(LateHints, PicturesOutOfReachSayThatInOneLineAndOfferNoVideo) {
+    pictures(3, {1});
+    states["Level 3"] = eng::LateState::Unavailable;
+    enter(3);
+    const int energy = GameManager::Energy;
+    tapHint();
+    EXPECT_EQ(requests, (std::vector<std::string>{"Level 3"}));
+    expectSaidUnavailable(energy);
+}
+
+// Coming, then here: the offer opens when they arrive; coming, then failed: the line; coming
+// past the wait: the line.
+struct Arrival {
+    const char* name;
+    eng::LateState arrives;
+    float after;  // seconds of game time
+    bool offered;
+};
+void PrintTo(const Arrival& a, std::ostream* os) {
+    *os << a.name;
+}
+struct LateHintArrival : LateHints, ::testing::WithParamInterface<Arrival> {};
+
+TEST_P(LateHintArrival, TheOfferWaitsForPicturesOnTheirWay) {
+    const Arrival c = GetParam();
+    pictures(6, {1, 2});
+    states["Level 6"] = eng::LateState::Coming;
+    enter(6);
+    const int energy = GameManager::Energy;
+    tapHint();
+    EXPECT_TRUE(dialogs().empty()) << "nothing is offered while the pictures are on their way";
+    tapHint();  // a second tap while waiting asks nothing more
+    EXPECT_EQ(requests.size(), 1u);
+    states["Level 6"] = c.arrives;
+    f.seconds(c.after);
+    if (!c.offered) {
+        expectSaidUnavailable(energy);
+        return;
+    }
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->msgText->text, "观看广告获得提示");
+    f.tap(dialogs()[0]->button1->gameObject());
+    f.settle();
+    ASSERT_TRUE(f.ads->showing());
+    f.ads->finish(eng::ShowResult::Finished);
+    f.frames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 6/1", "Level 6/2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, LateHintArrival,
+                         ::testing::Values(Arrival{"Arrived", eng::LateState::Here, 0.5f, true},
+                                           Arrival{"Failed", eng::LateState::Unavailable, 0.5f, false},
+                                           Arrival{"StillComingAfterTheWait", eng::LateState::Coming, 11.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LateHints, AFolderOutOfReachIsAskedForAgainOnTheNextTap) {
+    pictures(2, {1});
+    states["Level 2"] = eng::LateState::Unavailable;
+    enter(2);
+    tapHint();
+    expectSaidUnavailable(GameManager::Energy);
+    source->retryComes = true;  // the network is back
+    tapHint();
+    states["Level 2"] = eng::LateState::Here;
+    f.frames(2);
+    EXPECT_EQ(requests.size(), 2u);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->msgText->text, "观看广告获得提示");
 }
 
 // Two instruction objects, the second authored off, as a tutorial level holds them.
