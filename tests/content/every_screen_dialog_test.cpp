@@ -31,11 +31,20 @@ protected:
     eng::Vec2 Screen() const { return {static_cast<float>(GetParam().w), static_cast<float>(GetParam().h)}; }
     void SetUp() override { f.world.app().setScreenSize(GetParam().w, GetParam().h); }
 
-    // Checks what is drawn under `root` (the whole screen when null).
+    // Checks what is drawn under `root` (the whole screen when null); a panel (`root`) must also
+    // be drawn over everything else.
     void Look(const std::string& what, eng::GameObject* root = nullptr) {
         f.frames(1);
-        screencheck::CheckUi(screencheck::CollectUi(f.world, root), Screen(), what + " at " + GetParam().Name(),
-                             findings);
+        const std::string where = what + " at " + GetParam().Name();
+        screencheck::CheckUi(screencheck::CollectUi(f.world, root), Screen(), where, findings);
+        if (!root) return;
+        bool panelDrawn = false;
+        for (const eng::UiDrawItem& item : eng::buildUiDrawList(f.world)) {
+            const bool mine = screencheck::Under(item.graphic->gameObject(), root);
+            panelDrawn |= mine;
+            if (panelDrawn && !mine && item.color.a > 0.01f)
+                findings.Fault(where, item.graphic->gameObject().name() + " is drawn over the panel");
+        }
     }
     void TearDown() override {
         for (const std::string& fault : findings.faults) ADD_FAILURE() << fault;
@@ -72,6 +81,10 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
     eng::GameObject* policy = f.find("PolicyPanel");
     ASSERT_NE(policy, nullptr);
     Look("the consent", policy);
+    TapUnder(*policy, [&] {
+        EXPECT_EQ(f.world.activeSceneIndex(), 0);
+        EXPECT_TRUE(policy->activeInHierarchy());
+    });
     f.tap(*f.find("Agree"));
     f.settle();
     ASSERT_FALSE(policy->activeInHierarchy()) << "the tap on 同意 was lost";
@@ -81,6 +94,11 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
     f.settle();
     ASSERT_NE(Dialog(), nullptr);
     Look("the quit question", &Dialog()->gameObject());
+    sanshi::InforPanel* quit = Dialog();
+    TapUnder(quit->gameObject(), [&] {
+        EXPECT_EQ(f.world.activeSceneIndex(), 0);
+        EXPECT_EQ(Dialog(), quit);
+    });
     f.tap(Dialog()->button2->gameObject());
     f.settle();
 
