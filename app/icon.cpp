@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_io.h"
+#include "game/world/camera_framing.h"
 
 namespace sanshi {
 
@@ -18,7 +19,6 @@ namespace {
 constexpr int kRenderSize = 1024;       // drawn once this large, then shrunk: smooth edges
 constexpr float kCornerRadius = 0.18f;  // of the side
 constexpr int kSettleFrames = 60;       // the level's fade-in is over by then
-constexpr float kIconZoom = 0.62f;      // of the level's own camera size
 
 // Rounds the corners off: pixels outside the rounded square become transparent, with a
 // one-pixel soft edge that the shrinking turns into a smooth outline.
@@ -41,8 +41,17 @@ void roundCorners(eng::Texture& t) {
 eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height) {
     eng::GameObject* hud = world.findWithTag("MainUI");
     if (hud) hud->setActive(false);
+    // Framed for the picture's own shape, with no HUD to leave room for.
+    eng::App& app = world.app();
+    const int w = app.screenWidth(), h = app.screenHeight();
+    CameraFraming* framing = nullptr;
+    if (eng::Camera* cam = eng::Camera::main(world)) framing = cam->gameObject().getComponent<CameraFraming>();
+    app.setScreenSize(width, height);
+    if (framing) framing->Apply();
     eng::Texture picture = platform.capture(width, height);
+    app.setScreenSize(w, h);
     if (hud) hud->setActive(true);
+    if (framing) framing->Apply();
     return picture;
 }
 
@@ -70,8 +79,6 @@ int drawIcon(const std::string& dir, const StartOptions& start, const eng::Platf
         std::fprintf(stderr, "sanshi: level %d did not open for the icon\n", kIconLevel);
         return 1;
     }
-    // The level is framed for a tall phone screen; a square shows it closer.
-    if (eng::Camera* cam = eng::Camera::main(world)) cam->orthographicSize *= kIconZoom;
     eng::Texture big = captureLevelAlone(world, platform, kRenderSize, kRenderSize);
     if (!big.valid()) return 1;
     roundCorners(big);

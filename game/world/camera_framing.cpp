@@ -79,7 +79,7 @@ void CameraFraming::Apply() {
     const float maxPpu = std::min(area.width(), area.height()) / 9;
     const float hint = hintSize > 0 ? screen.y / (2 * hintSize) : 0;
     const Framing f = FitPoints(points, pivot->rotation(), screen, area, margin, maxPpu, hint);
-    cam->orthographicSize = f.orthographicSize * zoom;
+    cam->orthographicSize = f.orthographicSize;
     if (pivot != &transform()) pivot->setPosition(f.pivot);
 }
 

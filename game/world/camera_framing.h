@@ -36,8 +36,6 @@ public:
     // The level file's camera size (half the visible height, world units): the level is never
     // drawn smaller than it shows it, while that fits; 0 for none.
     float hintSize = 0;
-    // A zoom on top of the fit: below 1 shows the level closer (the icon's square picture).
-    float zoom = 1;
 
     // Collects the drawn bounds of every renderer under `roots` into `points`.
     void Collect(const std::vector<eng::GameObject*>& roots);
