@@ -192,18 +192,42 @@ TEST_P(EveryLevel, IsDrawnNoSmallerThanItsFixedFramingDrewItAt16By9) {
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::Range(1, 31));
 
 // The check itself catches a level framed as it used to be, by the level file's fixed size made
-// for a 16:9 screen: on a tall phone the sides of these levels are lost.
-TEST(EveryScreenShapeCheck, FindsTheLevelsThatAFixedFramingCutsOnATallPhone) {
-    for (int level : {1, 4, 5, 6, 7}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        LevelOnEveryShape look(level);
+// for a 16:9 screen: on a tall phone the sides of the first levels are lost, and in the desktop
+// window the flat views of the garage levels run off the screen, and level 17's top view lies
+// under the level's name.
+TEST(EveryScreenShapeCheck, FindsTheLevelsThatAFixedFramingCuts) {
+    struct Case {
+        int level;
+        Shape shape;
+        std::string_view view;   // the request key, empty for the oblique view
+        bool underText = false;  // drawn under the HUD's texts rather than off the screen
+    };
+    const Case cases[] = {{1, {390, 844}, ""},
+                          {4, {390, 844}, ""},
+                          {5, {390, 844}, ""},
+                          {6, {390, 844}, ""},
+                          {7, {390, 844}, ""},
+                          {12, {540, 960}, sanshi::MsgKey::ClickUp},
+                          {13, {540, 960}, sanshi::MsgKey::ClickForward},
+                          {13, {540, 960}, sanshi::MsgKey::ClickUp},
+                          {14, {540, 960}, sanshi::MsgKey::ClickUp},
+                          {17, {540, 960}, sanshi::MsgKey::ClickUp, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + c.shape.Name() + " " + std::string(c.view));
+        LevelOnEveryShape look(c.level);
         look.FixedFraming();
-        look.W().world.app().setScreenSize(390, 844);
+        look.W().world.app().setScreenSize(c.shape.w, c.shape.h);
+        if (!c.view.empty()) look.W().View(c.view);
         look.W().Frames(1);
-        const screencheck::UiParts ui = screencheck::CollectUi(look.W().world, nullptr);
+        const eng::Vec2 screen{static_cast<float>(c.shape.w), static_cast<float>(c.shape.h)};
         Findings f;
-        screencheck::CheckLevel(look.W().world, ui, {390, 844}, "fixed", f);
-        EXPECT_FALSE(f.faults.empty()) << "the fixed framing passed";
+        screencheck::CheckLevel(look.W().world, screencheck::CollectUi(look.W().world, nullptr), screen, "fixed", f);
+        const bool cut = std::any_of(f.faults.begin(), f.faults.end(), [&](const std::string& fault) {
+            if (c.underText) return fault.find("lies under text") != std::string::npos;
+            return fault.find("leaves the screen") != std::string::npos ||
+                   fault.find("wholly off screen") != std::string::npos;
+        });
+        EXPECT_TRUE(cut) << "the fixed framing showed the whole level";
     }
 }
 
