@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_io.h"
+#include "game/world/camera_framing.h"
 
 namespace sanshi {
 
@@ -20,7 +21,6 @@ namespace {
 constexpr int kRenderSize = 1024;       // drawn once this large, then shrunk: smooth edges
 constexpr float kCornerRadius = 0.18f;  // of the side
 constexpr int kSettleFrames = 60;       // the level's fade-in is over by then
-constexpr float kIconZoom = 0.62f;      // of the level's own camera size
 
 // Rounds the corners off: pixels outside the rounded square become transparent, with a
 // one-pixel soft edge that the shrinking turns into a smooth outline.
@@ -40,11 +40,21 @@ void roundCorners(eng::Texture& t) {
 
 }  // namespace
 
-eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height) {
+eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height, float zoomOut) {
     eng::GameObject* hud = world.findWithTag("MainUI");
     if (hud) hud->setActive(false);
+    // Framed for the picture's own shape, with no HUD to leave room for.
+    eng::App& app = world.app();
+    const int w = app.screenWidth(), h = app.screenHeight();
+    eng::Camera* cam = eng::Camera::main(world);
+    CameraFraming* framing = cam ? cam->gameObject().getComponent<CameraFraming>() : nullptr;
+    app.setScreenSize(width, height);
+    if (framing) framing->Apply();
+    if (cam) cam->orthographicSize *= zoomOut;
     eng::Texture picture = platform.capture(width, height);
+    app.setScreenSize(w, h);
     if (hud) hud->setActive(true);
+    if (framing) framing->Apply();
     return picture;
 }
 
@@ -79,15 +89,9 @@ int withIconLevel(const StartOptions& start, const eng::PlatformOptions& options
     return draw(world, platform);
 }
 
-// The level drawn large and square, the camera `zoom` times its own size (the level is framed
-// for a tall phone screen; a square shows it closer).
-eng::Texture captureSquare(eng::World& world, eng::SdlPlatform& platform, float zoom) {
-    eng::Camera* cam = eng::Camera::main(world);
-    const float size = cam ? cam->orthographicSize : 0;
-    if (cam) cam->orthographicSize = size * zoom;
-    eng::Texture big = captureLevelAlone(world, platform, kRenderSize, kRenderSize);
-    if (cam) cam->orthographicSize = size;
-    return big;
+// The level drawn large and square, `zoomOut` times farther than its framing.
+eng::Texture captureSquare(eng::World& world, eng::SdlPlatform& platform, float zoomOut = 1) {
+    return captureLevelAlone(world, platform, kRenderSize, kRenderSize, zoomOut);
 }
 
 bool writeIcon(const eng::Texture& big, int size, const std::string& file) {
@@ -100,7 +104,7 @@ bool writeIcon(const eng::Texture& big, int size, const std::string& file) {
 
 int drawIcon(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options) {
     return withIconLevel(start, options, [&](eng::World& world, eng::SdlPlatform& platform) {
-        eng::Texture big = captureSquare(world, platform, kIconZoom);
+        eng::Texture big = captureSquare(world, platform);
         if (!big.valid()) return 1;
         roundCorners(big);
         for (int size : kIconSizes) {
@@ -114,10 +118,10 @@ int drawIcon(const std::string& dir, const StartOptions& start, const eng::Platf
 
 int drawWebIcons(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options) {
     return withIconLevel(start, options, [&](eng::World& world, eng::SdlPlatform& platform) {
-        eng::Texture rounded = captureSquare(world, platform, kIconZoom);
+        eng::Texture rounded = captureSquare(world, platform);
         // A maskable icon is cut by the phone to its own shape: the whole square is sky, and the
         // level keeps inside the circle every shape leaves (four fifths of the side).
-        eng::Texture maskable = captureSquare(world, platform, kIconZoom / kMaskableSafeZone);
+        eng::Texture maskable = captureSquare(world, platform, 1 / kMaskableSafeZone);
         if (!rounded.valid() || !maskable.valid()) return 1;
         roundCorners(rounded);
         std::filesystem::create_directories(dir);

@@ -15,8 +15,10 @@ inline constexpr int kIconSizes[] = {48, 64, 128, 256, 512};
 inline constexpr int kWebIconSizes[] = {192, 512};  // the web app's manifest; the maskable one is the last size
 inline constexpr float kMaskableSafeZone = 0.8f;    // of the side: what every mask shape keeps
 
-// The level as it stands, drawn without the HUD.
-eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height);
+// The level as it stands, drawn without the HUD and framed for a picture of that shape;
+// `zoomOut` above 1 leaves more room around it.
+eng::Texture captureLevelAlone(eng::World& world, eng::SdlPlatform& platform, int width, int height,
+                               float zoomOut = 1);
 
 // Writes <dir>/<n>x<n>/apps/sanshi.png for every size; 0 when all were written.
 int drawIcon(const std::string& dir, const StartOptions& start, const eng::PlatformOptions& options);

@@ -25,9 +25,12 @@
 #include "engine/ui/ui.h"
 #include "game/player/player_controller.h"
 #include "game/tween/material_animations.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/tap_feedback.h"
 #include "game/ui/tutorial.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/camera_controller.h"
+#include "game/world/camera_framing.h"
 #include "game/world/can_move_player.h"
 #include "game/world/coin.h"
 #include "game/world/gate.h"
@@ -217,6 +220,14 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
         second->setActive(false);
         tut->step2 = second;
     }
+    if (auto* hud = world.findObjectOfType<HudLayout>(true)) {
+        hud->steps.clear();
+        for (eng::GameObject* step : {tut->step1.get(), tut->step2.get()})
+            if (step) hud->steps.emplace_back(step->getComponent<eng::Text>());
+    }
+    // The hint screen stays above the instruction.
+    if (auto* ui = world.findObjectOfType<UImanager>(true))
+        if (eng::GameObject* answer = ui->answerPanel.get()) answer->transform().setAsLastSibling();
 }
 
 // The ring a tap puts on a block, drawn see-through over the pieces and without light.
@@ -281,6 +292,12 @@ LevelObjects buildLevel(eng::World& world, const LevelData& level, const LevelSc
             buildTutorial(world, level.tutorial);
             buildTapFeedback(world);
         }
+        // The framing comes last: it fits what was built into what the HUD leaves free.
+        std::vector<eng::GameObject*> shown = out.pieces;
+        shown.push_back(out.player);
+        auto* framing = out.camera->addComponent<CameraFraming>();
+        framing->hintSize = level.camera.orthographicSize;
+        framing->Collect(shown);
     });
     return out;
 }

@@ -5,6 +5,7 @@
 #include "content/screens/ui_parts.h"
 #include "engine/ui/ui.h"
 #include "game/ui/answer_panel.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/my_button.h"
 #include "game/ui/ui_manager.h"
 
@@ -14,7 +15,7 @@ namespace {
 const eng::Color kView = palette::kViewInk;
 const eng::Color kTool = palette::kGrey;
 const eng::Color kLabelInk{0.15f, 0.15f, 0.2f, 1};
-constexpr eng::Vec2 kViewSize{220, 150};
+constexpr eng::Vec2 kViewSize = HudLayout::kViewSize;
 
 // A group object is only a parent to switch on and off; it spans the bottom bar.
 eng::GameObject& Group(eng::GameObject& canvas, const char* name) {
@@ -29,7 +30,7 @@ eng::Button* ViewButton(eng::GameObject& group, const char* name, const char* ca
     return b;
 }
 
-eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
+eng::GameObject* AnswerPanelObject(eng::GameObject& canvas, HudLayout& layout) {
     eng::Image* back = Panel(canvas, "AnswerPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.75f});
     back->rectTransform().setAnchors({0, 0}, {1, 1});
     eng::GameObject& panelObj = back->gameObject();
@@ -45,9 +46,12 @@ eng::GameObject* AnswerPanelObject(eng::GameObject& canvas) {
     grid->padding = {30, 30, 30, 30};
     grid->fitHeight = true;  // as tall as the pictures it holds, so the last one can be scrolled to
     scroll->content = content;
+    layout.answerView = &view->gameObject();
+    layout.answerGrid = grid;
     auto* answer = panelObj.addComponent<AnswerPanel>();
     answer->content = &content->gameObject();
-    eng::Button* close = MakeButton(panelObj, "Close", "关闭", {0.5f, 0}, {0, 130}, {360, 130}, kTool);
+    eng::Button* close = MakeButton(panelObj, "Close", "关闭", {0.5f, 0}, {0, 130}, HudLayout::kCloseSize, kTool);
+    layout.answerClose = &close->gameObject();
     eng::Ref<AnswerPanel> a(answer);
     close->onClick.addListener([a] {
         if (AnswerPanel* p = a.get()) p->Close();
@@ -72,14 +76,24 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     ui->button_ori = ViewButton(orig, "Orig", "还原", 0);
     orig.setActive(false);
 
-    ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, {200, 120}, kTool);
-    ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, {200, 120}, kTool);
-    ui->button_ads =
-        MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, {200, 120}, palette::kOrange, palette::kInk);
+    const eng::Vec2 tool = HudLayout::kToolSize;
+    ui->button_reback = MakeButton(*canvas, "Reback", "重来", {0, 1}, {130, -100}, tool, kTool);
+    ui->button_back = MakeButton(*canvas, "Back", "选关", {0, 1}, {350, -100}, tool, kTool);
+    ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, tool, palette::kOrange, palette::kInk);
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
     // The level's own name, under its number.
-    if (!title.empty()) Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
-    ui->answerPanel = AnswerPanelObject(*canvas);
+    eng::Text* name = title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
+
+    // Placed for the screen's shape by the layout, now and whenever the screen changes.
+    auto* layout = canvas->addComponent<HudLayout>();
+    layout->reback = &ui->button_reback->gameObject();
+    layout->back = &ui->button_back->gameObject();
+    layout->hint = &ui->button_ads->gameObject();
+    layout->axisGroup = &axis;
+    layout->origGroup = &orig;
+    layout->texts.emplace_back(ui->levelStr.get());
+    if (name) layout->texts.emplace_back(name);
+    ui->answerPanel = AnswerPanelObject(*canvas, *layout);
     FadePanel(world);
 }
 

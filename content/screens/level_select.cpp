@@ -80,9 +80,9 @@ void BuildLevelSelect(eng::World& world, int levelCount) {
     Label(*canvas, "Title", "选关", 100, {0.5f, 1}, {0, -220}, {600, 160}, kInk);
     EnergyDisplay(*canvas);
     LevelGrid(*canvas, levelCount);
-    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 130}, palette::kGrey);
+    eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0}, {0, 150}, {400, 140}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
-    SoundSwitch(*canvas, {0, 1}, {190, -90}, {320, 110});
+    SoundSwitch(*canvas, {0, 1}, {190, -100}, {320, 140});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     FadePanel(world);
 }

@@ -1,4 +1,5 @@
 // Build index 0: the game manager, the start, quit and sound buttons, the privacy-policy panel.
+#include <algorithm>
 #include <string>
 
 #include "content/content_folder.h"
@@ -9,6 +10,7 @@
 #include "game/game/game_manager.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/policy_panel.h"
+#include "game/ui/reflow.h"
 #include "game/ui/ui_manager.h"
 
 namespace sanshi::screens {
@@ -29,11 +31,31 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
     back->rectTransform().setAnchors({0, 0}, {1, 1});
     eng::GameObject& window =
         Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200}, {0.97f, 0.95f, 0.9f, 1})->gameObject();
-    Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
+    eng::Text* text = Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
     auto* policy = back->gameObject().addComponent<PolicyPanel>();
-    eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, {340, 130}, palette::kGreen);
-    eng::Button* refuse =
-        MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, {340, 130}, palette::kGrey);
+    static constexpr eng::Vec2 kAnswer{340, 140};
+    eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, kAnswer, palette::kGreen);
+    eng::Button* refuse = MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, kAnswer, palette::kGrey);
+    // Upright the window is 900 x 1200; on a screen too low for that (a phone held sideways) it
+    // takes the screen's height and grows wider, the text wrapping to the wider lines, the two
+    // answers always at its foot.
+    auto* reflow = back->gameObject().addComponent<Reflow>();
+    eng::Ref<eng::GameObject> win(&window);
+    eng::Ref<eng::Text> policyText(text);
+    eng::Ref<eng::GameObject> yes(&agree->gameObject()), no(&refuse->gameObject());
+    reflow->layout = [win, policyText, yes, no](eng::Vec2 c) {
+        constexpr float g = 40;
+        const float h = std::min(1200.0f, c.y - 2 * g);
+        const float w = h < 1200 ? std::min(c.x - 2 * g, 1700.0f) : 900.0f;
+        if (eng::GameObject* o = win.get()) eng::rectTransformOf(*o).setSizeDelta({w, h});
+        if (eng::Text* t = policyText.get()) {
+            t->rectTransform().setSizeDelta({w - 100, h - 3 * g - kAnswer.y});
+            t->rectTransform().setAnchoredPosition({0, (g + kAnswer.y) / 2});
+        }
+        const float y = -h / 2 + g + kAnswer.y / 2;
+        if (eng::GameObject* o = yes.get()) eng::rectTransformOf(*o).setAnchoredPosition({-200, y});
+        if (eng::GameObject* o = no.get()) eng::rectTransformOf(*o).setAnchoredPosition({200, y});
+    };
     eng::Ref<PolicyPanel> p(policy);
     agree->onClick.addListener([p] {
         if (PolicyPanel* x = p.get()) x->AgreeButton();
@@ -68,7 +90,7 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
     eng::Button* quit = MakeButton(*canvas, "QuitButton", "退出", {0.5f, 0.4f}, {0, -220}, {520, 160}, palette::kGrey);
     quit->gameObject().addComponent<QuitButton>();
     // In the top corner, as on level select: it stays on screen when the phone lies on its side.
-    SoundSwitch(*canvas, {0, 1}, {190, -90}, {320, 110});
+    SoundSwitch(*canvas, {0, 1}, {190, -100}, {320, 140});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
     BuildPolicyPanel(*canvas);
     FadePanel(world);

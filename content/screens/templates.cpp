@@ -40,8 +40,8 @@ void BuildInforPanel(eng::GameObject& root) {
     eng::GameObject& window = Panel(root, "Window", {0.5f, 0.5f}, {0, 0}, {840, 560}, kWindow)->gameObject();
     auto* panel = root.addComponent<InforPanel>();
     panel->msgText = Label(window, "Message", "", 56, {0.5f, 0.5f}, {0, 90}, {760, 260}, kInk);
-    eng::Button* b1 = MakeButton(window, "Button1", " ", {0.5f, 0.5f}, {-190, -170}, {320, 120}, kYes);
-    eng::Button* b2 = MakeButton(window, "Button2", " ", {0.5f, 0.5f}, {190, -170}, {320, 120}, kNo);
+    eng::Button* b1 = MakeButton(window, "Button1", " ", {0.5f, 0.5f}, {-190, -170}, {320, 140}, kYes);
+    eng::Button* b2 = MakeButton(window, "Button2", " ", {0.5f, 0.5f}, {190, -170}, {320, 140}, kNo);
     panel->button1 = b1;
     panel->button2 = b2;
     panel->btn1Text = b1->gameObject().getComponentInChildren<eng::Text>();

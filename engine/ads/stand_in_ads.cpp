@@ -75,7 +75,7 @@ GameObject* buildPanelObjects(World& world, StandInAds& owner, float seconds) {
     RectTransform& srt = rectTransformOf(*skip);
     srt.setAnchors({1, 1}, {1, 1});
     srt.setPivot({1, 1});
-    srt.setSizeDelta({220, 100});
+    srt.setSizeDelta({240, 150});  // a thumb's size on the smallest phone
     srt.setAnchoredPosition({-40, -60});
     skip->addComponent<Image>()->color = Color{1, 1, 1, 0.25f};
     Button* button = skip->addComponent<Button>();

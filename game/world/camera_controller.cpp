@@ -4,6 +4,7 @@
 
 #include "game/core/message_manager.h"
 #include "game/player/player_controller.h"
+#include "game/world/camera_framing.h"
 #include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
 
@@ -60,6 +61,12 @@ void CameraController::StartTurn(CameraLook look) {
     cameraMove = startRoutine(CameraMove(ViewAngles(look), look));
 }
 
+// The framing follows the pivot's rotation in the same step, so a turn moves from one view's
+// framing to the next without a jump.
+void CameraController::Reframe() {
+    if (auto* framing = gameObject().getComponent<CameraFraming>(); framing && framing->enabled()) framing->Apply();
+}
+
 void CameraController::StopCameraMove() {
     if (!cameraMove.isSet()) return;
     stopRoutine(cameraMove);
@@ -86,6 +93,7 @@ eng::Routine CameraController::CameraMove(eng::Vec3 targetAngle, CameraLook look
     for (;;) {
         const float t = std::min(1.0f, 6 * world().time().deltaTime);
         spring->setRotation(eng::lerp(spring->rotation(), target, t));
+        Reframe();
         co_await eng::nextFrame();
     }
 }
@@ -96,6 +104,7 @@ eng::Routine CameraController::CameraMoving(eng::Vec3 targetAngle, CameraLook lo
     StopCameraMove();  // ends the turn and this routine; the rest of this step still runs
     cameralook = look;
     spring->setRotation(eng::Quat::euler(targetAngle));
+    Reframe();
     if (look == CameraLook::Right) MessageManager::Run(MsgKey::MoveToRight);
     if (look == CameraLook::Forward) MessageManager::Run(MsgKey::MoveToForward);
     if (look == CameraLook::Top) MessageManager::Run(MsgKey::MoveToUp);

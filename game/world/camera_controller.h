@@ -41,6 +41,7 @@ private:
     void CameraMoveToOrig();
     void StartTurn(CameraLook look);
     void StopCameraMove();
+    void Reframe();
     eng::Routine CameraMove(eng::Vec3 targetAngle, CameraLook look);
     eng::Routine CameraMoving(eng::Vec3 targetAngle, CameraLook look);
 };

@@ -13,6 +13,7 @@
 #include "game/world/coin.h"
 #include "game/world/gate.h"
 #include "game/world/ground.h"
+#include "game/world/camera_framing.h"
 #include "game/world/level_world.h"
 #include "game/world/tree_block.h"
 
@@ -122,8 +123,14 @@ TEST(LevelScene, TheRegistryCameraAndNavigationSurfaceAreSetUp) {
     EXPECT_EQ(surface->layerMask, eng::Layers::mask("Block"));
     EXPECT_EQ(w.level.camera->transform().parent(), &w.level.pivot->transform());
     EXPECT_TRUE(w.Camera().orthographic);
-    EXPECT_FLOAT_EQ(w.Camera().orthographicSize, 12);
-    EXPECT_EQ(w.level.pivot->transform().position(), (Vec3{3, 0, 3}));
+    // The framing places the pivot for the screen: every piece shows on it, never smaller than
+    // the level's own camera size draws it (12 here, ample for three blocks).
+    ASSERT_NE(w.level.camera->getComponent<sanshi::CameraFraming>(), nullptr);
+    EXPECT_LE(w.Camera().orthographicSize, 12);
+    for (size_t i = 0; i < w.level.pieces.size(); ++i) {
+        const eng::Vec2 s = w.ScreenOf(w.Pos(i));
+        EXPECT_TRUE(s.x > 0 && s.y > 0 && s.x < 1080 && s.y < 1920) << "piece " << i;
+    }
     EXPECT_EQ(eng::Camera::main(w.world), &w.Camera());
     w.Frames(1);
     // The tile under the tree is no floor; the other two are.

@@ -666,6 +666,95 @@ test("a first visit downloads at most 450 KB, counted by the browser, and the of
   }
 });
 
+// ---- every screen shape: a whole level by touch upright and sideways, the consent sideways ----
+
+// A finger's tap that must land on the w x h screen.
+const onScreenTap = (page, w, h) => async (x, y) => {
+  check(x >= 0 && y >= 0 && x <= w && y <= h, `a tap at ${x.toFixed(1)},${y.toFixed(1)} is off the ${w}x${h} screen`);
+  await page.touchscreen.tap(x, y);
+};
+
+// A recorded solution with its view presses and waits, every tap through `tap`.
+async function playWholeSolution(page, level, tap) {
+  const file = path.join(args.content, "levels", `${String(level).padStart(2, "0")}.solution.json`);
+  const views = { right: "Right", top: "Top", forward: "Forward", orig: "Orig" };
+  for (const step of JSON.parse(fs.readFileSync(file, "utf8")).steps) {
+    await until(page, "the character to stand", (s) => !s.walking && !s.turning);
+    if (step.wait) {
+      await page.waitForTimeout(step.wait * 1000 + 200);
+    } else if (step.view) {
+      await tapButton(page, views[step.view], 15000, tap);
+      await until(page, "the turn to start", (s) => s.turning, 5000).catch(() => {});
+      await until(page, "the turn to end", (s) => !s.turning, 15000);
+    } else {
+      const at = JSON.parse(await page.evaluate(([x, y, z]) => UTF8ToString(Module._sanshi_probe_cell(x, y, z)), step.tap));
+      check(!at.error, `level ${level}, cell ${step.tap}: ${at.error}`);
+      await tap(at.x, at.y);
+      await until(page, "the walk to start", (s) => s.walking || s.dialog.length > 0, 5000).catch(() => {});
+      await until(page, "the walk to end", (s) => !s.walking, 30000);
+    }
+  }
+}
+
+// A new player plays levels 1 to 6 by touch on a w x h phone, taking the video for energy when
+// it runs out, every tap on screen.
+async function winLevel6At(w, h) {
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = await open(context);
+    await page.setViewportSize({ width: w, height: h });
+    await until(page, `a ${w}x${h} canvas`, (s) => s.screen[0] === w * 3 && s.screen[1] === h * 3);
+    const tap = onScreenTap(page, w, h);
+    await enterLevel1(page, tap);
+    for (let level = 1; level <= 6; ++level) {
+      await until(page, `level ${level}`, (s) => s.scene === level + 1 && s.level === level, 30000);
+      await settle(page, 30);
+      await playWholeSolution(page, level, tap);
+      await until(page, `the win of level ${level} at ${w}x${h}`, (s) => s.dialog.includes("胜利"), 15000);
+      if (level === 6) break;
+      await settle(page, 40);  // the dialog has opened
+      await tapButton(page, "Button1", 15000, tap);  // 下一关
+      const next = await until(page, `level ${level + 1} or the energy offer`,
+                               (s) => s.scene === level + 2 || s.dialog.includes("观看广告获得10体力"), 15000);
+      if (next.scene !== level + 2) {
+        await settle(page, 40);
+        await tapButton(page, "Button1", 15000, tap);  // 好的: the video
+        await until(page, "the energy after the video", (s) => s.dialog.includes("恭喜获得10点体力"), 30000);
+        await settle(page, 40);
+        await tapButton(page, "Button1", 15000, tap);  // 下一关
+      }
+    }
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+test("every shape: a new player wins level 6 by touch on a tall phone held upright, 390x844", () => winLevel6At(390, 844));
+test("every shape: a new player wins level 6 by touch on a phone held sideways, 844x390", () => winLevel6At(844, 390));
+
+test("every shape: the consent fits a phone held sideways, 844x390, and is given by touch", async () => {
+  const profile = freshProfile();
+  const context = await launch(profile);
+  try {
+    const page = await open(context);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await until(page, "an 844x390 canvas", (s) => s.screen[0] === 844 * 3 && s.screen[1] === 390 * 3);
+    await settle(page, 5);
+    for (const name of ["Agree", "DontAgree"]) {
+      const b = await buttonAt(page, name);
+      check(!b.error && b.top >= -0.5 && b.left >= -0.5 && b.bottom <= 390.5 && b.right <= 844.5,
+            `${name} is not wholly on the 844x390 screen: ${JSON.stringify(b)}`);
+      check(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${name} is smaller than 44x44: ${JSON.stringify(b)}`);
+    }
+    await agree(page, onScreenTap(page, 844, 390));
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 // ---- runner --------------------------------------------------------------------------------
 
 host = await serve(args.site, 0);

@@ -1,0 +1,117 @@
+#include "game/ui/hud_layout.h"
+
+#include <algorithm>
+
+#include "engine/ui/canvas.h"
+
+namespace sanshi {
+
+float WrappedHeight(eng::Text& text, float width) {
+    eng::RectTransform& rt = text.rectTransform();
+    const eng::Vec2 old = rt.sizeDelta();
+    rt.setSizeDelta({width, 1});
+    const size_t lines = text.text.empty() ? 0 : text.layoutLines().size();
+    rt.setSizeDelta(old);
+    return static_cast<float>(lines) * eng::fontMetrics().lineHeight(text.fontSize);
+}
+
+namespace {
+// Places a rectangle by its top-left (or any) corner: `anchor` on the parent, `pivot` on itself.
+void Place(eng::GameObject* obj, eng::Vec2 anchor, eng::Vec2 pivot, eng::Vec2 position, eng::Vec2 size) {
+    if (!obj) return;
+    eng::RectTransform& rt = eng::rectTransformOf(*obj);
+    rt.setAnchors(anchor, anchor);
+    rt.setPivot(pivot);
+    rt.setSizeDelta(size);
+    rt.setAnchoredPosition(position);
+}
+}  // namespace
+
+void HudLayout::Layout(bool force) {
+    auto* canvas = gameObject().getComponentInParent<eng::Canvas>();
+    if (!canvas) return;
+    const eng::Vec2 screen = canvas->screenSize();
+    if (!force && screen.x == laidFor_.x && screen.y == laidFor_.y) return;
+    laidFor_ = screen;
+    scale_ = canvas->scaleFactor();
+    const eng::Vec2 c = screen * (1 / scale_);  // the canvas in reference units
+    const float g = kGap;
+    sideways_ = c.x > c.y;
+    const float column = sideways_ ? std::min(kColumnWidth, c.x * 0.45f) : c.x;
+
+    // The tool buttons: restart and level select from the left, the hint at the row's end (the
+    // screen's right edge upright, the column's third place sideways).
+    const float pitch = kToolSize.x + g;
+    const float rowY = -(g + kToolSize.y / 2);
+    Place(reback.get(), {0, 1}, {0.5f, 0.5f}, {g + kToolSize.x / 2, rowY}, kToolSize);
+    Place(back.get(), {0, 1}, {0.5f, 0.5f}, {g + kToolSize.x / 2 + pitch, rowY}, kToolSize);
+    if (sideways_)
+        Place(hint.get(), {0, 1}, {0.5f, 0.5f}, {g + kToolSize.x / 2 + 2 * pitch, rowY}, kToolSize);
+    else
+        Place(hint.get(), {1, 1}, {0.5f, 0.5f}, {-(g + kToolSize.x / 2), rowY}, kToolSize);
+
+    // The texts, stacked under the buttons, each as tall as its wrapped lines.
+    const float textWidth = column - 2 * g;
+    float top = g + kToolSize.y + g;  // from the canvas's top
+    auto stack = [&](eng::Text* t, float height) {
+        Place(&t->gameObject(), {0, 1}, {0.5f, 1}, {column / 2, -top}, {textWidth, height});
+        top += height + g / 2;
+    };
+    for (const eng::Ref<eng::Text>& ref : texts)
+        if (eng::Text* t = ref.get())  // one line at least: the level's number is written in later
+            stack(t, std::max(WrappedHeight(*t, textWidth), eng::fontMetrics().lineHeight(t->fontSize)));
+    float stepHeight = 0;
+    for (const eng::Ref<eng::Text>& ref : steps)
+        if (eng::Text* t = ref.get()) stepHeight = std::max(stepHeight, WrappedHeight(*t, textWidth));
+    const float stepsTop = top;
+    for (const eng::Ref<eng::Text>& ref : steps) {
+        if (eng::Text* t = ref.get()) {
+            top = stepsTop;
+            stack(t, stepHeight);
+        }
+    }
+    const float textBottom = top;
+
+    // The view buttons along the bottom, under the level upright, under the column sideways.
+    const eng::Vec2 groupSize{3 * kViewPitch, kViewSize.y};
+    const eng::Vec2 groupAt{sideways_ ? column / 2 : c.x / 2, g + kViewSize.y / 2};
+    for (eng::GameObject* group : {axisGroup.get(), origGroup.get()}) {
+        if (!group) continue;
+        Place(group, {0, 0}, {0.5f, 0.5f}, groupAt, groupSize);
+        const auto children = group->transform().children();
+        const float first = -(static_cast<float>(children.size()) - 1) / 2 * kViewPitch;
+        for (size_t i = 0; i < children.size(); ++i)
+            Place(&children[i]->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                  {first + static_cast<float>(i) * kViewPitch, 0}, kViewSize);
+    }
+    const float bottomBand = g + kViewSize.y + g;
+
+    if (sideways_)
+        freeUnits_ = {{column, g}, {c.x - column - g, c.y - 2 * g}};
+    else
+        freeUnits_ = {{g, bottomBand}, {c.x - 2 * g, c.y - textBottom - g - bottomBand}};
+    freeUnits_.size.y = std::max(freeUnits_.size.y, 1.0f);
+
+    // The hint screen: the close button at the bottom, the pictures above it as large as the
+    // screen allows, square.
+    Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f}, {0, g + kCloseSize.y / 2}, kCloseSize);
+    const float viewBottom = 2 * g + kCloseSize.y;
+    const float viewHeight = std::min(1500.0f, c.y - viewBottom - g);
+    const float cell = std::max(100.0f, std::min({900.0f, c.x - 2 * g - 60, viewHeight - 60}));
+    const float viewWidth = cell + 60;
+    if (eng::GameObject* view = answerView.get()) {
+        Place(view, {0.5f, 0}, {0.5f, 0}, {0, viewBottom}, {viewWidth, viewHeight});
+        if (eng::GridLayoutGroup* grid = answerGrid.get()) {
+            grid->cellSize = {cell, cell};
+            eng::RectTransform& content = eng::rectTransformOf(grid->gameObject());
+            content.setSizeDelta({viewWidth, content.sizeDelta().y});
+        }
+    }
+}
+
+eng::Rect HudLayout::FreeArea() {
+    Layout();
+    return {freeUnits_.min * scale_, freeUnits_.size * scale_};
+}
+
+}  // namespace sanshi
