@@ -149,6 +149,11 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // platform must carry writes further (the web build copies the data folder into the browser's
 // storage). Writes and removals in a MemoryFolder are not told: nothing there is meant to last.
 std::function<void(const std::string&)>& writeObserver();
+// Where a platform carries the writes further and learns only later whether they were kept
+// (the browser's storage answers after the frame): called with false when the data folder's
+// writes cannot be stored there, and with true once they are stored again. The game tells the
+// player through it as it tells a write that failed at once. Empty natively.
+std::function<void(bool stored)>& storeObserver();
 
 // A folder that lives in memory while this object does: the file functions above answer every
 // path at or under `root` from it and never touch the disk there, so a run can play the game on

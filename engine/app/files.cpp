@@ -236,4 +236,9 @@ std::function<void(const std::string&)>& writeObserver() {
     return observer;
 }
 
+std::function<void(bool)>& storeObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
 }  // namespace eng::files

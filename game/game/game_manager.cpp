@@ -37,12 +37,15 @@ void GameManager::ResetStatics() {
     SoundOn = true;
     path.clear();
     failingSaves = 0;
+    eng::files::storeObserver() = nullptr;
 }
 
 void GameManager::onCreate() {
-    if (!instance)
+    if (!instance) {
         instance = this;
-    else
+        // Writes the platform could not keep after all are told as a failed save is.
+        eng::files::storeObserver() = [](bool stored) { NoteSave(kStoreSave, stored); };
+    } else
         world().destroy(this);  // the component only; its object stays, kept across loads
     world().dontDestroyOnLoad(&gameObject());
     audioSource = getComponent<eng::AudioSource>();

@@ -75,7 +75,8 @@ private:
     static std::string path;
     // One bit per file whose latest save failed (SaveKind); the player is told when the first
     // one fails and when the last one succeeds again.
-    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2 };
+    // kStoreSave: the platform could not keep the data folder's writes (the browser's storage).
+    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2, kStoreSave = 4 };
     static unsigned failingSaves;
     static void NoteSave(SaveKind kind, bool saved);
     static bool SaveProgress(int level);

@@ -68,15 +68,20 @@ private:
     long frames_ = 0;
 };
 
-// Saves in the browser's IndexedDB under the same file names as natively: `dir` is mounted
-// from it and read back before the game starts; every file written or removed there is copied
-// back at once, so a tab closed right after a save keeps it.
+// Saves in the browser's IndexedDB under the same file names as natively: `dir` is read back
+// from it before the game starts, every record that can be read (a damaged one is named in the
+// log, skipped and left as it is); each file written or removed there is then written to its
+// own record at once, in a transaction of its own, so a tab closed right after a save keeps it.
+// A write the browser does not keep (a full or refused storage, no IndexedDB at all) is told
+// through files::storeObserver() and retried with the next save.
 namespace web_storage {
 void mount(const std::string& dir);
 // True once the stored files are back in `dir` (or the browser gave none).
 bool ready();
-// True while a copy back to IndexedDB is still under way.
+// True while a write is not yet stored in IndexedDB (under way, or failed and waiting).
 bool flushing();
+// Once a frame: tells files::storeObserver() when the writes stop or start being stored.
+void poll();
 }  // namespace web_storage
 
 // The picture folders the site's build left out of the first download, fetched by the page on
