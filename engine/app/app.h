@@ -154,6 +154,10 @@ std::function<void(const std::string&)>& writeObserver();
 // writes cannot be stored there, and with true once they are stored again. The game tells the
 // player through it as it tells a write that failed at once. Empty natively.
 std::function<void(bool stored)>& storeObserver();
+// Called with the path of a file of the data folder that another game changed while this one
+// runs, once the new contents are in place (another tab of the web site saved it). Empty unless
+// a platform hears of such changes.
+std::function<void(const std::string&)>& changeObserver();
 
 // A folder that lives in memory while this object does: the file functions above answer every
 // path at or under `root` from it and never touch the disk there, so a run can play the game on

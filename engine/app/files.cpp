@@ -241,4 +241,9 @@ std::function<void(bool)>& storeObserver() {
     return observer;
 }
 
+std::function<void(const std::string&)>& changeObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
 }  // namespace eng::files

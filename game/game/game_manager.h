@@ -79,6 +79,7 @@ private:
     enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2, kStoreSave = 4 };
     static unsigned failingSaves;
     static void NoteSave(SaveKind kind, bool saved);
+    static void TakeOutsideChange(const std::string& file);
     static bool SaveProgress(int level);
 
     // The stored level (0 when the file is missing or damaged), and whether the file may be

@@ -9,6 +9,10 @@ namespace sanshi {
 void PolicyPanel::onCreate() {
     path = world().app().dataPath() + "/data";
     if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
+    Refresh();
+}
+
+void PolicyPanel::Refresh() {
     if (eng::files::exists(MarkerFile())) gameObject().setActive(false);
 }
 

@@ -12,6 +12,8 @@ class PolicyPanel : public eng::Component {
 public:
     void AgreeButton();
     void DontAgreeButton();
+    // Gone once the consent is kept (also when another game kept it).
+    void Refresh();
 
 protected:
     void onCreate() override;

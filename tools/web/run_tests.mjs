@@ -668,7 +668,7 @@ test("a first visit downloads at most 450 KB, counted by the browser, and the of
 });
 
 registerSaveTests({ test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
-                    state, buttonAt, siteUrl: () => siteUrl });
+                    state, buttonAt, siteUrl: () => siteUrl, content: args.content });
 
 // ---- runner --------------------------------------------------------------------------------
 

@@ -307,6 +307,91 @@ export function registerSaveTests(t) {
     }
   });
 
+  // A level's recorded solution, its view turns through the view buttons ("右视" and the others)
+  // and its taps as in playSolution.
+  async function playLevel(page, level) {
+    const file = new URL(`levels/${String(level).padStart(2, "0")}.solution.json`, `file://${t.content}/`);
+    const steps = JSON.parse(fs.readFileSync(file, "utf8")).steps;
+    for (const step of steps) {
+      await until(page, "the character to stand", (s) => !s.walking && !s.turning);
+      if (step.view) {
+        await tapButton(page, step.view[0].toUpperCase() + step.view.slice(1));
+        await until(page, "the turn to start", (s) => s.turning, 5000);
+        await until(page, "the turn to end", (s) => !s.turning, 15000);
+        continue;
+      }
+      const at = JSON.parse(await page.evaluate(([x, y, z]) => UTF8ToString(Module._sanshi_probe_cell(x, y, z)), step.tap));
+      check(!at.error, `cell ${step.tap}: ${at.error}`);
+      await page.touchscreen.tap(at.x, at.y);
+      await until(page, "the walk to start", (s) => s.walking || s.dialog.length > 0, 5000);
+      await until(page, "the walk to end", (s) => !s.walking, 30000);
+    }
+  }
+
+  // Another tab of the same browser, at the start screen.
+  async function openTab(context) {
+    const page = await context.newPage();
+    await page.goto(siteUrl());
+    await page.waitForFunction(() => window.Module && Module._sanshi_probe_state, null, { timeout: 60000 });
+    await until(page, "the start screen", (s) => s.started && s.frames > 5, 60000);
+    return page;
+  }
+
+  test("three tabs agree: progress never goes down, settings and the consent follow the latest, energy spent stays spent", async () => {
+    const profile = freshProfile();
+    let context = await launch(profile);
+    try {
+      // B and C open first and stay at the consent; A plays.
+      const b = await open(context);
+      const c = await openTab(context);
+      const a = await openTab(context);
+      await agree(a);
+      for (const [name, tab] of [["B", b], ["C", c]]) {
+        const end = Date.now() + 5000;
+        while (!(await buttonAt(tab, "Agree")).error) {
+          check(Date.now() < end, `the consent given in A is given in ${name}`);
+          await tab.waitForTimeout(100);
+        }
+      }
+      await tapButton(a, "SoundButton");
+      await until(b, "the sound setting in B", (s) => !s.soundOn, 5000);
+      await enterLevel1(a);
+      await until(b, "the energy spent in A, in B", (s) => s.energy === 4, 5000);
+      await playSolution(a, 1);
+      await until(a, "the win dialog", (s) => s.dialog.includes("胜利"), 15000);
+      await until(b, "the progress of A, in B", (s) => s.levelMax === 2, 5000);
+      await until(c, "the progress of A, in C", (s) => s.levelMax === 2, 5000);
+      await dialogOpen(a);
+      await tapButton(a, "Button1");  // 下一关
+      await until(a, "level 2", (s) => s.scene === 3 && s.level === 2);
+      await settle(a, 30);
+      await playLevel(a, 2);
+      await until(a, "the win dialog of level 2", (s) => s.dialog.includes("胜利"), 15000);
+      await until(c, "the progress 3 in C", (s) => s.levelMax === 3, 5000);
+      // B, which never saw a win of its own, wins level 1 now: the progress stays 3.
+      await enterLevel1(b);
+      await until(a, "the energy spent in B, in A", (s) => s.energy === 2, 5000);
+      await playSolution(b, 1);
+      const bWon = await until(b, "B's win dialog", (s) => s.dialog.includes("胜利"), 15000);
+      check(bWon.levelMax === 3, `B after its win of level 1 holds ${bWon.levelMax}`);
+      // C switches the sound back on: the latest change wins in every tab.
+      await tapButton(c, "SoundButton");
+      await until(a, "the sound on again in A", (s) => s.soundOn, 5000);
+      for (const tab of [a, b, c]) await until(tab, "every save stored", (s) => !s.saving, 10000);
+      const records = await storedRecords(a);
+      check(records["/saves/data/data.da"].file.endsWith("3"), `stored progress: ${records["/saves/data/data.da"].file}`);
+      await context.close();
+      context = await launch(profile);
+      const back = await state(await open(context));
+      check(back.levelMax === 3 && back.energy === 2 && back.soundOn,
+            `after a relaunch: level max ${back.levelMax}, energy ${back.energy}, sound ${back.soundOn}; expected 3, 2, on`);
+      check((await buttonAt(context.pages()[0], "Agree")).error, "the consent is kept");
+    } finally {
+      await context.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
   test("the saves of the older build's storage are read and carried over", async () => {
     // The older build copied the whole folder with the toolchain's IDBFS: the same database,
     // a folder record and a record per file with its mode and time stamp.

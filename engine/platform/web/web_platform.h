@@ -80,7 +80,9 @@ void mount(const std::string& dir);
 bool ready();
 // True while a write is not yet stored in IndexedDB (under way, or failed and waiting).
 bool flushing();
-// Once a frame: tells files::storeObserver() when the writes stop or start being stored.
+// Once a frame: tells files::storeObserver() when the writes stop or start being stored, and
+// files::changeObserver() of each file another tab of the site stored (its bytes are already in
+// `dir`).
 void poll();
 }  // namespace web_storage
 

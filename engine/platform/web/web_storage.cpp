@@ -23,8 +23,28 @@ EM_JS(void, sanshi_storage_mount, (const char* dirPtr), {
     var s = Module.sanshiStorage = {
         dir : dir, ready : false, db : null, failing : false, error : "", skipped : [],
         pending : {}, generation : 0, writes : 0, stored : 0, folders : {},
-        lastWriteMs : 0, lastStoredMs : 0, durableMs : [], persistAsked : false, persisted : null
+        lastWriteMs : 0, lastStoredMs : 0, durableMs : [], persistAsked : false, persisted : null,
+        changed : [], channel : null
     };
+    // The other tabs of the site tell each record they stored: its bytes go into this tab's
+    // folder, and the game hears of it (sanshi_storage_change), so every save merges with them.
+    if (typeof BroadcastChannel == "function") {
+        s.channel = new BroadcastChannel("sanshi saves " + dir);
+        s.channel.onmessage = function(ev) {
+            var m = ev.data;
+            if (!m || typeof m.path != "string" || m.path.indexOf(dir + "/") != 0) return;
+            try {
+                if (m.contents instanceof Uint8Array) {
+                    FS.mkdirTree(m.path.substring(0, m.path.lastIndexOf("/")));
+                    FS.writeFile(m.path, m.contents);
+                } else {
+                    FS.unlink(m.path);
+                }
+            } catch (e) {
+            }
+            s.changed.push(m.path);
+        };
+    }
     try {
         FS.mkdirTree(dir);
     } catch (e) {
@@ -166,7 +186,7 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
                         s.error = "";
                         console.log("sanshi: saves are stored again");
                     }
-                    if (s.onStored) s.onStored(path, record ? record.contents : null);
+                    if (s.channel) s.channel.postMessage({path : path, contents : record ? record.contents : null});
                 };
                 tx.onabort = function() {
                     s.fail("write " + path, tx.error);
@@ -200,6 +220,21 @@ EM_JS(int, sanshi_storage_flushing, (),
 EM_JS(int, sanshi_storage_failing, (), { return Module.sanshiStorage && Module.sanshiStorage.failing ? 1 : 0; });
 // clang-format on
 
+// The next file another tab changed, its path into buf; its length, 0 when there is none (or
+// it does not fit).
+// clang-format off
+EM_JS(int, sanshi_storage_change, (char* buf, int size), {
+    var s = Module.sanshiStorage;
+    var path = s && s.ready ? s.changed.shift() : undefined;
+    if (path === undefined) return 0;
+    var bytes = new TextEncoder().encode(path);
+    if (bytes.length >= size) return 0;
+    HEAPU8.set(bytes, buf);
+    HEAPU8[buf + bytes.length] = 0;
+    return bytes.length;
+});
+// clang-format on
+
 bool reportedFailing = false;
 
 }  // namespace
@@ -223,6 +258,9 @@ bool flushing() {
 }
 
 void poll() {
+    char path[512];
+    while (const int n = sanshi_storage_change(path, sizeof path))
+        if (files::changeObserver()) files::changeObserver()(std::string(path, n));
     const bool failing = sanshi_storage_failing() != 0;
     if (failing == reportedFailing || !files::storeObserver()) return;
     reportedFailing = failing;
