@@ -66,6 +66,8 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
                         {"energy", GameManager::Energy},
                         {"soundOn", GameManager::SoundOn},
                         {"paused", sanshiWebPlatform().paused()},
+                        {"contextLost", sanshiWebPlatform().contextLost()},
+                        {"restores", sanshiWebPlatform().restores()},
                         {"time", w.time().time},
                         {"frames", sanshiWebPlatform().frames()},
                         {"saving", eng::web_storage::flushing()},

@@ -18,6 +18,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 import { makeSite } from "./make_site.mjs";
+import { registerContextTests } from "./context_tests.mjs";
 import { registerSaveTests } from "./save_tests.mjs";
 import { buttonAt, chromiumArgs, launchPhone as launch, rectOf, state } from "./page.mjs";
 import { serve } from "./serve.mjs";
@@ -667,8 +668,10 @@ test("a first visit downloads at most 450 KB, counted by the browser, and the of
   }
 });
 
-registerSaveTests({ test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
-                    state, buttonAt, siteUrl: () => siteUrl, content: args.content });
+const helpers = { test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
+                  state, buttonAt, siteUrl: () => siteUrl, content: args.content };
+registerSaveTests(helpers);
+registerContextTests(helpers);
 
 // ---- runner --------------------------------------------------------------------------------
 
