@@ -158,6 +158,10 @@ std::function<void(bool stored)>& storeObserver();
 // runs, once the new contents are in place (another tab of the web site saved it). Empty unless
 // a platform hears of such changes.
 std::function<void(const std::string&)>& changeObserver();
+// Asks the platform to keep the data folder when the device runs short of space (a browser may
+// otherwise drop a site's storage): the game asks once the player has agreed to keep data.
+// Empty natively, where files stay.
+std::function<void()>& keepAsker();
 
 // A folder that lives in memory while this object does: the file functions above answer every
 // path at or under `root` from it and never touch the disk there, so a run can play the game on

@@ -246,4 +246,9 @@ std::function<void(const std::string&)>& changeObserver() {
     return observer;
 }
 
+std::function<void()>& keepAsker() {
+    static std::function<void()> asker;
+    return asker;
+}
+
 }  // namespace eng::files

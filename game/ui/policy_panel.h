@@ -19,6 +19,7 @@ protected:
     void onCreate() override;
 
 private:
+    void AskToKeep();
     std::string MarkerFile() const { return path + "/pl.b"; }
     std::string path;
 };

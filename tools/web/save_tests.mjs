@@ -145,6 +145,27 @@ export function registerSaveTests(t) {
                 ` (median of ${durable.length}), at most ${durable[durable.length - 1].toFixed(1)} ms`);
   });
 
+  test("the browser is asked to keep the saves once the player agreed, not before", async () => {
+    const profile = freshProfile();
+    const context = await launch(profile);
+    try {
+      const page = await open(context);
+      await settle(page, 10);
+      check(!(await page.evaluate(() => Module.sanshiStorage.persistAsked)), "not asked before the consent");
+      await agree(page);
+      check(await page.evaluate(() => Module.sanshiStorage.persistAsked), "asked at the consent");
+      const answer = await page.evaluate(async () => {
+        for (let i = 0; i < 50 && Module.sanshiStorage.persisted === null; i++) await new Promise((r) => setTimeout(r, 100));
+        return Module.sanshiStorage.persisted;
+      });
+      check(typeof answer === "boolean", `the browser's answer is kept: ${answer}`);
+      check(answer === (await page.evaluate(() => navigator.storage.persisted())), "the answer is the browser's own");
+    } finally {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
   test("a storage full to one byte tells the player once, play goes on, and saving comes back once lifted", async () => {
     const profile = freshProfile();
     let context = await launch(profile);

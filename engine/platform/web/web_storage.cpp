@@ -235,6 +235,23 @@ EM_JS(int, sanshi_storage_change, (char* buf, int size), {
 });
 // clang-format on
 
+// The browser asked, once a visit, to keep the site's storage when space runs short; its answer
+// goes into the log and Module.sanshiStorage.persisted.
+// clang-format off
+EM_JS(void, sanshi_storage_ask_to_keep, (), {
+    var s = Module.sanshiStorage;
+    if (!s || s.persistAsked) return;
+    s.persistAsked = true;
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persist().then(function(kept) {
+        s.persisted = kept;
+        console.log("sanshi: the browser " + (kept ? "keeps" : "may drop") + " the saves when space runs short");
+    }, function(e) {
+        s.persisted = false;
+    });
+});
+// clang-format on
+
 bool reportedFailing = false;
 
 }  // namespace
@@ -247,6 +264,7 @@ void mount(const std::string& dir) {
     files::writeObserver() = [prefix](const std::string& path) {
         if (path.starts_with(prefix)) sanshi_storage_write(path.c_str());
     };
+    files::keepAsker() = [] { sanshi_storage_ask_to_keep(); };
 }
 
 bool ready() {
