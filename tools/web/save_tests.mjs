@@ -98,7 +98,7 @@ export function registerSaveTests(t) {
   }
 
   test("each save is its own record, stored at once: a browser killed 50 ms after a win keeps it", async () => {
-    const tries = 3;
+    const tries = 6;
     const durable = [];
     for (let i = 0; i < tries; i++) {
       const profile = freshProfile();

@@ -180,7 +180,7 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
                     if (s.pending[path] === generation) delete s.pending[path];
                     s.stored++;
                     s.lastStoredMs = performance.now();
-                    s.durableMs.push(s.lastStoredMs - started);
+                    if (s.durableMs.push(s.lastStoredMs - started) > 100) s.durableMs.shift();
                     if (s.failing && Object.keys(s.pending).length == 0) {
                         s.failing = false;
                         s.error = "";
