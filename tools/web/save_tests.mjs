@@ -97,51 +97,77 @@ export function registerSaveTests(t) {
     return profile;
   }
 
-  test("each save is its own record, stored at once: a browser killed 50 ms after a win keeps it", async () => {
-    const tries = 6;
+  // Ways a visit ends right after a win, each 50 ms after the progress appears, and how many
+  // times each is tried: the browser killed (SIGKILL of its processes) or closed, the tab
+  // closed, the page left for another.
+  const ends = [
+    ["the browser killed", 6, async (context, page, profile) => {
+      const pids = browserPids(profile);
+      check(pids.length > 0, "the browser's processes are found by their profile");
+      for (const pid of pids) try { process.kill(pid, "SIGKILL"); } catch {}
+      await context.close().catch(() => {});
+      return launch(profile);
+    }],
+    ["the browser closed", 2, async (context, page, profile) => {
+      await context.close();
+      return launch(profile);
+    }],
+    ["the tab closed", 2, async (context, page) => {
+      await page.close();
+      return context;
+    }],
+    ["the page left", 2, async (context, page) => {
+      await page.goto("about:blank");
+      return context;
+    }],
+  ];
+
+  test("each save is its own record, stored at once: a win is kept when the browser is killed, closed, or the tab closed or left 50 ms after", async () => {
     const durable = [];
-    for (let i = 0; i < tries; i++) {
-      const profile = freshProfile();
-      let context = await launch(profile);
-      try {
-        const page = await open(context);
-        await enterLevel1(page);
-        const before = await storedRecords(page);
-        check(before["/saves/data/pl.b"] && before["/saves/data/pl.b"].file === "", "the consent is stored");
-        check(before["/saves/data/data.da"] && before["/saves/data/data.da"].file === "1", "the progress 1 is stored");
-        // The moment the progress appears, seen from the page itself at every frame.
-        await page.evaluate(() => {
-          const look = () => {
-            const s = JSON.parse(UTF8ToString(Module._sanshi_probe_state()));
-            if (s.levelMax >= 2) window.sanshiWonAt = performance.now(); else requestAnimationFrame(look);
-          };
-          requestAnimationFrame(look);
-        });
-        const solving = playSolution(page, 1).catch(() => {});
-        await page.waitForFunction(() => window.sanshiWonAt !== undefined, null, { timeout: 60000, polling: 5 });
-        const sinceWin = await page.evaluate(() => performance.now() - window.sanshiWonAt);
-        await new Promise((r) => setTimeout(r, Math.max(0, 50 - sinceWin)));
-        const pids = browserPids(profile);
-        check(pids.length > 0, "the browser's processes are found by their profile");
-        for (const pid of pids) try { process.kill(pid, "SIGKILL"); } catch {}
-        await solving;
-        await context.close().catch(() => {});
-        context = await launch(profile);
-        const again = await open(context);
-        const back = await state(again);
-        check(back.levelMax === 2, `try ${i + 1}: killed 50 ms after the win, the browser kept level max ${back.levelMax}`);
-        check((await buttonAt(again, "Agree")).error, `try ${i + 1}: the consent is kept`);
-        // The time from a save to its record stored, as the page measured it.
-        await tapButton(again, "SoundButton");
-        await until(again, "the sound setting stored", (s) => !s.soundOn && !s.saving);
-        durable.push(...(await again.evaluate(() => Module.sanshiStorage.durableMs)));
-      } finally {
-        await context.close().catch(() => {});
-        fs.rmSync(profile, { recursive: true, force: true });
+    const kept = [];
+    for (const [end, tries, finish] of ends) {
+      let count = 0;
+      for (let i = 0; i < tries; i++) {
+        const profile = freshProfile();
+        let context = await launch(profile);
+        try {
+          const page = await open(context);
+          await enterLevel1(page);
+          const before = await storedRecords(page);
+          check(before["/saves/data/pl.b"] && before["/saves/data/pl.b"].file === "", "the consent is stored");
+          check(before["/saves/data/data.da"] && before["/saves/data/data.da"].file.endsWith("1"), "the progress 1 is stored");
+          // The moment the progress appears, seen from the page itself at every frame.
+          await page.evaluate(() => {
+            const look = () => {
+              const s = JSON.parse(UTF8ToString(Module._sanshi_probe_state()));
+              if (s.levelMax >= 2) window.sanshiWonAt = performance.now(); else requestAnimationFrame(look);
+            };
+            requestAnimationFrame(look);
+          });
+          const solving = playSolution(page, 1).catch(() => {});
+          await page.waitForFunction(() => window.sanshiWonAt !== undefined, null, { timeout: 60000, polling: 5 });
+          const sinceWin = await page.evaluate(() => performance.now() - window.sanshiWonAt);
+          await new Promise((r) => setTimeout(r, Math.max(0, 50 - sinceWin)));
+          context = await finish(context, page, profile);
+          await solving;
+          const again = await open(context);
+          const back = await state(again);
+          check(back.levelMax === 2, `${end} 50 ms after the win, try ${i + 1}: level max ${back.levelMax}`);
+          check((await buttonAt(again, "Agree")).error, `${end}, try ${i + 1}: the consent is kept`);
+          count++;
+          // The time from a save to its record stored, as the page measured it.
+          await tapButton(again, "SoundButton");
+          await until(again, "the sound setting stored", (s) => !s.soundOn && !s.saving);
+          durable.push(...(await again.evaluate(() => Module.sanshiStorage.durableMs)));
+        } finally {
+          await context.close().catch(() => {});
+          fs.rmSync(profile, { recursive: true, force: true });
+        }
       }
+      kept.push(`${end} ${count} of ${tries}`);
     }
     durable.sort((a, b) => a - b);
-    console.log(`     ${tries} of ${tries} kept; a save stored in ${durable[durable.length >> 1].toFixed(1)} ms` +
+    console.log(`     kept: ${kept.join(", ")}; a save stored in ${durable[durable.length >> 1].toFixed(1)} ms` +
                 ` (median of ${durable.length}), at most ${durable[durable.length - 1].toFixed(1)} ms`);
   });
 
