@@ -69,12 +69,16 @@ export function registerSaveTests(t) {
   // The line shown in the game now, waited for.
   const noticeShown = (page, text, ms = 10000) => until(page, `the line "${text}"`, (s) => s.notice === text, ms);
 
-  // The dialog has grown to its size: its buttons are where a finger finds them.
+  // The dialog has grown to its size: its buttons stand still where a finger finds them.
   async function dialogOpen(page) {
     const end = Date.now() + 10000;
-    for (let b; !((b = await buttonAt(page, "Button2")).right - b.left > 50);) {
+    let last = {};
+    for (;;) {
+      const b = await buttonAt(page, "Button2");
+      if (!b.error && b.right - b.left > 50 && b.left === last.left && b.top === last.top && b.right === last.right) return;
       check(Date.now() < end, `the dialog never opened: ${JSON.stringify(b)}`);
-      await page.waitForTimeout(100);
+      last = b;
+      await page.waitForTimeout(150);
     }
   }
 
