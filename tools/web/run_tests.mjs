@@ -144,6 +144,11 @@ const siteBuild = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "build.json
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
+// The saves and the lost GL context, in files of their own, with the helpers above.
+const helpers = { test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
+                  state, buttonAt, siteUrl: () => siteUrl, content: args.content };
+registerSaveTests(helpers);
+registerContextTests(helpers);
 
 test("the headless runner as WebAssembly gives the native verify lines", async () => {
   const run = (cmd, argv) => spawnSync(cmd, argv, { encoding: "utf8", timeout: 600000 });
@@ -667,11 +672,6 @@ test("a first visit downloads at most 450 KB, counted by the browser, and the of
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
-
-const helpers = { test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
-                  state, buttonAt, siteUrl: () => siteUrl, content: args.content };
-registerSaveTests(helpers);
-registerContextTests(helpers);
 
 // ---- runner --------------------------------------------------------------------------------
 
