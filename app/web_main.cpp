@@ -54,6 +54,7 @@ void frame() {
         g.started = true;
         sanshi_page_report("started");
     }
+    eng::web_storage::poll();
     if (!g.platform.frame()) {
         emscripten_cancel_main_loop();
         sanshi_page_report("ended");

@@ -16,6 +16,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game/game_manager.h"
+#include "game/game/save_notice.h"
 #include "game/player/player_controller.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/infor_panel.h"
@@ -63,7 +64,10 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
                         {"level", GameManager::CurLevel},
                         {"levelMax", GameManager::LevelMax},
                         {"energy", GameManager::Energy},
+                        {"soundOn", GameManager::SoundOn},
                         {"paused", sanshiWebPlatform().paused()},
+                        {"contextLost", sanshiWebPlatform().contextLost()},
+                        {"restores", sanshiWebPlatform().restores()},
                         {"time", w.time().time},
                         {"frames", sanshiWebPlatform().frames()},
                         {"saving", eng::web_storage::flushing()},
@@ -77,6 +81,8 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
     if (auto* panel = w.findObjectOfType<sanshi::InforPanel>())
         for (eng::Text* t : panel->gameObject().getComponentsInChildren<eng::Text>()) dialog.push_back(t->text);
     j["dialog"] = dialog;
+    auto* notice = w.findObjectOfType<sanshi::SaveNotice>();
+    j["notice"] = notice ? notice->Showing() : "";
     return answer(j);
 }
 

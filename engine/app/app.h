@@ -149,6 +149,19 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // platform must carry writes further (the web build copies the data folder into the browser's
 // storage). Writes and removals in a MemoryFolder are not told: nothing there is meant to last.
 std::function<void(const std::string&)>& writeObserver();
+// Where a platform carries the writes further and learns only later whether they were kept
+// (the browser's storage answers after the frame): called with false when the data folder's
+// writes cannot be stored there, and with true once they are stored again. The game tells the
+// player through it as it tells a write that failed at once. Empty natively.
+std::function<void(bool stored)>& storeObserver();
+// Called with the path of a file of the data folder that another game changed while this one
+// runs, once the new contents are in place (another tab of the web site saved it). Empty unless
+// a platform hears of such changes.
+std::function<void(const std::string&)>& changeObserver();
+// Asks the platform to keep the data folder when the device runs short of space (a browser may
+// otherwise drop a site's storage): the game asks once the player has agreed to keep data.
+// Empty natively, where files stay.
+std::function<void()>& keepAsker();
 
 // A folder that lives in memory while this object does: the file functions above answer every
 // path at or under `root` from it and never touch the disk there, so a run can play the game on

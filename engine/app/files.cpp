@@ -236,4 +236,19 @@ std::function<void(const std::string&)>& writeObserver() {
     return observer;
 }
 
+std::function<void(bool)>& storeObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+std::function<void(const std::string&)>& changeObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+std::function<void()>& keepAsker() {
+    static std::function<void()> asker;
+    return asker;
+}
+
 }  // namespace eng::files

@@ -11,6 +11,9 @@
 #include "game/game/save_notice.h"
 #include "game/game/sound_setting.h"
 #include "game/tween/color_animations.h"
+#include "game/ui/level_btn.h"
+#include "game/ui/policy_panel.h"
+#include "game/ui/sound_button.h"
 
 namespace sanshi {
 
@@ -37,12 +40,17 @@ void GameManager::ResetStatics() {
     SoundOn = true;
     path.clear();
     failingSaves = 0;
+    eng::files::storeObserver() = nullptr;
+    eng::files::changeObserver() = nullptr;
 }
 
 void GameManager::onCreate() {
-    if (!instance)
+    if (!instance) {
         instance = this;
-    else
+        // Writes the platform could not keep after all are told as a failed save is.
+        eng::files::storeObserver() = [](bool stored) { NoteSave(kStoreSave, stored); };
+        eng::files::changeObserver() = [](const std::string& file) { TakeOutsideChange(file); };
+    } else
         world().destroy(this);  // the component only; its object stays, kept across loads
     world().dontDestroyOnLoad(&gameObject());
     audioSource = getComponent<eng::AudioSource>();
@@ -132,6 +140,26 @@ void GameManager::NoteSave(SaveKind kind, bool saved) {
     GameManager* gm = instance.get();
     if (SaveNotice* n = gm ? gm->notice.get() : nullptr)
         n->Show(SavesFailing() ? SaveNotice::kNotSaved : SaveNotice::kSavedAgain);
+}
+
+// Another game on the same data folder (another tab of the web site) saved one of its files: it
+// is taken in by the rules a save merges by (the progress: the higher; the energy, the sound and
+// the consent: the latest change, which that game made from what it had heard of this one), and
+// the screen shows it at once.
+void GameManager::TakeOutsideChange(const std::string& file) {
+    GameManager* gm = instance.get();
+    if (!gm || path.empty() || !file.starts_with(path + "/")) return;
+    const std::string name = file.substr(path.size() + 1);
+    if (name == "data.da") LevelMax = std::max(LevelMax, ReadProgress("the progress held stays").level);
+    if (name == "data.er") gm->StartEnergy();
+    if (name == sound::kFileName) {
+        SoundOn = sound::ReadSoundOnCleaned(path);
+        gm->ApplySound();
+    }
+    eng::World& w = gm->world();
+    for (LevelBtn* b : w.findObjectsOfType<LevelBtn>()) b->Show();
+    for (SoundButton* b : w.findObjectsOfType<SoundButton>()) b->ShowState();
+    for (PolicyPanel* p : w.findObjectsOfType<PolicyPanel>()) p->Refresh();
 }
 
 void GameManager::LoadLevel(int levelID) {

@@ -75,9 +75,11 @@ private:
     static std::string path;
     // One bit per file whose latest save failed (SaveKind); the player is told when the first
     // one fails and when the last one succeeds again.
-    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2 };
+    // kStoreSave: the platform could not keep the data folder's writes (the browser's storage).
+    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2, kStoreSave = 4 };
     static unsigned failingSaves;
     static void NoteSave(SaveKind kind, bool saved);
+    static void TakeOutsideChange(const std::string& file);
     static bool SaveProgress(int level);
 
     // The stored level (0 when the file is missing or damaged), and whether the file may be

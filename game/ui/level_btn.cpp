@@ -14,6 +14,11 @@ void LevelBtn::onStart() {
     level = FunLib::GetIntInString(gameObject().name());
     button = getComponent<eng::Button>();
     if (eng::Button* b = button.get()) b->onClick.addListener(eng::Action<>(this, &LevelBtn::OnClickButton));
+    Show();
+}
+
+void LevelBtn::Show() {
+    if (level == 0) return;  // before its first frame
     const bool unlocked = level <= GameManager::LevelMax;
     if (eng::Text* t = levelText.get()) {
         t->gameObject().setActive(unlocked);

@@ -23,6 +23,9 @@ public:
     eng::Ref<eng::GameObject> wonMark;
 
     int Level() const { return level; }
+    // The lock, the number and the won mark for the progress now (also after another game
+    // raised it).
+    void Show();
 
 protected:
     void onStart() override;

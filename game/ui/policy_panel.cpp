@@ -9,7 +9,19 @@ namespace sanshi {
 void PolicyPanel::onCreate() {
     path = world().app().dataPath() + "/data";
     if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
-    if (eng::files::exists(MarkerFile())) gameObject().setActive(false);
+    Refresh();
+}
+
+void PolicyPanel::Refresh() {
+    if (!eng::files::exists(MarkerFile())) return;
+    gameObject().setActive(false);
+    AskToKeep();
+}
+
+// Once the player has agreed, the platform is asked to keep the saves (each start asks again:
+// a browser remembers its answer).
+void PolicyPanel::AskToKeep() {
+    if (eng::files::keepAsker()) eng::files::keepAsker()();
 }
 
 void PolicyPanel::AgreeButton() {
@@ -17,6 +29,7 @@ void PolicyPanel::AgreeButton() {
     if (!eng::files::exists(MarkerFile()) && !eng::files::writeAllText(MarkerFile(), ""))
         eng::log::warning("Consent file \"" + MarkerFile() + "\" could not be written; the policy will show again");
     gameObject().setActive(false);
+    AskToKeep();
 }
 
 void PolicyPanel::DontAgreeButton() {

@@ -12,11 +12,14 @@ class PolicyPanel : public eng::Component {
 public:
     void AgreeButton();
     void DontAgreeButton();
+    // Gone once the consent is kept (also when another game kept it).
+    void Refresh();
 
 protected:
     void onCreate() override;
 
 private:
+    void AskToKeep();
     std::string MarkerFile() const { return path + "/pl.b"; }
     std::string path;
 };

@@ -21,12 +21,13 @@ public:
     eng::Ref<eng::Text> caption;
 
     void OnClick();
+    // The caption of the remembered setting (also after another game changed it).
+    void ShowState();
 
 protected:
     void onStart() override;
 
 private:
-    void ShowState();
     eng::Ref<eng::Button> button;
 };
 

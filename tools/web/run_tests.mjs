@@ -18,6 +18,8 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 import { makeSite } from "./make_site.mjs";
+import { registerContextTests } from "./context_tests.mjs";
+import { registerSaveTests } from "./save_tests.mjs";
 import { buttonAt, chromiumArgs, launchPhone as launch, rectOf, state } from "./page.mjs";
 import { serve } from "./serve.mjs";
 
@@ -142,6 +144,11 @@ const siteBuild = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "build.json
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
+// The saves and the lost GL context, in files of their own, with the helpers above.
+const helpers = { test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
+                  state, buttonAt, siteUrl: () => siteUrl, content: args.content };
+registerSaveTests(helpers);
+registerContextTests(helpers);
 
 test("the headless runner as WebAssembly gives the native verify lines", async () => {
   const run = (cmd, argv) => spawnSync(cmd, argv, { encoding: "utf8", timeout: 600000 });

@@ -11,8 +11,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/pointer_mapper.h"
-#include "engine/platform/gl/gl_renderer.h"
 #include "engine/platform/al/openal_backend.h"
+#include "engine/platform/gl/gl_renderer.h"
 
 namespace eng {
 
@@ -124,7 +124,24 @@ void SdlPlatform::reportDrivers() {
 }
 
 void SdlPlatform::setFont(std::shared_ptr<FontAtlas> font) {
+    font_ = font;
     if (renderer_) renderer_->setFont(std::move(font));
+}
+
+// The GPU's objects are gone (a device reset, the window moved to another GPU, as SDL reports
+// it): a new renderer makes them all again from what the game holds, as the web build does
+// when its context comes back.
+void SdlPlatform::rebuildRenderer() {
+    SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
+    renderer_.reset();
+    renderer_ = std::make_unique<GlRenderer>(programFolder());
+    if (!renderer_->ready()) {
+        log::error("The GL device was reset and the shaders did not build again; the game ends");
+        running_ = false;
+        return;
+    }
+    renderer_->setFont(font_);
+    log::info("The GL device was reset; every GL object is made again");
 }
 
 void SdlPlatform::syncScreenSize() {
@@ -162,6 +179,9 @@ void SdlPlatform::pumpEvents() {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 setPaused(false);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                rebuildRenderer();
                 break;
             default:
                 if (!paused_) pointerOrKey(e);
@@ -216,6 +236,7 @@ bool SdlPlatform::frame() {
     lastCounter_ = now;
     const bool shooting = !options_.screenshotPath.empty();
     if (shooting) dt = 1.0f / 60.0f;  // screenshots are reproducible: a fixed step
+    if (!running_) return false;
     if (paused_ && !shooting) {
         SDL_Delay(50);  // nothing moves; keep the processor idle until focus comes back
         return running_;

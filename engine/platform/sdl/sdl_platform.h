@@ -71,6 +71,7 @@ private:
     void syncScreenSize();
     bool writeScreenshot(const std::string& path, int width, int height);
     void reportDrivers();
+    void rebuildRenderer();
     void pace();
 
     World& world_;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<Sdl> sdl_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<PointerMapper> mapper_;
+    std::shared_ptr<FontAtlas> font_;
     bool running_ = false, paused_ = false, screenshotWritten_ = false, offscreen_ = false;
     int frames_ = 0;
     std::uint64_t lastCounter_ = 0;

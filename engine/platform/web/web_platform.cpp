@@ -107,6 +107,22 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// True: the loss's default is prevented, without which the browser never gives the context back.
+EM_BOOL onContextLost(int, const void*, void* user) {
+    self(user)->loseContext();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* user) {
+    self(user)->restoreContext();
+    return EM_TRUE;
+}
+
+// The time of the first frame drawn on a context given back, for the page and its tests.
+// clang-format off
+EM_JS(void, sanshi_note_restored_frame, (), { Module.sanshiRestoredFrameMs = performance.now(); });
+// clang-format on
+
 }  // namespace
 
 namespace eng {
@@ -153,6 +169,8 @@ bool WebPlatform::open(const WebPlatformOptions& options) {
     emscripten_set_wheel_callback(c, this, EM_FALSE, onWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback(c, this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(c, this, EM_FALSE, onContextRestored);
     sanshi_watch_back();
     sanshi_resume_audio_on_gestures();
     syncCanvasSize();
@@ -162,7 +180,39 @@ bool WebPlatform::open(const WebPlatformOptions& options) {
 }
 
 void WebPlatform::setFont(std::shared_ptr<FontAtlas> font) {
+    font_ = font;
     if (renderer_) renderer_->setFont(std::move(font));
+}
+
+// Nothing can be drawn and nothing made on the GL side until the context comes back: the game
+// stands still (no frame time passes) and is silent, as a hidden page is.
+void WebPlatform::loseContext() {
+    if (contextLost_) return;
+    contextLost_ = true;
+    log::warning("The WebGL context was lost; the game waits for it to come back");
+    world_.system<AudioSystem>().setMuted(true);
+}
+
+// Every GL object of the lost context is gone: a new renderer makes them all again (programs,
+// buffers, the sky's column) and uploads the meshes, pictures and the glyph atlas from what the
+// game holds the first time each is drawn, as on the first frame. The old renderer's deletes of
+// names the new context never had are no-ops.
+void WebPlatform::restoreContext() {
+    if (!contextLost_) return;
+    emscripten_webgl_make_context_current(context_);
+    renderer_.reset();
+    renderer_ = std::make_unique<GlRenderer>();
+    if (!renderer_->ready()) {
+        log::error("The WebGL context came back but the shaders did not build; the game stays paused");
+        return;
+    }
+    renderer_->setFont(font_);
+    contextLost_ = false;
+    drawnSinceRestore_ = false;
+    ++restores_;
+    log::info("The WebGL context is back");
+    world_.system<AudioSystem>().setMuted(paused_ || options_.mute);
+    last_ = emscripten_get_now();  // the time without a context is no frame time
 }
 
 void WebPlatform::back() {
@@ -189,7 +239,7 @@ void WebPlatform::syncCanvasSize() {
 void WebPlatform::setPaused(bool on) {
     if (on == paused_) return;
     paused_ = on;
-    world_.system<AudioSystem>().setMuted(on || options_.mute);
+    world_.system<AudioSystem>().setMuted(on || contextLost_ || options_.mute);
     // The time away is no frame time.
     if (!on) last_ = emscripten_get_now();
 }
@@ -197,7 +247,7 @@ void WebPlatform::setPaused(bool on) {
 bool WebPlatform::frame() {
     if (!running_) return false;
     for (int n = sanshi_take_back_presses(); n > 0; --n) back();
-    if (paused_) return true;
+    if (paused_ || contextLost_) return true;
     const double now = emscripten_get_now();
     const float dt = static_cast<float>((now - last_) / 1000.0);
     last_ = now;
@@ -205,6 +255,10 @@ bool WebPlatform::frame() {
     world_.step(dt);
     renderer_->render(world_, pixelW_, pixelH_);
     ++frames_;
+    if (!drawnSinceRestore_) {
+        drawnSinceRestore_ = true;
+        if (restores_ > 0) sanshi_note_restored_frame();
+    }
     if (world_.app().quitRequested()) running_ = false;
     return running_;
 }

@@ -10,6 +10,8 @@
 //  - Every frame re-lays the canvas at the page's size times devicePixelRatio, so resizing and
 //    rotation keep full resolution.
 //  - A hidden page pauses the game as lost focus does natively.
+//  - A lost WebGL context (the browser takes it under memory pressure or on a GPU reset) pauses
+//    the game; when it is given back, every GL resource is made again and play goes on.
 //  - Browsers start sound suspended; it is resumed on the first real gesture (touchend,
 //    pointerup, click, keydown), since touchstart does not count as one.
 #pragma once
@@ -43,13 +45,18 @@ public:
     bool open(const WebPlatformOptions& options);
     // Events, one world step, drawing. False once the game has ended (quit confirmed).
     bool frame();
-    bool paused() const { return paused_; }
+    bool paused() const { return paused_ || contextLost_; }
+    bool contextLost() const { return contextLost_; }
+    // Times the context was lost and given back.
+    int restores() const { return restores_; }
     void setFont(std::shared_ptr<FontAtlas> font);
     // Frames drawn so far.
     long frames() const { return frames_; }
 
     // Called by the page's event handlers (html5 callbacks).
     void setPaused(bool on);
+    void loseContext();
+    void restoreContext();
     PointerMapper& mapper() { return *mapper_; }
     const std::string& canvas() const { return options_.canvas; }
     void back();
@@ -61,22 +68,31 @@ private:
     WebPlatformOptions options_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<PointerMapper> mapper_;
+    std::shared_ptr<FontAtlas> font_;
     int context_ = 0;  // the WebGL context handle
     int pixelW_ = 1, pixelH_ = 1;
-    bool running_ = false, paused_ = false;
+    bool running_ = false, paused_ = false, contextLost_ = false, drawnSinceRestore_ = true;
+    int restores_ = 0;
     double last_ = 0;  // ms, the previous frame's clock
     long frames_ = 0;
 };
 
-// Saves in the browser's IndexedDB under the same file names as natively: `dir` is mounted
-// from it and read back before the game starts; every file written or removed there is copied
-// back at once, so a tab closed right after a save keeps it.
+// Saves in the browser's IndexedDB under the same file names as natively: `dir` is read back
+// from it before the game starts, every record that can be read (a damaged one is named in the
+// log, skipped and left as it is); each file written or removed there is then written to its
+// own record at once, in a transaction of its own, so a tab closed right after a save keeps it.
+// A write the browser does not keep (a full or refused storage, no IndexedDB at all) is told
+// through files::storeObserver() and retried with the next save.
 namespace web_storage {
 void mount(const std::string& dir);
 // True once the stored files are back in `dir` (or the browser gave none).
 bool ready();
-// True while a copy back to IndexedDB is still under way.
+// True while a write is not yet stored in IndexedDB (under way, or failed and waiting).
 bool flushing();
+// Once a frame: tells files::storeObserver() when the writes stop or start being stored, and
+// files::changeObserver() of each file another tab of the site stored (its bytes are already in
+// `dir`).
+void poll();
 }  // namespace web_storage
 
 // The picture folders the site's build left out of the first download, fetched by the page on

@@ -97,6 +97,35 @@ TEST(SaveNotice, SavedAgainIsToldOnlyWhenEveryFailingFileIsWritten) {
     EXPECT_EQ(data.read("data.da"), std::string(kBom) + "3") << "the progress held is written";
 }
 
+// Where the platform keeps the writes further and hears back later (the browser's storage), a
+// storage that stops taking them is told as a failed save, once, and again when it takes them;
+// it shares the line with the files' own failures: saved again only once both work.
+TEST(SaveNotice, AStorageThatStopsKeepingWritesIsToldLikeAFailedSave) {
+    DataDir data;
+    FlowWorld f(data);
+    StartGame(f, flowtest::MarkerScenes(2, /*useEnergy=*/true));
+    SaveNotice& notice = Notice(f);
+    ASSERT_TRUE(eng::files::storeObserver()) << "the game listens to the platform's storage";
+    eng::files::storeObserver()(false);
+    EXPECT_TRUE(GameManager::SavesFailing());
+    EXPECT_EQ(notice.Showing(), SaveNotice::kNotSaved);
+    WaitOut(f);
+    GameManager::RefreshMaxLevel(3);  // the file itself is written: the storage still fails
+    EXPECT_EQ(notice.Showing(), "") << "told once";
+    {
+        BlockedSave blocked(data, "data.er");
+        GameManager::RecordEnergyTime();
+        eng::files::storeObserver()(true);
+        EXPECT_TRUE(GameManager::SavesFailing()) << "the energy file still fails";
+        EXPECT_EQ(notice.Showing(), "");
+    }
+    GameManager::RecordEnergyTime();
+    EXPECT_FALSE(GameManager::SavesFailing());
+    EXPECT_EQ(notice.Showing(), SaveNotice::kSavedAgain);
+    GameManager::ResetStatics();
+    EXPECT_FALSE(eng::files::storeObserver()) << "a fresh process has no listener";
+}
+
 // A data folder that takes no file from the start (read-only, full): told on the first screen,
 // kept over the scene load that follows, and no tap is taken from the game by it.
 TEST(SaveNotice, AFolderThatTakesNoSaveIsToldAtStartAndTheLineOutlivesASceneLoad) {

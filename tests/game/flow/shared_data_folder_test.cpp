@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/flow/process_ids.h"
@@ -163,6 +164,38 @@ TEST(SharedDataFolder, TwoGamesSavingAtOnceLoseNoSaveAndEndOnTheHigherProgress) 
     EXPECT_EQ(sanshi::save::ParseInt32(*text), highest);
     for (const auto& entry : std::filesystem::directory_iterator(data.path + "/data"))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Another game on the folder (another tab of the web site) saved a file and this one hears of
+// it: the progress is taken when higher and never lowered, the energy and the sound as that game
+// left them, and the player's screen shows it.
+TEST(OutsideChange, TheOtherGamesSavesAreTakenInByTheMergeRules) {
+    DataDir data;
+    FlowWorld f(data);
+    StartGame(f, flowtest::MarkerScenes(2, /*useEnergy=*/true));
+    ASSERT_TRUE(eng::files::changeObserver()) << "the game listens for another game's saves";
+    auto told = [&](const char* name, const std::string& text) {
+        ASSERT_TRUE(sanshi::save::WriteText(data.file(name), text));
+        eng::files::changeObserver()(data.file(name));
+    };
+    GameManager::RefreshMaxLevel(3);
+    told("data.da", "5");
+    EXPECT_EQ(GameManager::LevelMax, 5) << "a higher progress is taken";
+    told("data.da", "2");
+    EXPECT_EQ(GameManager::LevelMax, 5) << "a lower one lowers nothing";
+    told("data.da", "garbage");
+    EXPECT_EQ(GameManager::LevelMax, 5) << "a damaged one lowers nothing";
+    const int before = GameManager::Energy;
+    told("data.er", sanshi::save::FormatEnergyRecord({f.world.app().now(), before + 10}));
+    EXPECT_EQ(GameManager::Energy, before + 10) << "a video watched there counts here";
+    told("data.er", sanshi::save::FormatEnergyRecord({f.world.app().now(), before + 9}));
+    EXPECT_EQ(GameManager::Energy, before + 9) << "a point spent there is spent here";
+    ASSERT_TRUE(GameManager::SoundOn);
+    told("sound.da", "0");
+    EXPECT_FALSE(GameManager::SoundOn);
+    eng::files::changeObserver()(f.world.app().dataPath() + "/elsewhere/data.da");
+    EXPECT_EQ(GameManager::LevelMax, 5) << "a file outside the data folder is no save of the game's";
+    EXPECT_EQ(data.read("data.da"), std::string(flowtest::kBom) + "garbage") << "hearing of a save writes nothing";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Menus and buttons: the level grid from the progress, the press effect, the start, quit and end
 // buttons, the consent panel and the growing grid container.
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "game/flow/flow_world.h"
 #include "game/ui/infor_panel.h"
@@ -175,6 +176,35 @@ TEST(PolicyPanel, ShowsUntilAgreedOnceAndAgreementIsAnEmptyMarkerFile) {
     FlowWorld again(data);
     StartGame(again, {StartScreen});
     EXPECT_EQ(again.find("PolicyPanel"), nullptr) << "hidden from the start once agreed";
+}
+
+// The platform is asked to keep the saves only once the player has agreed: at the tap, and at
+// every later start (a browser remembers its answer); never before, never after a refusal.
+TEST(PolicyPanel, ThePlatformIsAskedToKeepTheSavesOnceThePlayerAgreed) {
+    DataDir data;
+    int asked = 0;
+    eng::files::keepAsker() = [&asked] { ++asked; };
+    struct Unhook {
+        ~Unhook() { eng::files::keepAsker() = nullptr; }
+    } unhook;
+    {
+        FlowWorld f(data);
+        StartGame(f, {StartScreen});
+        f.settle();
+        EXPECT_EQ(asked, 0) << "not before the consent";
+        f.tap(*f.find("Agree"));
+        EXPECT_EQ(asked, 1);
+    }
+    {
+        FlowWorld again(data);
+        StartGame(again, {StartScreen});
+        EXPECT_EQ(asked, 2) << "asked again at a start with the consent kept";
+    }
+    DataDir declined;
+    FlowWorld f(declined);
+    StartGame(f, {StartScreen});
+    f.tap(*f.find("DontAgree"));
+    EXPECT_EQ(asked, 2) << "a refusal asks nothing";
 }
 
 TEST(PolicyPanel, DecliningQuitsAndTheQuestionComesBackNextTime) {
