@@ -4,6 +4,7 @@
 // holds after a relaunch. run_tests.mjs registers them with its own helpers.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import path from "node:path";
 
 const kNotSaved = "进度未能保存";
 const kSavedAgain = "进度已保存";
@@ -361,7 +362,7 @@ export function registerSaveTests(t) {
   // A level's recorded solution, its view turns through the view buttons ("右视" and the others)
   // and its taps as in playSolution.
   async function playLevel(page, level) {
-    const file = new URL(`levels/${String(level).padStart(2, "0")}.solution.json`, `file://${t.content}/`);
+    const file = path.join(t.content, "levels", `${String(level).padStart(2, "0")}.solution.json`);
     const steps = JSON.parse(fs.readFileSync(file, "utf8")).steps;
     for (const step of steps) {
       await until(page, "the character to stand", (s) => !s.walking && !s.turning);
