@@ -38,6 +38,20 @@ struct LevelFlow : ::testing::Test {
     }
     void TearDown() override { sanshi::LevelManager::ResetStatics(); }
     std::vector<sanshi::InforPanel*> dialogs() { return f.world.findObjectsOfType<sanshi::InforPanel>(); }
+    // Level 3 won by mouse or touch, its win dialog up: the screen point of its 下一关 (none
+    // when no single dialog came).
+    eng::Vec2 WinLevelThreeForItsNextLevelButton(bool touch) {
+        GameManager::instance->PC = !touch;
+        GameManager::Energy = 5;
+        GameManager::LoadLevel(3);
+        f.settle();
+        MessageManager::Run(sanshi::MsgKey::Win);
+        f.seconds(1.6f);
+        f.settle();
+        if (dialogs().size() != 1) return {};
+        eng::Canvas::layoutAll(f.world);
+        return eng::rectTransformOf(dialogs()[0]->button1->gameObject()).screenRect().center();
+    }
 };
 
 TEST_F(LevelFlow, TheLevelHasItsHudLabelAndCostOnePoint) {
@@ -125,16 +139,8 @@ TEST_F(LevelFlow, TheWinDialogsNextLevelClickPicksNothingInTheNextLevel) {
     ASSERT_GE(levels, 4);
     for (const bool touch : {false, true}) {
         SCOPED_TRACE(touch ? "by touch" : "by mouse");
-        GameManager::instance->PC = !touch;
-        GameManager::Energy = 5;
-        GameManager::LoadLevel(3);
-        f.settle();
-        MessageManager::Run(sanshi::MsgKey::Win);
-        f.seconds(1.6f);
-        f.settle();
+        const eng::Vec2 spot = WinLevelThreeForItsNextLevelButton(touch);
         ASSERT_EQ(dialogs().size(), 1u);
-        eng::Canvas::layoutAll(f.world);
-        const eng::Vec2 spot = eng::rectTransformOf(dialogs()[0]->button1->gameObject()).screenRect().center();
         f.input().tap(spot, touch);
         bool picked = false;
         for (int i = 0; i < 60; ++i) {
@@ -161,16 +167,8 @@ TEST_F(LevelFlow, APressOnTheClosingWinDialogHeldIntoTheNextLevelPicksNothingAnd
     ASSERT_GE(levels, 4);
     for (const bool touch : {false, true}) {
         SCOPED_TRACE(touch ? "by touch" : "by mouse");
-        GameManager::instance->PC = !touch;
-        GameManager::Energy = 5;
-        GameManager::LoadLevel(3);
-        f.settle();
-        MessageManager::Run(sanshi::MsgKey::Win);
-        f.seconds(1.6f);
-        f.settle();
+        const eng::Vec2 spot = WinLevelThreeForItsNextLevelButton(touch);
         ASSERT_EQ(dialogs().size(), 1u);
-        eng::Canvas::layoutAll(f.world);
-        const eng::Vec2 spot = eng::rectTransformOf(dialogs()[0]->button1->gameObject()).screenRect().center();
         f.input().tap(spot, touch);
         f.frames(3);
         ASSERT_EQ(dialogs().size(), 1u) << "still closing";
