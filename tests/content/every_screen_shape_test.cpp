@@ -1,8 +1,9 @@
 // Every shipped level in the oblique view, each axis view and halfway through each turn, at
 // every screen shape the game is made for: the whole level in view and clear of the HUD (the
-// refused tap's longest line showing), no text on text, every button on screen and big enough for a thumb. Each level also tells the
-// smallest face the player taps, the character's height and the smallest button, per shape, and
-// says when a level cannot show its faces at a thumb's size on the small 16:9 phone.
+// refused tap's longest line showing), no text on text, every button on screen and big enough
+// for a thumb. Each level also tells the smallest face the player taps, the character's height
+// and the smallest button, per shape, and says when a level cannot show its faces at a thumb's
+// size on the small 16:9 phone.
 #include <cstdio>
 #include <fstream>
 #include <map>
