@@ -26,6 +26,7 @@
 #include "game/player/player_controller.h"
 #include "game/tween/material_animations.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/refusal_line.h"
 #include "game/ui/tap_feedback.h"
 #include "game/ui/tutorial.h"
 #include "game/ui/ui_manager.h"
@@ -249,6 +250,7 @@ void buildTapFeedback(eng::World& world) {
     auto* feedback = holder->addComponent<TapFeedback>();
     feedback->ring = renderer;
     feedback->refusalSound = sound;
+    feedback->line = world.findObjectOfType<RefusalLine>(true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/ui/answer_panel.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/my_button.h"
+#include "game/ui/refusal_line.h"
 #include "game/ui/ui_manager.h"
 
 namespace sanshi::screens {
@@ -15,6 +16,7 @@ namespace {
 const eng::Color kView = palette::kViewInk;
 const eng::Color kTool = palette::kGrey;
 const eng::Color kLabelInk{0.15f, 0.15f, 0.2f, 1};
+const eng::Color kRefusalInk{0.55f, 0.13f, 0.1f, 1};  // a deep red, in keeping with the refused ring
 constexpr eng::Vec2 kViewSize = HudLayout::kViewSize;
 
 // A group object is only a parent to switch on and off; it spans the bottom bar.
@@ -82,10 +84,17 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, tool, palette::kOrange, palette::kInk);
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
     // The level's own name, under its number.
-    eng::Text* name = title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
+    eng::Text* name =
+        title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
+
+    // Why a tap did nothing, in its own place over the view buttons; hidden until a tap is refused.
+    eng::Text* refusal = Label(*canvas, "RefusalLine", "", HudLayout::kRefusalFont, {0.5f, 0}, {0, 250},
+                               {1000, HudLayout::kRefusalFont * 1.2f}, kRefusalInk);
+    refusal->gameObject().addComponent<RefusalLine>()->text = refusal;
 
     // Placed for the screen's shape by the layout, now and whenever the screen changes.
     auto* layout = canvas->addComponent<HudLayout>();
+    layout->refusal = refusal;
     layout->reback = &ui->button_reback->gameObject();
     layout->back = &ui->button_back->gameObject();
     layout->hint = &ui->button_ads->gameObject();

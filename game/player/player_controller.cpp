@@ -9,6 +9,7 @@
 #include "game/core/message_manager.h"
 #include "game/core/time_action.h"
 #include "game/game/game_manager.h"
+#include "game/player/tap_judge.h"
 #include "game/tween/material_animations.h"
 #include "game/util/fun_lib.h"
 #include "game/world/camera_controller.h"
@@ -18,7 +19,6 @@
 namespace sanshi {
 
 namespace {
-constexpr float kRayLength = 200;
 constexpr float kArrive = 0.5f;                // horizontal distance that counts as arrived
 constexpr float kTurnRate = 12;                // turning factor per second
 constexpr eng::Vec3 kStandOffset{0, 1.5f, 0};  // the top face of a block, from its centre
@@ -28,11 +28,6 @@ constexpr float kMinProgress = 0.1f;           // share of a step that must be g
 
 float HorizontalDistance(eng::Vec3 a, eng::Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-bool MouseMode() {
-    GameManager* gm = GameManager::instance.get();
-    return gm && gm->PC;
 }
 }  // namespace
 
@@ -56,15 +51,7 @@ void PlayerController::onUpdate() {
 }
 
 void PlayerController::PointerRay() {
-    eng::Input& input = world().system<eng::Input>();
-    eng::Camera* cam = camera_main.get();
-    std::optional<eng::RaycastHit> hit;
-    // With a mouse the pointer always hovers; by touch only a finger that is down counts. A
-    // pointer on the user interface picks nothing behind it, so no tile or stone lights up there;
-    // nor does a mouse at rest where it clicked a button that has gone since (a dialog's button
-    // in place of which the next level appeared).
-    if (cam && (MouseMode() || input.touchCount() >= 1) && !FunLib::PointerBelongsToUI())
-        hit = world().system<eng::Physics>().raycast(cam->screenPointToRay(input.pointerPosition()), kRayLength, layer);
+    const std::optional<eng::RaycastHit> hit = PickUnderPointer(world(), camera_main.get(), layer);
     LevelManager::ChooseBlock = hit ? &hit->transform->gameObject() : nullptr;
 }
 
@@ -75,8 +62,19 @@ void PlayerController::Tap() {
     if (FunLib::IsClickUI()) return;
     if (GameManager* gm = GameManager::instance.get()) gm->PlayerTouchAudio();
     if (chosen->compareTag("Stone")) return;  // the stone handles its own tap
-    StopPushStone();                          // a tap on a block abandons a push still walking toward its stone
+    RecordTap(JudgeTap(*this, *chosen));
+    StopPushStone();  // a tap on a block abandons a push still walking toward its stone
     MoveTo(chosen->transform().position() + kStandOffset);
+}
+
+void PlayerController::RecordTap(const TapJudgement& judged) {
+    tapTaken_ = judged;
+    tapTakenFrame_ = world().time().frameCount + 1;
+}
+
+std::optional<TapJudgement> PlayerController::TapTaken(const eng::GameObject& target) const {
+    if (tapTakenFrame_ != world().time().frameCount + 1 || tapTaken_.target != &target) return std::nullopt;
+    return tapTaken_;
 }
 
 void PlayerController::MoveTo(eng::Vec3 pos) {

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/scene.h"
+#include "game/player/tap_judge.h"
 
 namespace sanshi {
 
@@ -50,8 +51,18 @@ public:
     // Whether a walk is recorded (for tests and tools).
     bool IsWalking() const { return moveCoroutine.isSet(); }
 
+    // The tap taken in this frame on `target`, judged by its taker (the character, or the stone)
+    // before acting on it; empty when no tap on it was taken in this frame. A judgement made
+    // after the act would read the push or walk the tap itself began.
+    std::optional<TapJudgement> TapTaken(const eng::GameObject& target) const;
+    void RecordTap(const TapJudgement& judged);
+
     // Stone pushing (player_push.cpp). `pos` is the side position the stone chose, at its height.
     void PushStone(eng::Vec3 pos, eng::Transform* stone);
+    // Whether PushStone would start a push of `stone` now: the stone rests on the character's
+    // floor level, the character is not displaced, no push is recorded, path finding is on and
+    // the level is still played. (The walk to its side and the next cell decide the rest.)
+    bool PushAccepted(const eng::Transform& stone) const;
     bool IsPushing() const;
 
 protected:
@@ -74,9 +85,11 @@ private:
     void AbandonWaitingPush();
     void SetPushing(bool moving);  // the agent off and the walk animation on while the stone moves
     void EndPush();
-    bool walkArrived_ = false;  // the last walk ended within reach of its target
-    bool pushEnded_ = false;    // the push routine has reached its end (even inside its first step)
-    bool pushMoving_ = false;   // the push routine is moving its stone
+    bool walkArrived_ = false;         // the last walk ended within reach of its target
+    bool pushEnded_ = false;           // the push routine has reached its end (even inside its first step)
+    bool pushMoving_ = false;          // the push routine is moving its stone
+    TapJudgement tapTaken_;            // the last tap taken, judged before it was acted on
+    std::uint64_t tapTakenFrame_ = 0;  // the frame it was taken in, plus one (0: none yet)
 
     // Portals and garages ask whether a push is recorded.
     friend class Portal;

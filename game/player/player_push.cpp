@@ -73,13 +73,16 @@ void DropOrRemove(const eng::Ref<eng::GameObject>& stoneObj, PushStone* pushed, 
 
 }  // namespace
 
-void PlayerController::PushStone(eng::Vec3 pos, eng::Transform* stone) {
-    if (!stone) return;
-    if (std::abs(stone->position().y - kStoneAboveFeet - transform().position().y) > kFloorTolerance) return;
-    if ((canMoveBlock && canMoveBlock->IsOverlap) || pushCoroutine.isSet()) return;
+bool PlayerController::PushAccepted(const eng::Transform& stone) const {
+    if (std::abs(stone.position().y - kStoneAboveFeet - transform().position().y) > kFloorTolerance) return false;
+    if ((canMoveBlock && canMoveBlock->IsOverlap) || pushCoroutine.isSet()) return false;
     // Path finding off (a portal passage), or the level won: the walk to the stone's side would
     // be refused, and the push would move the character in the middle of what is under way.
-    if (!GetNavEnable() || !enabled()) return;
+    return GetNavEnable() && enabled();
+}
+
+void PlayerController::PushStone(eng::Vec3 pos, eng::Transform* stone) {
+    if (!stone || !PushAccepted(*stone)) return;
     pushEnded_ = false;
     eng::RoutineHandle h = startRoutine(PushStoneCor(pos, stone));
     // A push blocked at once, by a character already at the side, ends inside its first step.

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "game/player/player_controller.h"
+#include "game/player/tap_judge.h"
 #include "game/util/fun_lib.h"
 #include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
@@ -29,8 +30,10 @@ void PushStone::onUpdate() {
     else
         DontChooseThis();
     // The stone may have been chosen in the frame before; the release itself may be the UI's.
-    if (world().system<eng::Input>().buttonReleased() && choose && player && !FunLib::IsClickUI())
+    if (world().system<eng::Input>().buttonReleased() && choose && player && !FunLib::IsClickUI()) {
+        player->RecordTap(JudgeTap(*player, gameObject()));
         player->PushStone(FindStoneSidePos(), &transform());
+    }
 }
 
 // A stone removed while it falls would otherwise leave the character's flag set for good, and a
@@ -39,13 +42,17 @@ void PushStone::onDestroy() {
     if (falling_ && player) player->stoneFalling = false;
 }
 
+// Chosen, the stone takes the tap; it lights up only when that tap would start a push, so that
+// a stone that cannot be pushed from here or in this view never promises one.
 void PushStone::ChooseThis() {
-    if (render) render->setSharedMaterial(materialChoose);
+    lit_ = player && !JudgeTap(*player, gameObject()).Refused();
+    if (render) render->setSharedMaterial(lit_ ? materialChoose : materialOri);
     choose = true;
 }
 
 void PushStone::DontChooseThis() {
     if (render) render->setSharedMaterial(materialOri);
+    lit_ = false;
     choose = false;
 }
 

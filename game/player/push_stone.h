@@ -30,6 +30,10 @@ public:
     void PlayAudio();
     // Lets the stone fall and starts the fall check.
     void UseGravity();
+    // The cell beside the stone on the character's side, at the stone's height.
+    eng::Vec3 FindStoneSidePos() const;
+    // Whether the stone wears its highlight: chosen, and a tap on it would start a push.
+    bool Lit() const { return lit_; }
 
 protected:
     void onCreate() override;
@@ -39,8 +43,6 @@ protected:
 private:
     void ChooseThis();
     void DontChooseThis();
-    // The cell beside the stone on the character's side, at the stone's height.
-    eng::Vec3 FindStoneSidePos() const;
     eng::Routine StoneFallCor();
 
     eng::Ref<eng::Renderer> render;
@@ -49,6 +51,7 @@ private:
     eng::Ref<PlayerController> player;
     eng::Ref<eng::Rigidbody> rig;
     eng::Ref<eng::AudioSource> audioSource;
+    bool lit_ = false;
     bool falling_ = false;  // this stone's fall check has marked the character's stoneFalling
 };
 

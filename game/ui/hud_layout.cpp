@@ -84,7 +84,15 @@ void HudLayout::Layout(bool force) {
             Place(&children[i]->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f},
                   {first + static_cast<float>(i) * kViewPitch, 0}, kViewSize);
     }
-    const float bottomBand = g + kViewSize.y + g;
+    float bottomBand = g + kViewSize.y + g;
+
+    // The refused tap's line: a place of its own over the view buttons, kept free whether a line
+    // shows or not, so that the level never moves when one appears.
+    if (eng::Text* t = refusal.get()) {
+        const float h = eng::fontMetrics().lineHeight(t->fontSize);
+        Place(&t->gameObject(), {0, 0}, {0.5f, 0}, {groupAt.x, bottomBand}, {textWidth, h});
+        bottomBand += h + g / 2;
+    }
 
     if (sideways_)
         freeUnits_ = {{column, g}, {c.x - column - g, c.y - 2 * g}};

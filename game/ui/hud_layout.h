@@ -1,9 +1,9 @@
 // Lays out a level's HUD for the screen's shape, from the measured size of its texts, and tells
 // the camera which part of the screen it leaves free for the level. Upright: the tool buttons
 // along the top, the level's number, name and instruction stacked under them, each wrapped to
-// the screen's width, the view buttons along the bottom, and the level between. Held sideways: the
-// buttons and the texts in a column on the left, the level to the right of it. Laid out again
-// whenever the screen's size changes.
+// the screen's width, the view buttons along the bottom with the line of a refused tap just over
+// them, and the level between. Held sideways: the buttons and the texts in a column on the left,
+// the level to the right of it. Laid out again whenever the screen's size changes.
 #pragma once
 
 #include <vector>
@@ -25,11 +25,13 @@ public:
     static constexpr float kViewPitch = 260;          // centre to centre of the view buttons
     static constexpr float kColumnWidth = 780;        // the side column when held sideways
     static constexpr eng::Vec2 kCloseSize{360, 140};  // the hint screen's close button
+    static constexpr float kRefusalFont = 46;         // the line that says why a tap did nothing
 
     eng::Ref<eng::GameObject> reback, back, hint;  // the tool buttons, in their row's order
     eng::Ref<eng::GameObject> axisGroup, origGroup;
     std::vector<eng::Ref<eng::Text>> texts;  // stacked top-down: number, name
     std::vector<eng::Ref<eng::Text>> steps;  // the tutorial's steps: one shows at a time, in one place
+    eng::Ref<eng::Text> refusal;             // one line, in a place of its own just over the view buttons
     eng::Ref<eng::GameObject> answerView;    // the hint screen's scrolling view
     eng::Ref<eng::GridLayoutGroup> answerGrid;
     eng::Ref<eng::GameObject> answerClose;

@@ -5,10 +5,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
-#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "game/player/player_controller.h"
+#include "game/player/tap_judge.h"
+#include "game/ui/refusal_line.h"
 #include "game/util/fun_lib.h"
 #include "game/world/camera_controller.h"
 #include "game/world/level_manager.h"
@@ -16,10 +18,8 @@
 namespace sanshi {
 
 namespace {
-constexpr float kHalfCell = 1.5f;    // from a block's centre to its faces
-constexpr float kLift = 0.06f;       // the ring floats this far off the face, above its edge lines
-constexpr float kTopReach = 0.6f;    // how far above or below a top face its surface may lie
-constexpr float kFootprint = 1.45f;  // the surface point must lie on this block, not a neighbour
+constexpr float kHalfCell = 1.5f;  // from a block's centre to its faces
+constexpr float kLift = 0.06f;     // the ring floats this far off the face, above its edge lines
 constexpr float kStartScale = 0.7f;
 constexpr float kEndScale = 1.15f;
 
@@ -51,38 +51,27 @@ void TapFeedback::onCreate() {
     if (eng::MeshRenderer* r = ring.get()) r->gameObject().setActive(false);
 }
 
-// The same tap the character answers: a release over a picked block or stone, not on the user
-// interface, while the character still plays and the camera is not turning.
-bool TapFeedback::TapNow() const {
+// The tap the character answers, or would answer if it could: a release over a picked block or
+// stone, not on the user interface, while the level is still played. A character switched off
+// for the view picks nothing itself, so the pick is made here then.
+eng::GameObject* TapFeedback::TapNow() const {
     const PlayerController* p = player.get();
-    if (!p || !p->isActiveAndEnabled()) return false;
-    if (!world().system<eng::Input>().buttonReleased() || !LevelManager::ChooseBlock) return false;
-    const LevelManager* level = LevelManager::instance.get();
-    if (level && level->cameraMoving) return false;
-    return !FunLib::IsClickUI();
+    if (!p || !p->enabled()) return nullptr;
+    if (!world().system<eng::Input>().buttonReleased() || FunLib::IsClickUI()) return nullptr;
+    if (p->gameObject().activeInHierarchy()) return LevelManager::ChooseBlock.get();
+    const auto hit = PickUnderPointer(world(), eng::Camera::main(world()), eng::Layers::mask({"Block", "Stone"}));
+    return hit ? &hit->transform->gameObject() : nullptr;
 }
 
 void TapFeedback::onUpdate() {
-    if (!TapNow()) return;
-    eng::GameObject& block = *LevelManager::ChooseBlock.get();
+    eng::GameObject* block = TapNow();
+    if (!block) return;
+    // Judged by the one who took the tap, before acting on it; a tap no one took is judged here.
     const PlayerController& p = *player.get();
-    // A stone decides its own push; only a character that cannot walk at all is refused there.
-    const bool refused = !p.GetNavEnable() || (!block.compareTag("Stone") && !Reachable(block));
-    Show(block, refused);
-}
-
-// Whether the surface has a path from the character to the top of `block`: the top must be
-// walkable (no tree, stone or block on it) and in the character's part of the surface.
-bool TapFeedback::Reachable(const eng::GameObject& block) const {
-    const eng::NavSurface* surface = world().system<eng::Navigation>().surface();
-    const auto* agent = player->getComponent<eng::NavAgent>();
-    if (!surface || !surface->built() || !agent) return false;
-    const eng::NavMesh& mesh = surface->mesh();
-    const eng::Vec3 top = block.transform().position() + eng::Vec3{0, kHalfCell, 0};
-    const auto to = mesh.nearest(top, {kFootprint, kTopReach, kFootprint});
-    const auto from = mesh.nearest(player->transform().position(), {kHalfCell, kTopReach, kHalfCell});
-    if (!to || !from) return false;
-    return mesh.findPath(*from, *to).status == eng::NavPathStatus::Complete;
+    const TapJudgement judged = p.TapTaken(*block).value_or(JudgeTap(p, *block));
+    Show(*block, judged.Refused());
+    lastWhy = judged.why;
+    if (RefusalLine* l = line.get()) l->Say(RefusalText(judged.why));
 }
 
 void TapFeedback::Show(eng::GameObject& block, bool refused) {

@@ -1,13 +1,15 @@
 // What a tap on the level shows: a ring that spreads and fades on the tapped block (or stone),
-// facing the viewer, and, when no path leads there, a small shake of that ring with a soft, low
-// sound. Presentation only: it watches the taps the character answers and changes nothing of the
-// game's state.
+// facing the viewer, and, when the tap does nothing of what it shows (no path leads there, the
+// stone cannot be pushed, the character cannot walk now), a small shake of that ring with a soft,
+// low sound and the HUD's line saying why. Presentation only: it watches the taps the character
+// answers and changes nothing of the game's state.
 #pragma once
 
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/scene.h"
+#include "game/player/tap_judge.h"
 
 namespace eng {
 class AudioSource;
@@ -17,6 +19,7 @@ class MeshRenderer;
 namespace sanshi {
 
 class PlayerController;
+class RefusalLine;
 
 class TapFeedback : public eng::Component {
 public:
@@ -28,11 +31,13 @@ public:
     static constexpr eng::Color kRefuseColor{0.9f, 0.36f, 0.3f, 0.95f};
 
     eng::Ref<eng::MeshRenderer> ring;         // content: a flat ring at y = 0, switched off at rest
-    eng::Ref<eng::AudioSource> refusalSound;  // content: the soft sound of a tap no path leads to
+    eng::Ref<eng::AudioSource> refusalSound;  // content: the soft sound of a refused tap
+    eng::Ref<RefusalLine> line;               // content: the HUD's line that says why; may be unset
 
-    // The last tap shown: the block (or stone) it marked, and whether no path led there.
+    // The last tap shown: the block (or stone) it marked, whether it was refused, and why.
     eng::GameObject* LastTapped() const { return lastTapped.get(); }
     bool LastRefused() const { return lastRefused; }
+    TapRefusal LastWhy() const { return lastWhy; }
     int TapsShown() const { return tapsShown; }
     bool Showing() const { return showRoutine.running(); }
 
@@ -41,14 +46,14 @@ protected:
     void onUpdate() override;
 
 private:
-    bool TapNow() const;
-    bool Reachable(const eng::GameObject& block) const;
+    eng::GameObject* TapNow() const;  // the block or stone a tap in this frame landed on
     void Show(eng::GameObject& block, bool refused);
     eng::Routine Spread(eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis, bool refused);
 
     eng::Ref<PlayerController> player;
     eng::Ref<eng::GameObject> lastTapped;
     bool lastRefused = false;
+    TapRefusal lastWhy = TapRefusal::None;
     int tapsShown = 0;
     eng::RoutineHandle showRoutine;
 };

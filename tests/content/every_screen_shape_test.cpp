@@ -1,8 +1,9 @@
 // Every shipped level in the oblique view, each axis view and halfway through each turn, at
-// every screen shape the game is made for: the whole level in view and clear of the HUD, no
-// text on text, every button on screen and big enough for a thumb. Each level also tells the
-// smallest face the player taps, the character's height and the smallest button, per shape, and
-// says when a level cannot show its faces at a thumb's size on the small 16:9 phone.
+// every screen shape the game is made for: the whole level in view and clear of the HUD (the
+// refused tap's longest line showing), no text on text, every button on screen and big enough
+// for a thumb. Each level also tells the smallest face the player taps, the character's height
+// and the smallest button, per shape, and says when a level cannot show its faces at a thumb's
+// size on the small 16:9 phone.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,7 +12,9 @@
 
 #include "content/level_loader.h"
 #include "content/screens/screens.h"
+#include "game/player/tap_judge.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/refusal_line.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/camera_framing.h"
 #include "game/world/level_world.h"
@@ -54,10 +57,11 @@ public:
 
     leveltest::LevelWorld& W() { return *world_; }
 
-    // Looks at the level as it stands now at every shape.
+    // Looks at the level as it stands now at every shape, with the refused tap's longest line up.
     void LookAtEveryShape(const std::string& view, bool midTurn) {
         for (const Shape& s : kShapes) {
             W().world.app().setScreenSize(s.w, s.h);
+            SayLongestRefusal();
             W().Frames(1);
             const eng::Vec2 screen{static_cast<float>(s.w), static_cast<float>(s.h)};
             const std::string where = "level " + std::to_string(number_) + " " + view + " at " + s.Name();
@@ -72,6 +76,17 @@ public:
             fig.face = std::min(fig.face, SmallestFace(view, screen));
             if (view == "oblique") fig.character = std::min(fig.character, CharacterHeight(screen));
         }
+    }
+
+    void SayLongestRefusal() {
+        auto* line = W().world.findObjectOfType<sanshi::RefusalLine>(true);
+        ASSERT_NE(line, nullptr) << "the HUD has no line for refused taps";
+        std::string_view longest;
+        for (int i = 0; i <= static_cast<int>(sanshi::TapRefusal::Busy); ++i) {
+            const std::string_view t = sanshi::RefusalText(static_cast<sanshi::TapRefusal>(i));
+            if (eng::decodeUtf8(t).size() > eng::decodeUtf8(longest).size()) longest = t;
+        }
+        line->Say(longest);
     }
 
     // Every view in turn, from the oblique view and back, looked at halfway through each turn too.

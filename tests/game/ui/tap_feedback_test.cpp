@@ -1,6 +1,6 @@
-// A tap on the level puts a ring on the tapped block, by mouse and by touch; a tap no path leads
-// to shakes that ring and plays a soft, low click. Only what is shown changes: the character
-// answers the tap as before.
+// A tap on the level puts a ring on the tapped block, by mouse and by touch; a refused tap (no
+// path leads there, the view turns, the character cannot walk) shakes that ring and plays a
+// soft, low click. Only what is shown changes: the character answers the tap as before.
 #include "game/ui/tap_feedback.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ TEST_F(Feedback, ATapNoPathLeadsToShakesTheRingSidewaysWithASoftLowClick) {
     EXPECT_EQ(w.Plays("Button1"), 2) << "each refused tap still clicks as a tap";
 }
 
-TEST_F(Feedback, AStoneTapIsRingedAndLeftToTheStoneToRefuseByTouchToo) {
+TEST_F(Feedback, AStoneTapThatPushesIsRingedWithoutRefusalByTouchToo) {
     eng::GameObject& stone = *w.At(1, 1, 2);
     w.Input().tap(w.ScreenOf(stone.transform().position()), /*touch=*/true);
     w.Frames(2);
@@ -143,7 +143,7 @@ TEST_F(Feedback, ACharacterThatCannotWalkIsRefusedEverywhere) {
     EXPECT_FALSE(w.Player().IsWalking());
 }
 
-TEST_F(Feedback, TapsOnTheInterfaceOverEmptySkyOrDuringATurnShowNothing) {
+TEST_F(Feedback, TapsOnTheInterfaceOrOverEmptySkyShowNothing) {
     // An interface element over the whole level takes the tap.
     eng::Image* cover =
         sanshi::screens::Panel(*w.world.findWithTag("MainUI"), "Cover", {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1, 1, 0.2f});
@@ -154,12 +154,20 @@ TEST_F(Feedback, TapsOnTheInterfaceOverEmptySkyOrDuringATurnShowNothing) {
     w.Input().tap({3, 3});
     w.Frames(2);
     EXPECT_EQ(Tap().TapsShown(), 0);
+    EXPECT_FALSE(RingShown());
+}
+
+// The character ignores a tap while the view turns; the ring says it was refused.
+TEST_F(Feedback, ATapDuringATurnIsRefused) {
     MessageManager::Run(MsgKey::ClickRight);
     w.Frames(5);
     ASSERT_TRUE(w.Registry().cameraMoving);
     w.TapTop(*w.At(1, 0, 0));
-    EXPECT_EQ(Tap().TapsShown(), 0);
-    EXPECT_FALSE(RingShown());
+    EXPECT_EQ(Tap().TapsShown(), 1);
+    EXPECT_TRUE(Tap().LastRefused());
+    EXPECT_EQ(Tap().LastWhy(), sanshi::TapRefusal::Turning);
+    EXPECT_EQ(Refusals().size(), 1u);
+    EXPECT_FALSE(w.Player().IsWalking());
 }
 
 TEST_F(Feedback, InASideViewTheRingLiesOnTheFaceTowardTheViewer) {

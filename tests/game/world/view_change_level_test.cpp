@@ -57,8 +57,11 @@ TEST(ViewChangeLevel, WalkTurnToTheRightViewCrossInThePictureReturnCollectAndWin
     EXPECT_EQ(w.PlayerPos().x, 50);
     EXPECT_FALSE(w.Riding().IsOverlap);
 
-    // In the picture the first tile of B lies beside A's tile.
-    w.WalkTo(w.Piece(2));
+    // In the picture the first tile of B lies beside A's tile. The tap lands on the face this view
+    // shows: its top face is seen edge-on, and a tap on that edge may pick the cell above it.
+    w.Input().tap(w.ScreenOf(w.Pos(2)));
+    w.Frames(3);
+    for (int i = 0; i < 480 && w.Player().IsWalking(); ++i) w.Frames(1);
     EXPECT_LT(Flat(w.PlayerPos(), {50, 1.5f, 6}), 0.5f);
 
     PressHudButton(w, "Orig");
