@@ -353,7 +353,11 @@ private:
         const std::vector<eng::GameObject*> ground = grounds();
         for (eng::GameObject* m : piecesOf<sanshi::Mechanism>(world_)) {
             std::vector<eng::Renderer*> r = visuals(*m);
-            if (r.empty() || r[0]->material().getFloat(eng::material::kDissolve) > 0.5f) continue;  // away
+            if (r.empty()) continue;
+            if (r[0]->material().getFloat(eng::material::kDissolve) > 0.5f) {
+                awayDashes(*m);
+                continue;
+            }
             if (!pieceAgainstBehind(*m, m->transform().position() + facing(view_) * 1.5f, "mechanism / behind"))
                 continue;
             if (view_ == sanshi::CameraLook::Orig) continue;
@@ -366,6 +370,17 @@ private:
                     break;
                 }
         }
+    }
+
+    // An away mechanism that will appear shows where by its dashed outline.
+    void awayDashes(eng::GameObject& mechanism) {
+        eng::Transform* dashes = mechanism.transform().find("Outline");
+        if (!dashes || !dashes->gameObject().activeInHierarchy()) return;
+        auto* r = dashes->gameObject().getComponent<eng::MeshRenderer>();
+        if (!r) return;
+        const Picture hidden = shots_.without({r});
+        const Patch p = changedPatch(base_, hidden, 0, 0, -1);
+        if (p.seen) report_.add(level_, name_, "mechanism away (dashes) / behind", p.piece, p.behind);
     }
 
     // Pieces of two different links must not look alike: their symbols' colours are compared.
@@ -415,7 +430,7 @@ private:
 
 // A tap on the block the character stands on, answered (ring) or refused (the character cannot
 // walk): both marks against the ground and against each other.
-void tapMarks(eng::World& world, LevelShots& shots, Report& report, int level) {
+void tapMarks(eng::World& world, LevelShots& shots, Report& report, int level, const std::string& shotsDir) {
     auto* feedback = world.findObjectOfType<sanshi::TapFeedback>();
     auto* player = world.findObjectOfType<sanshi::PlayerController>();
     if (!feedback || !player) return;
@@ -442,6 +457,10 @@ void tapMarks(eng::World& world, LevelShots& shots, Report& report, int level) {
                     const Picture with = shots.draw(), without = shots.without(marks);
                     Patch p = changedPatch(with, without, 0, 0, -1);
                     if (p.seen) shown = p;
+                    if (p.seen && !shotsDir.empty())
+                        eng::writePng(shotsDir + "/level" + std::to_string(level) +
+                                          (refused ? "-tap-refused" : "-tap-answered") + ".png",
+                                      with.t);
                 }
                 for (int i = 0; i < 40; ++i) world.step(kDt);
             }
@@ -563,7 +582,7 @@ int checkLevel(const Args& args, int level, Report& report) {
         if (!v.key.empty()) turn(world, sanshi::MsgKey::ClickOrig);
     }
     // Last: the tapped block stays chosen (lit) afterwards.
-    tapMarks(world, shots, report, level);
+    tapMarks(world, shots, report, level, args.shots);
     std::filesystem::remove_all(data);
     return 0;
 }

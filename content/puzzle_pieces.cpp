@@ -2,6 +2,7 @@
 
 #include "content/piece_parts.h"
 
+#include <iterator>
 #include <map>
 
 #include "content/layers.h"
@@ -107,8 +108,12 @@ private:
     static void AddMarks(eng::GameObject& o, int group, bool portal) {
         const int pips = group % kMostPips + 1;
         const eng::Color color = kColors[group % std::size(kColors)];
-        eng::MeshPtr mesh = parts::shared(portal ? eng::meshes::portalLinkMarks(pips, color)
-                                                 : eng::meshes::blockLinkMarks(pips, color));
+        // One mesh per mark, shared by every piece that shows it, so that they draw together.
+        static std::map<std::pair<bool, int>, eng::MeshPtr> made;
+        eng::MeshPtr& mesh = made[{portal, group % (kMostPips * static_cast<int>(std::size(kColors)))}];
+        if (!mesh)
+            mesh = parts::shared(portal ? eng::meshes::portalLinkMarks(pips, color)
+                                        : eng::meshes::blockLinkMarks(pips, color));
         // A portal's marks lie on its disc and move with its drawing (raised in the top view).
         eng::Transform* disc = portal ? o.transform().find("Mesh") : nullptr;
         parts::addVisual(disc ? disc->gameObject() : o, "Link", mesh, parts::look("LinkMarks", eng::Color::white()));
