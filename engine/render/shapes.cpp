@@ -222,10 +222,10 @@ Mesh linkPipRow(int count, float pip, float spacing, Color color) {
 
 Mesh blockLinkMarks(int count, Color color, float cell) {
     const Mesh row = linkPipRow(count, cell * 0.085f, cell * 0.22f, color);
-    const float h = cell * 0.5f + cell * 0.02f, edge = cell * 0.4f;
+    const float h = cell * 0.5f + cell * 0.02f, edge = cell * 0.4f, topEdge = cell * 0.32f;
     Mesh m;
-    // On the top, a row near each of two opposite edges (clear of a garage's bay and a stone in it).
-    for (float s : {-1.0f, 1.0f}) m.append(row, at({0, h, s * edge}));
+    // On the top, a row near each of two opposite edges, inside a garage's rim.
+    for (float s : {-1.0f, 1.0f}) m.append(row, at({0, h, s * topEdge}));
     // On each side, a row near its top edge, above the plate of a mechanism.
     for (int k = 0; k < 4; ++k) {
         const float yaw = 90.0f * static_cast<float>(k);
