@@ -98,7 +98,7 @@ eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& pa
     auto* trigger = o->addComponent<eng::SphereCollider>();
     trigger->isTrigger = true;
     trigger->radius = 0.9f;
-    eng::MeshRenderer* look = parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::hex(0xF2C443)));
+    eng::MeshRenderer* look = parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::white()));
     // Where a tree or a block in front hides the coin, its shape still shows.
     look->silhouette = kCoinSilhouette;
     eng::GameObject& disc = look->gameObject();
@@ -231,7 +231,8 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
         if (eng::GameObject* answer = ui->answerPanel.get()) answer->transform().setAsLastSibling();
 }
 
-// The ring a tap puts on a block, drawn see-through over the pieces and without light.
+// The ring a tap puts on a block and the cross of a refused tap, drawn see-through over the
+// pieces and without light.
 void buildTapFeedback(eng::World& world) {
     static const eng::MeshPtr mesh =
         parts::shared(eng::meshes::torus(kTapRingRadius, kTapRingTube, 32, 8, eng::Color::white()));
@@ -247,8 +248,17 @@ void buildTapFeedback(eng::World& world) {
     sound->clip = eng::Assets::hasClip(kRefusalSound) ? eng::Assets::loadClip(kRefusalSound) : nullptr;
     sound->volume = kRefusalVolume;
     sound->pitch = kRefusalPitch;
+    static const eng::MeshPtr crossMesh = parts::shared(eng::meshes::refusedCross(kTapRingRadius * 1.8f));
+    auto crossLook = std::make_shared<eng::Material>("TapCross", "Unlit");
+    crossLook->renderQueue = 3000;
+    crossLook->setColor(TapFeedback::kRefuseColor);
+    eng::GameObject* cross = world.createObject("TapCross", &holder->transform());
+    auto* crossRenderer = cross->addComponent<eng::MeshRenderer>();
+    crossRenderer->mesh = crossMesh;
+    crossRenderer->setSharedMaterial(crossLook);
     auto* feedback = holder->addComponent<TapFeedback>();
     feedback->ring = renderer;
+    feedback->cross = crossRenderer;
     feedback->refusalSound = sound;
     feedback->line = world.findObjectOfType<RefusalLine>(true);
 }

@@ -2,6 +2,7 @@
 
 #include "content/piece_parts.h"
 
+#include <iterator>
 #include <map>
 
 #include "content/layers.h"
@@ -15,7 +16,9 @@
 #include "game/world/can_move_block.h"
 #include "game/world/garage.h"
 #include "game/world/mechanism.h"
+#include "game/world/mechanism_look.h"
 #include "game/world/portal.h"
+#include "game/world/portal_look.h"
 #include "game/world/sand.h"
 #include "game/world/top_view_lift.h"
 
@@ -79,6 +82,46 @@ void BuildSphere(eng::GameObject& root) {
     r->setSharedMaterial(glow);
 }
 
+// Which pieces belong together shows by a shared mark: the same number of pips in the same
+// colour on both (a garage and its mechanism, two linked portals). Each link of a level gets the
+// next mark, so two pairs or two garages read apart at once, by count as well as colour.
+class LinkMarker {
+public:
+    void Mark(eng::GameObject& a, eng::GameObject& b, bool portal) {
+        int& group = groups_[{std::min(&a, &b), std::max(&a, &b)}];
+        if (group == 0) group = ++count_;
+        for (eng::GameObject* o : {&a, &b})
+            if (!HasMarks(*o)) AddMarks(*o, group - 1, portal);
+    }
+
+    // The pips' colours, apart in lightness for every kind of colour vision; the count tells
+    // marks of one colour apart.
+    static constexpr eng::Color kColors[] = {eng::Color::hex(0xFFFFFF), eng::Color::hex(0x1D2B6E),
+                                             eng::Color::hex(0xE8801A)};
+    static constexpr int kMostPips = 4;
+
+private:
+    static bool HasMarks(eng::GameObject& o) {
+        eng::Transform* disc = o.transform().find("Mesh");
+        return o.transform().find("Link") || (disc && disc->find("Link"));
+    }
+    static void AddMarks(eng::GameObject& o, int group, bool portal) {
+        const int pips = group % kMostPips + 1;
+        const eng::Color color = kColors[group % std::size(kColors)];
+        // One mesh per mark, shared by every piece that shows it, so that they draw together.
+        static std::map<std::pair<bool, int>, eng::MeshPtr> made;
+        eng::MeshPtr& mesh = made[{portal, group % (kMostPips * static_cast<int>(std::size(kColors)))}];
+        if (!mesh)
+            mesh = parts::shared(portal ? eng::meshes::portalLinkMarks(pips, color)
+                                        : eng::meshes::blockLinkMarks(pips, color));
+        // A portal's marks lie on its disc and move with its drawing (raised in the top view).
+        eng::Transform* disc = portal ? o.transform().find("Mesh") : nullptr;
+        parts::addVisual(disc ? disc->gameObject() : o, "Link", mesh, parts::look("LinkMarks", eng::Color::white()));
+    }
+    std::map<std::pair<eng::GameObject*, eng::GameObject*>, int> groups_;
+    int count_ = 0;
+};
+
 }  // namespace
 
 // A stone rests with gravity off; the push switches it on only for a fall. Its collider fills
@@ -108,8 +151,12 @@ eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& 
     auto* trigger = o->addComponent<eng::BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {1.6f, 2.4f, 1.6f};
-    parts::addVisual(*o, "Mesh", ring, parts::look("Portal", eng::Color::hex(0x7FD3F5)), {0, -1.4f, 0});
-    o->addComponent<Portal>();
+    eng::MeshRenderer* r =
+        parts::addVisual(*o, "Mesh", ring, parts::look("Portal", PortalLook::kUsableColor), {0, -1.4f, 0});
+    auto* portal = o->addComponent<Portal>();
+    auto* look = o->addComponent<PortalLook>();
+    look->portal = portal;
+    look->ring = r;
     o->addComponent<TopViewLift>();
     return o;
 }
@@ -120,7 +167,7 @@ eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& pa
     static const eng::MeshPtr mesh = parts::shared(eng::meshes::sandTile());
     eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
-    eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", mesh, parts::look("Sand", eng::Color::hex(0xE3C98A)));
+    eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", mesh, parts::look("Sand", eng::Color::white()));
     o->addComponent<eng::AudioSource>()->clip = clip(kSandSound);
     o->addComponent<MaterialFloatAnimation>()->anims = {dissolve("crumble", 0, 1, kCrumbleSeconds, r->gameObject())};
     o->addComponent<Sand>();
@@ -167,19 +214,32 @@ eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transfor
         dashes.setActive(!p.on);
         o->addComponent<Mechanism>()->outline = &dashes;
     }
+    static const eng::MeshPtr frame = parts::shared(eng::meshes::mechanismFrame());
+    auto* look = o->addComponent<MechanismLook>();
+    look->block = r;
+    const eng::MaterialPtr dark = parts::look("MechanismFrame", eng::Color::white());
+    look->frame = &parts::addVisual(*o, "Frame", frame, dark)->gameObject();
+    look->solid = o->getComponent<eng::BoxCollider>();
+    if (eng::Transform* dashes = o->transform().find("Outline"))
+        look->outline = dashes->gameObject().getComponent<eng::MeshRenderer>();
     return o;
 }
 
 void linkPuzzlePieces(const LevelData& level, const std::vector<eng::GameObject*>& objects) {
+    LinkMarker portals, garages;
     for (size_t i = 0; i < level.pieces.size() && i < objects.size(); ++i) {
         const Piece& p = level.pieces[i];
         if (!objects[i]) continue;
         if (p.kind == PieceKind::Portal)
-            if (eng::GameObject* to = findPiece(level, objects, p.link))
+            if (eng::GameObject* to = findPiece(level, objects, p.link)) {
                 objects[i]->getComponent<Portal>()->linkPortal = to->getComponent<Portal>();
+                portals.Mark(*objects[i], *to, /*portal=*/true);
+            }
         if (p.kind == PieceKind::Garage)
-            if (eng::GameObject* m = findPiece(level, objects, p.mechanism))
+            if (eng::GameObject* m = findPiece(level, objects, p.mechanism)) {
                 objects[i]->getComponent<Garage>()->mechanism = m->getComponent<Mechanism>();
+                garages.Mark(*objects[i], *m, /*portal=*/false);
+            }
     }
 }
 

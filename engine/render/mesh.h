@@ -110,7 +110,16 @@ Mesh tree(float cell = kCell);
 Mesh stone(float size = 2.4f);         // centred on the origin
 Mesh coin(float radius = 0.7f);        // upright disc facing z, centred
 Mesh gateArch(float cell = kCell);     // feet at y = 0, opening along z
-Mesh portalRing(float radius = 1.1f);  // flat ring at y = 0
+Mesh portalRing(float radius = 1.1f);  // a ring on a low drum, its foot at y = 0
+// What shows which pieces belong together (a garage and its mechanism, two linked portals):
+// `count` pips of one colour. On a block: rows on its top and on each side; on a portal: round
+// its disc.
+Mesh blockLinkMarks(int count, Color color, float cell = kCell);
+Mesh portalLinkMarks(int count, Color color, float radius = 1.1f);
+// A flat cross lying in the x-z plane, `size` from end to end of each bar (the refused tap).
+Mesh refusedCross(float size = 2.0f, float bar = 0.36f);
+// The dark edges a mechanism block is drawn with in an axis view, apart from the plane.
+Mesh mechanismFrame(float cell = kCell);
 // A soft dark disc lying in the x-z plane, facing up: black, its vertex opacity 1 at the centre
 // falling to 0 at `radius` (the material's colour sets its strength).
 Mesh blobShadow(float radius);

@@ -6,11 +6,16 @@ namespace eng::meshes {
 namespace {
 
 constexpr Color kGrass = Color::hex(0x8CCB6A), kSoil = Color::hex(0xC89E73), kSoilDark = Color::hex(0xA27C58);
-constexpr Color kSand = Color::hex(0xF2DA9E), kSandDark = Color::hex(0xDDBE7C);
+// Sand is far lighter than grass (it must stand apart by lightness, not only by hue), with darker
+// ripples and grains across its top as a texture of its own.
+constexpr Color kSand = Color::hex(0xFFF3D6), kSandSide = Color::hex(0xEBD3A4), kSandDark = Color::hex(0xB89460);
 constexpr Color kMetal = Color::hex(0x7F93AE), kMetalLight = Color::hex(0xB7C6DA);
 constexpr Color kConcrete = Color::hex(0xC9C6BF), kHazard = Color::hex(0xF2A03D), kMark = Color::hex(0x3A3F4A);
+constexpr Color kFrame = Color::hex(0x14171D);
 constexpr Color kBark = Color::hex(0x8A5A3B), kLeaf = Color::hex(0x4F9D5D), kLeafLight = Color::hex(0x6DB86F);
-constexpr Color kRock = Color::hex(0x9C9CA4), kGold = Color::hex(0xF5C443), kGoldLight = Color::hex(0xFFE07A);
+// The coin: a pale gold face, far lighter than grass, in a broad dark bronze band, far darker than
+// sand and sky: on any ground one of its two tones stands apart by lightness, for any eyes.
+constexpr Color kRock = Color::hex(0x9C9CA4), kGold = Color::hex(0x5C3706), kGoldLight = Color::hex(0xFFD54F);
 constexpr Color kPillar = Color::hex(0xE3DBCB), kLintel = Color::hex(0xC65A42);
 constexpr Color kShirt = Color::hex(0xF0853A), kTrousers = Color::hex(0x3F5C8C), kSkin = Color::hex(0xFFDDB8);
 
@@ -43,12 +48,17 @@ Mesh groundBlock(float cell, unsigned shadeSides) {
 }
 
 Mesh sandTile(float cell, unsigned shadeSides) {
-    Mesh m = box({cell, cell, cell}, {kSand, kSandDark, kSandDark}, cell * 0.03f, shadeRing(cell, shadeSides));
-    // Wind ripples across the top: low ridges that mark the tile as soft ground.
-    for (int i = 0; i < 3; ++i) {
-        float z = (static_cast<float>(i) - 1.0f) * cell * 0.28f;
-        m.append(box({cell * 0.8f, cell * 0.025f, cell * 0.06f}, {kSandDark, kSandDark, kSandDark}),
-                 at({0, cell * 0.5f, z}));
+    Mesh m = box({cell, cell, cell}, {kSand, kSandSide, kSandSide}, cell * 0.03f, shadeRing(cell, shadeSides));
+    // Wind ripples across the top, clear of its centre, and a scatter of grains between them: a
+    // texture that marks the tile as soft ground whatever its colour looks like.
+    for (float z : {-0.36f, -0.12f, 0.12f, 0.36f})
+        m.append(box({cell * 0.8f, cell * 0.025f, cell * 0.05f}, {kSandDark, kSandDark, kSandDark}),
+                 at({0, cell * 0.5f, z * cell}));
+    for (int i = 0; i < 10; ++i) {
+        const float x = (hash01({static_cast<float>(i), 1, 0}) - 0.5f) * cell * 0.8f;
+        const float z = (static_cast<float>(i % 4) - 1.5f) * cell * 0.24f;
+        m.append(box({cell * 0.05f, cell * 0.02f, cell * 0.05f}, {kSandDark, kSandDark, kSandDark}),
+                 at({x, cell * 0.5f, z}));
     }
     m.name = "Sand";
     return m;
@@ -162,7 +172,7 @@ Mesh coin(float radius) {
     Mesh m;
     const Quat upright = Quat::euler(90, 0, 0);  // the disc's axis along z
     m.append(cylinder(radius, radius * 0.22f, 24, kGold), at({}, upright));
-    m.append(cylinder(radius * 0.6f, radius * 0.3f, 24, kGoldLight), at({}, upright));
+    m.append(cylinder(radius * 0.74f, radius * 0.3f, 24, kGoldLight), at({}, upright));
     m.name = "Coin";
     return m;
 }
@@ -181,10 +191,88 @@ Mesh gateArch(float cell) {
 }
 
 Mesh portalRing(float radius) {
-    Mesh m = torus(radius, radius * 0.15f, 32, 8, Color::white());
-    Mesh disc = cylinder(radius * 0.86f, 0.04f, 32, Color(0.75f, 0.75f, 0.8f));
-    m.append(disc, at({0, 0.02f, 0}));
-    m.name = "Portal";
+    // A low drum under a ring, so that edge on (in a side view) it is still a band to see, its rims
+    // outlined by the shader; a thin dark rim round its foot outlines it from above. White: the
+    // portal's material gives it its colour (lit when it can be used, dimmed when not).
+    Mesh m = torus(radius, radius * 0.16f, 32, 8, Color::white());
+    Mesh shifted;
+    shifted.append(m, at({0, radius * 0.2f, 0}));
+    shifted.append(cylinder(radius * 0.9f, radius * 0.34f, 32, Color(0.82f, 0.86f, 0.9f)), at({0, radius * 0.17f, 0}));
+    shifted.append(torus(radius * 1.12f, radius * 0.06f, 32, 6, Color(0.12f, 0.16f, 0.3f)), at({0, 0.02f, 0}));
+    shifted.name = "Portal";
+    return shifted;
+}
+
+namespace {
+
+// The pips of a link: `count` small discs, each a coloured face on a dark backing, lying in the
+// x-z plane facing up, in a row along x centred on the origin.
+Mesh linkPipRow(int count, float pip, float spacing, Color color) {
+    Mesh m;
+    for (int i = 0; i < count; ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * spacing;
+        // The face stands proud of its backing on both sides, so the row reads either way up.
+        m.append(cylinder(pip * 1.22f, pip * 0.3f, 16, kMark), at({x, 0, 0}));
+        m.append(cylinder(pip, pip * 0.6f, 16, color), at({x, 0, 0}));
+    }
+    return m;
+}
+
+}  // namespace
+
+Mesh blockLinkMarks(int count, Color color, float cell) {
+    const Mesh row = linkPipRow(count, cell * 0.085f, cell * 0.22f, color);
+    const float h = cell * 0.5f + cell * 0.02f, edge = cell * 0.4f, topEdge = cell * 0.32f;
+    Mesh m;
+    // On the top, a row near each of two opposite edges, inside a garage's rim.
+    for (float s : {-1.0f, 1.0f}) m.append(row, at({0, h, s * topEdge}));
+    // On each side, a row near its top edge, above the plate of a mechanism.
+    for (int k = 0; k < 4; ++k) {
+        const float yaw = 90.0f * static_cast<float>(k);
+        const Quat face = Quat::euler(0, yaw, 0) * Quat::euler(90, 0, 0);  // the row's up turned out of the face
+        m.append(row, at(Quat::euler(0, yaw, 0) * Vec3{0, edge, h}, face));
+    }
+    m.name = "LinkMarks";
+    return m;
+}
+
+Mesh portalLinkMarks(int count, Color color, float radius) {
+    Mesh m;
+    const Mesh pip = linkPipRow(1, radius * 0.24f, 0, color);
+    // Round the disc, never at its centre (which shows whether the portal can be used).
+    for (int i = 0; i < count; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(count) + kPi * 0.25f;
+        m.append(pip, at({std::cos(a) * radius * 0.52f, radius * 0.36f, std::sin(a) * radius * 0.52f}));
+    }
+    m.name = "LinkMarks";
+    return m;
+}
+
+Mesh refusedCross(float size, float bar) {
+    Mesh m;
+    for (float turn : {45.0f, -45.0f})
+        m.append(box({size, bar * 0.3f, bar}, {Color::white(), Color::white(), Color::white()}),
+                 at({}, Quat::euler(0, turn, 0)));
+    m.name = "RefusedCross";
+    return m;
+}
+
+Mesh mechanismFrame(float cell) {
+    Mesh m;
+    // Twelve dark bars round the block's edges, a little outside it.
+    const float h = cell * 0.5f + cell * 0.015f, w = cell * 0.07f;
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        for (float sb : {-1.0f, 1.0f})
+            for (float sc : {-1.0f, 1.0f}) {
+                Vec3 size{w, w, w}, pos;
+                size[a] = cell + w;
+                pos[b] = sb * h;
+                pos[c] = sc * h;
+                m.append(box(size, {kFrame, kFrame, kFrame}), at(pos));
+            }
+    }
+    m.name = "MechanismFrame";
     return m;
 }
 

@@ -48,7 +48,8 @@ float EaseOut(float s) {
 
 void TapFeedback::onCreate() {
     player = world().findObjectOfType<PlayerController>();
-    if (eng::MeshRenderer* r = ring.get()) r->gameObject().setActive(false);
+    for (eng::MeshRenderer* r : {ring.get(), cross.get()})
+        if (r) r->gameObject().setActive(false);
 }
 
 // The tap the character answers, or would answer if it could: a release over a picked block or
@@ -80,17 +81,26 @@ void TapFeedback::Show(eng::GameObject& block, bool refused) {
     ++tapsShown;
     if (refused)
         if (eng::AudioSource* s = refusalSound.get(); s && s->clip) s->play();
-    if (!ring) return;
+    eng::MeshRenderer* mark = Mark(refused);
+    if (!mark) return;
     const eng::Vec3 normal = FacingNormal();
     const eng::Vec3 at = block.transform().position() + normal * (kHalfCell + kLift);
     const eng::Camera* cam = eng::Camera::main(world());
     const eng::Vec3 side = cam ? cam->transform().right() : eng::Vec3{1, 0, 0};
     if (showRoutine.isSet()) stopRoutine(showRoutine);
-    showRoutine = startRoutine(Spread(at, Facing(normal), side, refused));
+    showRoutine = startRoutine(Spread(*mark, at, Facing(normal), side, refused));
 }
 
-eng::Routine TapFeedback::Spread(eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis, bool refused) {
-    eng::MeshRenderer* r = ring.get();
+eng::MeshRenderer* TapFeedback::Mark(bool refused) {
+    eng::MeshRenderer* shown = refused && cross ? cross.get() : ring.get();
+    for (eng::MeshRenderer* r : {ring.get(), cross.get()})
+        if (r && r != shown) r->gameObject().setActive(false);
+    return shown;
+}
+
+eng::Routine TapFeedback::Spread(eng::MeshRenderer& mark, eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis,
+                                 bool refused) {
+    eng::MeshRenderer* r = &mark;
     eng::GameObject& o = r->gameObject();
     o.setActive(true);
     o.transform().setRotation(facing);

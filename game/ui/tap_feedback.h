@@ -1,8 +1,8 @@
 // What a tap on the level shows: a ring that spreads and fades on the tapped block (or stone),
 // facing the viewer, and, when the tap does nothing of what it shows (no path leads there, the
-// stone cannot be pushed, the character cannot walk now), a small shake of that ring with a soft,
-// low sound and the HUD's line saying why. Presentation only: it watches the taps the character
-// answers and changes nothing of the game's state.
+// stone cannot be pushed, the character cannot walk now), a dark cross in its place that shakes a
+// little, with a soft, low sound and the HUD's line saying why. Presentation only: it watches the
+// taps the character answers and changes nothing of the game's state.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -27,10 +27,13 @@ public:
     static constexpr float kShakeSeconds = 0.3f;    // how long a refused tap shakes it
     static constexpr float kShakeAmplitude = 0.3f;  // world units, to each side
     static constexpr float kShakeHertz = 10;
-    static constexpr eng::Color kReachColor{1.0f, 0.95f, 0.66f, 0.95f};
-    static constexpr eng::Color kRefuseColor{0.9f, 0.36f, 0.3f, 0.95f};
+    // A tap answered: a light ring. A tap refused: a dark cross, a shape of its own, dark enough
+    // to stand on any ground and apart from the ring for every kind of colour vision.
+    static constexpr eng::Color kReachColor{1.0f, 1.0f, 0.92f, 0.95f};
+    static constexpr eng::Color kRefuseColor{0.3f, 0.04f, 0.05f, 0.95f};
 
     eng::Ref<eng::MeshRenderer> ring;         // content: a flat ring at y = 0, switched off at rest
+    eng::Ref<eng::MeshRenderer> cross;        // content: the refused tap's flat cross, likewise
     eng::Ref<eng::AudioSource> refusalSound;  // content: the soft sound of a refused tap
     eng::Ref<RefusalLine> line;               // content: the HUD's line that says why; may be unset
 
@@ -48,7 +51,9 @@ protected:
 private:
     eng::GameObject* TapNow() const;  // the block or stone a tap in this frame landed on
     void Show(eng::GameObject& block, bool refused);
-    eng::Routine Spread(eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis, bool refused);
+    // The mark a tap shows (the cross for a refused one, when there is one), the other put away.
+    eng::MeshRenderer* Mark(bool refused);
+    eng::Routine Spread(eng::MeshRenderer& mark, eng::Vec3 at, eng::Quat facing, eng::Vec3 shakeAxis, bool refused);
 
     eng::Ref<PlayerController> player;
     eng::Ref<eng::GameObject> lastTapped;

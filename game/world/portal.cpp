@@ -42,11 +42,14 @@ void Portal::onCreate() {
     }
 }
 
+bool Portal::UsableNow() const {
+    return canUse && linkPortal && linkPortal->gameObject().activeInHierarchy() && linkPortal->canUse;
+}
+
 // The conditions in their order; the scale test keeps the arrival at the linked portal (at
 // scale 0) from starting a passage back.
 bool Portal::MayStartPassage(const eng::Collider& other) const {
-    if (!canUse || !other.gameObject().compareTag("Player")) return false;
-    if (!linkPortal || !linkPortal->gameObject().activeInHierarchy() || !linkPortal->canUse) return false;
+    if (!UsableNow() || !other.gameObject().compareTag("Player")) return false;
     if (!player || (player->canMoveBlock && player->canMoveBlock->IsOverlap)) return false;
     // A won level's character walks on and disappears: a passage would end after it has gone and
     // give the HUD its view buttons back behind the win dialog.

@@ -22,6 +22,9 @@ public:
 
     // Whether the portal may start a passage.
     bool CanUse() const { return canUse; }
+    // Whether a passage could start from here now, as far as the portals go: this one and its
+    // link can be used and the link is switched on (the character's own state aside).
+    bool UsableNow() const;
     // This portal's light sphere (switched off except during a flight from here).
     eng::GameObject* Sphere() const { return sphereObj.get(); }
     // Whether a passage from this portal is under way (for tests and tools).

@@ -1,6 +1,7 @@
 // A tap on the level puts a ring on the tapped block, by mouse and by touch; a refused tap (no
-// path leads there, the view turns, the character cannot walk) shakes that ring and plays a
-// soft, low click. Only what is shown changes: the character answers the tap as before.
+// path leads there, the view turns, the character cannot walk) puts a dark cross there instead,
+// which shakes, and plays a soft, low click. Only what is shown changes: the character answers
+// the tap as before.
 #include "game/ui/tap_feedback.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@ struct Feedback : ::testing::Test {
     void SetUp() override { w.Frames(2); }
     TapFeedback& Tap() { return *w.world.findObjectOfType<TapFeedback>(); }
     eng::MeshRenderer& Ring() { return *Tap().ring.get(); }
+    eng::MeshRenderer& Cross() { return *Tap().cross.get(); }
     bool RingShown() { return Ring().gameObject().activeInHierarchy(); }
+    bool CrossShown() { return Cross().gameObject().activeInHierarchy(); }
     // The plays of the soft click of a refused tap.
     std::vector<eng::PlayRecord> Refusals() {
         std::vector<eng::PlayRecord> out;
@@ -38,14 +41,15 @@ struct Feedback : ::testing::Test {
             if (r.source == "TapFeedback") out.push_back(r);
         return out;
     }
-    // The ring's offset from where it started, along the camera's right, over `frames` frames.
-    std::pair<float, float> SideSwing(int frames) {
+    // The mark's offset from where it started, along the camera's right, over `frames` frames.
+    std::pair<float, float> SideSwing(int frames) { return SideSwing(frames, Ring()); }
+    std::pair<float, float> SideSwing(int frames, eng::MeshRenderer& mark) {
         const eng::Vec3 right = w.Camera().transform().right();
-        const eng::Vec3 start = Ring().transform().position();
+        const eng::Vec3 start = mark.transform().position();
         float lo = 0, hi = 0;
         for (int i = 0; i < frames; ++i) {
             w.Frames(1);
-            const float along = eng::dot(Ring().transform().position() - start, right);
+            const float along = eng::dot(mark.transform().position() - start, right);
             lo = std::min(lo, along);
             hi = std::max(hi, along);
         }
@@ -68,6 +72,7 @@ TEST_F(Feedback, ARingAtRestIsHiddenAndATapOnAReachableTileRingsItsTopWithoutSha
     EXPECT_GT(Ring().transform().position().y, top.y) << "just above its top face";
     EXPECT_LT(Ring().transform().position().y, top.y + 0.2f);
     EXPECT_EQ(Ring().material().color(), TapFeedback::kReachColor);
+    EXPECT_FALSE(CrossShown());
     const auto [lo, hi] = SideSwing(10);
     EXPECT_NEAR(lo, 0, 1e-4f);
     EXPECT_NEAR(hi, 0, 1e-4f);
@@ -96,7 +101,7 @@ struct RefusedCase {
     int x, z;  // the tapped tile
 };
 
-TEST_F(Feedback, ATapNoPathLeadsToShakesTheRingSidewaysWithASoftLowClick) {
+TEST_F(Feedback, ATapNoPathLeadsToShowsADarkCrossThatShakesSidewaysWithASoftLowClick) {
     const RefusedCase cases[] = {
         {"an island tile across a gap", 4, 0},
         {"the tile a tree stands on", 2, 2},
@@ -113,16 +118,41 @@ TEST_F(Feedback, ATapNoPathLeadsToShakesTheRingSidewaysWithASoftLowClick) {
         EXPECT_EQ(click.clip, "Button2");
         EXPECT_LT(click.volume, 0.5f) << "soft";
         EXPECT_LT(click.pitch, 1.0f) << "low";
-        EXPECT_EQ(Ring().material().color(), TapFeedback::kRefuseColor);
-        const auto [lo, hi] = SideSwing(static_cast<int>(TapFeedback::kShakeSeconds / kDt));
+        ASSERT_TRUE(CrossShown()) << "a shape of its own";
+        EXPECT_FALSE(RingShown()) << "not the answered tap's ring";
+        EXPECT_EQ(Cross().material().color(), TapFeedback::kRefuseColor);
+        const Vec3 top = w.At(c.x, 0, c.z)->transform().position() + Vec3{0, 1.5f, 0};
+        EXPECT_NEAR(Flat(Cross().transform().position(), top), 0, TapFeedback::kShakeAmplitude + 1e-3f);
+        const auto [lo, hi] = SideSwing(static_cast<int>(TapFeedback::kShakeSeconds / kDt), Cross());
         EXPECT_LT(lo, -TapFeedback::kShakeAmplitude / 3) << "to one side";
         EXPECT_GT(hi, TapFeedback::kShakeAmplitude / 3) << "and to the other";
         EXPECT_LE(std::max(-lo, hi), TapFeedback::kShakeAmplitude + 1e-3f) << "a small shake";
         w.Seconds(TapFeedback::kRingSeconds);
-        EXPECT_FALSE(RingShown());
+        EXPECT_FALSE(CrossShown());
         w.Seconds(3);  // the character ends whatever walk it made of the tap
     }
     EXPECT_EQ(w.Plays("Button1"), 2) << "each refused tap still clicks as a tap";
+}
+
+// A refused tap right after an answered one takes the ring away at once (and the other way
+// round): the two marks never show together. The cross is a mesh of its own, dark where the ring
+// is light, so it stands on any ground and apart from the ring without its colour.
+TEST_F(Feedback, TheRefusedCrossAndTheAnsweredRingNeverShowTogether) {
+    EXPECT_NE(Cross().mesh, Ring().mesh);
+    const auto lightness = [](eng::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    EXPECT_LT(lightness(TapFeedback::kRefuseColor), 0.15f);
+    EXPECT_GT(lightness(TapFeedback::kReachColor), 0.85f);
+    w.TapTop(*w.At(1, 0, 0));
+    ASSERT_TRUE(RingShown());
+    w.TapTop(*w.At(4, 0, 0));
+    EXPECT_TRUE(CrossShown());
+    EXPECT_FALSE(RingShown());
+    w.Seconds(3);
+    w.TapTop(*w.At(4, 0, 0));
+    ASSERT_TRUE(CrossShown());
+    w.TapTop(*w.At(1, 0, 0));
+    EXPECT_TRUE(RingShown());
+    EXPECT_FALSE(CrossShown());
 }
 
 TEST_F(Feedback, AStoneTapThatPushesIsRingedWithoutRefusalByTouchToo) {
