@@ -4,6 +4,7 @@
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
 #include "engine/ui/ui.h"
+#include "game/game/energy_panel.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/my_button.h"
@@ -28,6 +29,19 @@ eng::Button* ViewButton(eng::GameObject& group, const char* name, const char* ca
     b->gameObject().addComponent<MyButton>();
     if (auto* t = b->gameObject().getComponentInChildren<eng::Text>()) t->color = kView;
     return b;
+}
+
+// The energy in a level: "体力" over the number, in the tool row (it only shows: points come
+// back on the level-select screen).
+eng::GameObject* HudEnergy(eng::GameObject& canvas) {
+    eng::Image* plate = Panel(canvas, "HudEnergy", {0.5f, 1}, {0, -100}, HudLayout::kEnergySize, {1, 1, 1, 0.7f});
+    plate->raycastTarget = false;
+    Label(plate->gameObject(), "Caption", "体力", 36, {0.5f, 1}, {0, -30}, {180, 50}, kLabelInk);
+    eng::Text* value = Label(plate->gameObject(), "Value", "", 52, {0.5f, 0}, {0, 44}, {180, 70}, kLabelInk);
+    auto* panel = plate->gameObject().addComponent<EnergyPanel>();
+    panel->energyText = value;
+    panel->givesPoints = false;
+    return &plate->gameObject();
 }
 
 eng::GameObject* AnswerPanelObject(eng::GameObject& canvas, HudLayout& layout) {
@@ -82,7 +96,8 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     ui->button_ads = MakeButton(*canvas, "Hint", "提示", {1, 1}, {-130, -100}, tool, palette::kOrange, palette::kInk);
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
     // The level's own name, under its number.
-    eng::Text* name = title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
+    eng::Text* name =
+        title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
 
     // Placed for the screen's shape by the layout, now and whenever the screen changes.
     auto* layout = canvas->addComponent<HudLayout>();
@@ -91,6 +106,7 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     layout->hint = &ui->button_ads->gameObject();
     layout->axisGroup = &axis;
     layout->origGroup = &orig;
+    layout->energy = HudEnergy(*canvas);
     layout->texts.emplace_back(ui->levelStr.get());
     if (name) layout->texts.emplace_back(name);
     ui->answerPanel = AnswerPanelObject(*canvas, *layout);

@@ -1,4 +1,5 @@
-// Build index 1: the scrolling grid of level buttons (won levels marked), the energy display, the
+// Build index 1: the scrolling grid of level buttons (won levels marked), the energy display with
+// the time until the next point, the
 // quit and sound buttons.
 #include <string>
 
@@ -70,6 +71,8 @@ void EnergyDisplay(eng::GameObject& canvas) {
     Label(plate->gameObject(), "Caption", "体力", 44, {0, 0.5f}, {70, 0}, {120, 100}, kInk);
     auto* panel = plate->gameObject().addComponent<EnergyPanel>();
     panel->energyText = Label(plate->gameObject(), "Value", "5/5", 56, {1, 0.5f}, {-90, 0}, {180, 100}, kInk);
+    // Under the plate, while below the cap: when the next point comes.
+    panel->timeText = Label(plate->gameObject(), "NextPoint", "", 36, {0.5f, 0}, {0, -30}, {320, 50}, kInk);
 }
 }  // namespace
 

@@ -53,6 +53,17 @@ void HudLayout::Layout(bool force) {
     // The texts, stacked under the buttons, each as tall as its wrapped lines.
     const float textWidth = column - 2 * g;
     float top = g + kToolSize.y + g;  // from the canvas's top
+
+    // The energy: in the tool row's gap upright (as wide as the gap allows), the first thing
+    // under the row sideways.
+    if (sideways_) {
+        Place(energy.get(), {0, 1}, {0.5f, 1}, {column / 2, -top}, kEnergySize);
+        if (energy) top += kEnergySize.y + g / 2;
+    } else {
+        const float gapFrom = g + kToolSize.x + pitch, gapTo = c.x - g - kToolSize.x;
+        const float width = std::min(kEnergySize.x, gapTo - gapFrom - 2 * g);
+        Place(energy.get(), {0, 1}, {0.5f, 0.5f}, {(gapFrom + gapTo) / 2, rowY}, {width, kEnergySize.y});
+    }
     auto stack = [&](eng::Text* t, float height) {
         Place(&t->gameObject(), {0, 1}, {0.5f, 1}, {column / 2, -top}, {textWidth, height});
         top += height + g / 2;

@@ -19,15 +19,17 @@ namespace sanshi {
 class HudLayout : public eng::Component {
 public:
     // Reference units (the canvas's).
-    static constexpr float kGap = 24;                 // between neighbours and from the edges
-    static constexpr eng::Vec2 kToolSize{220, 140};   // restart, level select, hint
-    static constexpr eng::Vec2 kViewSize{220, 150};   // the view buttons
-    static constexpr float kViewPitch = 260;          // centre to centre of the view buttons
-    static constexpr float kColumnWidth = 780;        // the side column when held sideways
-    static constexpr eng::Vec2 kCloseSize{360, 140};  // the hint screen's close button
+    static constexpr float kGap = 24;                  // between neighbours and from the edges
+    static constexpr eng::Vec2 kToolSize{220, 140};    // restart, level select, hint
+    static constexpr eng::Vec2 kViewSize{220, 150};    // the view buttons
+    static constexpr float kViewPitch = 260;           // centre to centre of the view buttons
+    static constexpr float kColumnWidth = 780;         // the side column when held sideways
+    static constexpr eng::Vec2 kCloseSize{360, 140};   // the hint screen's close button
+    static constexpr eng::Vec2 kEnergySize{200, 140};  // the energy: "体力" over the number
 
     eng::Ref<eng::GameObject> reback, back, hint;  // the tool buttons, in their row's order
     eng::Ref<eng::GameObject> axisGroup, origGroup;
+    eng::Ref<eng::GameObject> energy;        // between level select and the hint upright, under the row sideways
     std::vector<eng::Ref<eng::Text>> texts;  // stacked top-down: number, name
     std::vector<eng::Ref<eng::Text>> steps;  // the tutorial's steps: one shows at a time, in one place
     eng::Ref<eng::GameObject> answerView;    // the hint screen's scrolling view

@@ -99,14 +99,14 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
         EXPECT_EQ(f.world.activeSceneIndex(), 0);
         EXPECT_EQ(Dialog(), quit);
     });
-    f.tap(Dialog()->button2->gameObject());
+    f.tap(Dialog()->button1->gameObject());  // 算了
     f.settle();
 
     f.tap(*f.find("StartButton"));
     f.settle();
     ASSERT_EQ(f.world.activeSceneIndex(), 1);
     Look("level select");
-    f.world.findObjectOfType<sanshi::UImanager>()->ShowAddEnergy();
+    f.world.findObjectOfType<sanshi::UImanager>()->ShowAddEnergy(1);
     f.settle();
     ASSERT_NE(Dialog(), nullptr);
     Look("the energy offer", &Dialog()->gameObject());
