@@ -103,21 +103,32 @@ void HudLayout::Layout(bool force) {
         freeUnits_ = {{g, bottomBand}, {c.x - 2 * g, c.y - textBottom - g - bottomBand}};
     freeUnits_.size.y = std::max(freeUnits_.size.y, 1.0f);
 
-    // The hint screen: the close button at the bottom, the pictures above it as large as the
-    // screen allows, square.
+    LayoutHintScreen(c);
+}
+
+// The hint screen: the close button at the bottom, the pictures above it as large as the screen
+// allows in their own shape (tall), each under the band of its caption.
+void HudLayout::LayoutHintScreen(eng::Vec2 c) {
+    const float g = kGap, margin = 30;
     Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f}, {0, g + kCloseSize.y / 2}, kCloseSize);
     const float viewBottom = 2 * g + kCloseSize.y;
-    const float viewHeight = std::min(1500.0f, c.y - viewBottom - g);
-    const float cell = std::max(100.0f, std::min({900.0f, c.x - 2 * g - 60, viewHeight - 60}));
-    const float viewWidth = cell + 60;
-    if (eng::GameObject* view = answerView.get()) {
-        Place(view, {0.5f, 0}, {0.5f, 0}, {0, viewBottom}, {viewWidth, viewHeight});
-        if (eng::GridLayoutGroup* grid = answerGrid.get()) {
-            grid->cellSize = {cell, cell};
-            eng::RectTransform& content = eng::rectTransformOf(grid->gameObject());
-            content.setSizeDelta({viewWidth, content.sizeDelta().y});
-        }
-    }
+    const float viewHeight = std::max(200.0f, c.y - viewBottom - g);
+    const float height =
+        std::max(100.0f, std::min(viewHeight - 2 * margin - kCaptionBand, (c.x - 2 * g - 2 * margin) / kPictureAspect));
+    const eng::Vec2 cell{height * kPictureAspect, height};
+    const float viewWidth = cell.x + 2 * margin;
+    eng::GameObject* view = answerView.get();
+    eng::GridLayoutGroup* grid = answerGrid.get();
+    if (!view || !grid) return;
+    Place(view, {0.5f, 0}, {0.5f, 0}, {0, viewBottom}, {viewWidth, viewHeight});
+    grid->cellSize = cell;
+    grid->spacing = {0, margin + kCaptionBand};
+    grid->padding = {margin, margin, margin + kCaptionBand, margin};
+    eng::RectTransform& content = eng::rectTransformOf(grid->gameObject());
+    content.setSizeDelta({viewWidth, content.sizeDelta().y});
+    for (eng::Transform* picture : grid->transform().children())
+        if (eng::Text* caption = picture->gameObject().getComponentInChildren<eng::Text>())
+            caption->fontSize = CaptionFont(cell.x);
 }
 
 eng::Rect HudLayout::FreeArea() {

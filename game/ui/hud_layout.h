@@ -6,6 +6,7 @@
 // whenever the screen's size changes.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -19,13 +20,18 @@ namespace sanshi {
 class HudLayout : public eng::Component {
 public:
     // Reference units (the canvas's).
-    static constexpr float kGap = 24;                  // between neighbours and from the edges
-    static constexpr eng::Vec2 kToolSize{220, 140};    // restart, level select, hint
-    static constexpr eng::Vec2 kViewSize{220, 150};    // the view buttons
-    static constexpr float kViewPitch = 260;           // centre to centre of the view buttons
-    static constexpr float kColumnWidth = 780;         // the side column when held sideways
-    static constexpr eng::Vec2 kCloseSize{360, 140};   // the hint screen's close button
-    static constexpr eng::Vec2 kEnergySize{200, 140};  // the energy: "体力" over the number
+    static constexpr float kGap = 24;                   // between neighbours and from the edges
+    static constexpr eng::Vec2 kToolSize{220, 140};     // restart, level select, hint
+    static constexpr eng::Vec2 kViewSize{220, 150};     // the view buttons
+    static constexpr float kViewPitch = 260;            // centre to centre of the view buttons
+    static constexpr float kColumnWidth = 780;          // the side column when held sideways
+    static constexpr eng::Vec2 kCloseSize{360, 140};    // the hint screen's close button
+    static constexpr eng::Vec2 kEnergySize{200, 140};   // the energy: "体力" over the number
+    static constexpr float kPictureAspect = 9.0f / 16;  // a hint picture's width over its height
+    static constexpr float kCaptionBand = 80;           // above each hint picture, for its step
+    static constexpr float kCaptionFont = 56;           // the step's size where the picture is wide enough
+    // The widest caption ("第12步：点右视", nine characters) fits a picture this wide.
+    static float CaptionFont(float pictureWidth) { return std::min(kCaptionFont, pictureWidth / 9.5f); }
 
     eng::Ref<eng::GameObject> reback, back, hint;  // the tool buttons, in their row's order
     eng::Ref<eng::GameObject> axisGroup, origGroup;
@@ -46,6 +52,8 @@ protected:
     void onUpdate() override { Layout(); }
 
 private:
+    void LayoutHintScreen(eng::Vec2 canvasUnits);
+
     eng::Vec2 laidFor_{-1, -1};
     eng::Rect freeUnits_{};
     float scale_ = 1;

@@ -125,7 +125,9 @@ void UImanager::ShowQuitPanel() {
 }
 
 // The delayed call holds a weak reference: a scene left within the pause takes its HUD along.
+// A hint bought for the level is given up: the level is won.
 void UImanager::GameWin() {
+    GameManager::ForgetHint(GameManager::CurLevel);
     eng::Ref<UImanager> self(this);
     TimeAction::Delay(kWinPanelDelay, eng::Action<>([self] {
                           if (UImanager* ui = self.get()) ui->ShowWinPanel();

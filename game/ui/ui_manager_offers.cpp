@@ -95,7 +95,12 @@ eng::Routine UImanager::WaitForHint(std::string folder) {
         SayHintUnavailable();
 }
 
+// A hint bought for this level and not yet won is shown again at once: it was paid for.
 void UImanager::OfferHint() {
+    if (GameManager::HintBought(GameManager::CurLevel)) {
+        ShowAnswer();
+        return;
+    }
     if (auto* panel = ShowPanel<InforPanel>("InforPanel", false))
         panel->Init("观看广告获得提示", "好的", "算了", eng::Action<>(this, &UImanager::PlayAds), {});
 }
@@ -114,6 +119,7 @@ void UImanager::PlayAds() {
 
 void UImanager::AdsCallback() {
     eng::log::info("观看完成");
+    GameManager::KeepHint(GameManager::CurLevel);
     ShowAnswer();
 }
 

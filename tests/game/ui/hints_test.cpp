@@ -76,7 +76,8 @@ TEST_F(Hints, ThePicturesStopAtTheFirstGap) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"Level 5/1", "Level 5/2"}));
 }
 
-TEST_F(Hints, ASecondHintAppendsAnotherCopyAndClosingKeepsThePictures) {
+// The hint was paid for: the second tap on 提示 shows the same pictures at once, once.
+TEST_F(Hints, ASecondHintShowsTheKeptPicturesWithoutAVideoAndClosingKeepsThem) {
     pictures(2, {1, 2});
     enter(2);
     askForHint(1);
@@ -84,10 +85,12 @@ TEST_F(Hints, ASecondHintAppendsAnotherCopyAndClosingKeepsThePictures) {
     f.frames(1);
     f.tap(*f.find("Close"));
     EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
-    askForHint(1);
-    f.ads->finish(eng::ShowResult::Finished);
-    f.frames(1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 2/1", "Level 2/2", "Level 2/1", "Level 2/2"}));
+    f.tap(*f.find("Hint"));
+    f.settle();
+    EXPECT_TRUE(dialogs().empty()) << "no second offer";
+    EXPECT_EQ(f.ads->shown.size(), 1u) << "no second video";
+    ASSERT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 2/1", "Level 2/2"}));
 }
 
 TEST_F(Hints, NoThanksOrNoVideoOrASkippedVideoShowsNothing) {
@@ -163,7 +166,7 @@ TEST_F(HintScroll, ADragBringsTheLastPictureFullyIntoView) {
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_TRUE(wholeInView(pictures.front()));
     EXPECT_FALSE(wholeInView(pictures.back()));
-    dragUp();
+    for (int drag = 0; drag < 3 && !wholeInView(pictures.back()); ++drag) dragUp();  // a picture is a screen tall
     EXPECT_TRUE(wholeInView(pictures.back()));
     EXPECT_FALSE(wholeInView(pictures.front()));
 }
