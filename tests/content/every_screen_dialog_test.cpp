@@ -85,6 +85,9 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
         EXPECT_EQ(f.world.activeSceneIndex(), 0);
         EXPECT_TRUE(policy->activeInHierarchy());
     });
+    f.tap(*f.find("DontAgree"));  // the first refusal only says what a second one does
+    ASSERT_FALSE(f.world.app().quitRequested());
+    Look("the consent with its refusal notice", policy);
     f.tap(*f.find("Agree"));
     f.settle();
     ASSERT_FALSE(policy->activeInHierarchy()) << "the tap on 同意 was lost";
