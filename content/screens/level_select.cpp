@@ -90,7 +90,7 @@ void EnergyDisplay(eng::GameObject& canvas) {
     auto* panel = plate->gameObject().addComponent<EnergyPanel>();
     panel->energyText = Label(plate->gameObject(), "Value", "5/5", 56, {1, 0.5f}, {-90, 0}, {180, 100}, kInk);
     // Under the plate, while below the cap: when the next point comes.
-    panel->timeText = Label(plate->gameObject(), "NextPoint", "", 36, {0.5f, 0}, {0, -30}, {320, 50}, kInk);
+    panel->timeText = Label(plate->gameObject(), "NextPoint", "", 44, {0.5f, 0}, {0, -36}, {340, 60}, kInk);
 }
 }  // namespace
 

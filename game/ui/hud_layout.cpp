@@ -106,23 +106,32 @@ void HudLayout::Layout(bool force) {
     LayoutHintScreen(c);
 }
 
-// The hint screen: the close button at the bottom, the pictures above it as large as the screen
-// allows in their own shape (tall), each under the band of its caption.
+// The hint screen: the pictures as large as the screen allows in their own shape (tall), each
+// under the band of its caption. Upright they stand in one column over the close button; held
+// sideways they take the screen's height, side by side as many as fit, the close button beside
+// them.
 void HudLayout::LayoutHintScreen(eng::Vec2 c) {
     const float g = kGap, margin = 30;
-    Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f}, {0, g + kCloseSize.y / 2}, kCloseSize);
-    const float viewBottom = 2 * g + kCloseSize.y;
+    const float closeRoom = sideways_ ? kCloseSize.x + g : 0;  // beside the view
+    const float viewBottom = sideways_ ? g : 2 * g + kCloseSize.y;
     const float viewHeight = std::max(200.0f, c.y - viewBottom - g);
-    const float height =
-        std::max(100.0f, std::min(viewHeight - 2 * margin - kCaptionBand, (c.x - 2 * g - 2 * margin) / kPictureAspect));
+    const float height = std::max(100.0f, std::min(viewHeight - 2 * margin - kCaptionBand,
+                                                   (c.x - 2 * g - 2 * margin - closeRoom) / kPictureAspect));
     const eng::Vec2 cell{height * kPictureAspect, height};
-    const float viewWidth = cell.x + 2 * margin;
+    const float room = c.x - 2 * g - closeRoom - margin;
+    const int columns = sideways_ ? std::clamp(static_cast<int>(room / (cell.x + margin)), 1, 4) : 1;
+    const float viewWidth = static_cast<float>(columns) * (cell.x + margin) + margin;
+    if (sideways_)
+        Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f},
+              {(viewWidth - closeRoom) / 2 + g + kCloseSize.x / 2, g + kCloseSize.y / 2}, kCloseSize);
+    else
+        Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f}, {0, g + kCloseSize.y / 2}, kCloseSize);
     eng::GameObject* view = answerView.get();
     eng::GridLayoutGroup* grid = answerGrid.get();
     if (!view || !grid) return;
-    Place(view, {0.5f, 0}, {0.5f, 0}, {0, viewBottom}, {viewWidth, viewHeight});
+    Place(view, {0.5f, 0}, {0.5f, 0}, {sideways_ ? -closeRoom / 2 : 0, viewBottom}, {viewWidth, viewHeight});
     grid->cellSize = cell;
-    grid->spacing = {0, margin + kCaptionBand};
+    grid->spacing = {margin, margin + kCaptionBand};
     grid->padding = {margin, margin, margin + kCaptionBand, margin};
     eng::RectTransform& content = eng::rectTransformOf(grid->gameObject());
     content.setSizeDelta({viewWidth, content.sizeDelta().y});

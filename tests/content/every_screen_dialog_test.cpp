@@ -109,6 +109,11 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
     f.settle();
     ASSERT_EQ(f.world.activeSceneIndex(), 1);
     Look("level select");
+    sanshi::GameManager::Energy = 3;  // below the cap: the time until the next point shows too
+    f.frames(2);
+    ASSERT_NE(f.find("NextPoint"), nullptr);
+    ASSERT_FALSE(f.find("NextPoint")->getComponent<eng::Text>()->text.empty());
+    Look("level select counting down to the next point");
     f.world.findObjectOfType<sanshi::UImanager>()->ShowAddEnergy(1);
     f.settle();
     ASSERT_NE(Dialog(), nullptr);

@@ -1,4 +1,5 @@
 // Hints (a video for the level's solution pictures) and the tutorial's two steps.
+#include "content/screen_check.h"
 #include "engine/ads/stand_in_ads.h"
 #include "engine/assets/late_assets.h"
 #include "engine/core/log.h"
@@ -169,6 +170,46 @@ TEST_F(HintScroll, ADragBringsTheLastPictureFullyIntoView) {
     for (int drag = 0; drag < 3 && !wholeInView(pictures.back()); ++drag) dragUp();  // a picture is a screen tall
     EXPECT_TRUE(wholeInView(pictures.back()));
     EXPECT_FALSE(wholeInView(pictures.front()));
+}
+
+// At every screen shape a picture keeps its own tall shape and takes most of the screen's height
+// (or width, where the screen is narrower than the picture's shape),
+// its caption above it on one line; held sideways the pictures stand side by side.
+TEST(HintSize, APictureFillsTheScreensHeightInItsOwnShapeAtEveryScreenShape) {
+    for (const screencheck::Shape& shape : screencheck::kShapes) {
+        SCOPED_TRACE(shape.Name());
+        DataDir data;
+        FlowWorld f{data};
+        f.world.app().setScreenSize(shape.w, shape.h);
+        for (int k : {1, 2, 3}) {
+            std::string path = "Level 4/" + std::to_string(k);
+            eng::Assets::registerTexture(path, std::make_shared<eng::Texture>(path, 324, 576));
+        }
+        StartGame(f, HudScenes(4));
+        GameManager::LoadLevel(4);
+        f.settle();
+        auto* answer = f.world.findObjectOfType<sanshi::UImanager>()->answerPanel.get();
+        answer->getComponent<sanshi::AnswerPanel>()->captions = {"第1步：点右视", "第12步：走到这里"};
+        answer->setActive(true);
+        answer->getComponent<sanshi::AnswerPanel>()->Show(4);
+        f.frames(2);
+        eng::Canvas::layoutAll(f.world);
+        const auto items = answer->getComponent<sanshi::AnswerPanel>()->content->transform().children();
+        ASSERT_EQ(items.size(), 3u);
+        const eng::Rect first = eng::rectTransformOf(items[0]->gameObject()).screenRect();
+        const eng::Rect second = eng::rectTransformOf(items[1]->gameObject()).screenRect();
+        EXPECT_NEAR(first.width() / first.height(), 324.0f / 576, 0.01f) << "the picture's own shape";
+        const float fill =
+            std::max(first.height() / static_cast<float>(shape.h), first.width() / static_cast<float>(shape.w));
+        EXPECT_GE(fill, 0.75f) << "most of the screen's height, or of its width on a narrow screen";
+        if (shape.w > shape.h) {
+            EXPECT_NEAR(second.min.y, first.min.y, 0.5f) << "side by side";
+        }
+        for (size_t k = 0; k < 2; ++k) {
+            auto* caption = items[k]->gameObject().getComponentInChildren<eng::Text>();
+            EXPECT_EQ(caption->layoutLines().size(), 1u) << caption->text;
+        }
+    }
 }
 
 TEST_F(HintScroll, TheWheelBringsTheLastPictureFullyIntoViewAndTheFirstBack) {
