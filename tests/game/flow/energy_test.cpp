@@ -220,6 +220,39 @@ TEST(EnergyGate, RewardInsideALevelRestartsTheNewestLevelOrAsksWhereToGo) {
     }
 }
 
+// 下一关 with no energy left opens the offer where the win dialog was: the second tap of a double
+// tap lands on 好的 and must not start the video.
+TEST(EnergyGate, ADoubleTapOnNextLevelDoesNotAcceptTheOfferItOpens) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 1");
+    FlowWorld f(data);
+    StartGame(f, flowtest::HudScenes(3, true));
+    GameManager::LoadLevel(1);
+    f.settle();
+    ASSERT_EQ(GameManager::Energy, 0);
+    sanshi::MessageManager::Run(sanshi::MsgKey::Win);
+    f.seconds(1.6f);
+    f.settle();
+    auto dialogs = Dialogs(f);
+    ASSERT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(Message(dialogs[0]), "胜利");
+    eng::Canvas::layoutAll(f.world);
+    const eng::Vec2 next = eng::rectTransformOf(dialogs[0]->button1->gameObject()).screenRect().center();
+    f.input().tap(next);  // 下一关
+    f.frames(2);
+    ASSERT_EQ(Dialogs(f).size(), 2u) << "the offer opened over the closing win dialog";
+    f.seconds(0.2f);      // a double tap's pause: the offer has grown to its size
+    f.input().tap(next);  // the double tap's second half, where 好的 now is
+    f.frames(2);
+    EXPECT_TRUE(f.ads->shown.empty()) << "no video from a tap meant for 下一关";
+    f.settle();
+    dialogs = Dialogs(f);
+    ASSERT_EQ(dialogs.size(), 1u) << "the offer waits for a deliberate answer";
+    EXPECT_EQ(Message(dialogs[0]), "体力用完了\n观看广告获得10体力");
+    Press(f, dialogs[0]->button1);
+    EXPECT_TRUE(f.ads->showing()) << "a later tap takes it";
+}
+
 // The display of the level-select screen.
 std::vector<eng::SceneBuilder> DisplayScenes(bool useEnergy) {
     auto scenes = MarkerScenes(2, useEnergy);
