@@ -45,7 +45,8 @@ eng::GameObject* HudEnergy(eng::GameObject& canvas) {
 }
 
 eng::GameObject* AnswerPanelObject(eng::GameObject& canvas, HudLayout& layout) {
-    eng::Image* back = Panel(canvas, "AnswerPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.75f});
+    eng::Image* back = Panel(canvas, "AnswerPanel", {0.5f, 0.5f}, {0, 0}, {0, 0},
+                             {0, 0, 0, 0.9f});  // the HUD hardly shows through the captions
     back->rectTransform().setAnchors({0, 0}, {1, 1});
     eng::GameObject& panelObj = back->gameObject();
     eng::RectTransform* view = Rect(panelObj, "ScrollView", {0.5f, 0.5f}, {0, 80}, {960, 1500});
