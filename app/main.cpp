@@ -15,6 +15,7 @@
 #include "app/heap_meter.h"
 #include "app/icon.h"
 #include "content/content_folder.h"
+#include "content/hint_pictures.h"
 #include "content/level_loader.h"
 #include "content/replay.h"
 #include "content/scenes.h"
@@ -120,8 +121,8 @@ bool parse(int argc, char** argv, Args& a) {
     return true;
 }
 
-// The hint pictures of every level: its recorded solution replayed in a window, drawn after
-// each turn to an axis view (the picture to walk in) and at the end, as "Level n/k.png".
+// The hint pictures of every level: its recorded solution replayed in a window, drawn at the
+// moments hintPictures() chooses, as "Level n/k.png" (the game writes each one's step over it).
 int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& start,
                          const eng::PlatformOptions& options) {
     int drawn = 0;
@@ -141,8 +142,8 @@ int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& sta
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         int k = 0;
+        const std::vector<sanshi::HintPicture> pictures = sanshi::hintPictures(*solution);
         auto draw = [&] {
-            if (k >= 4) return;
             if (eng::writePng(folder + "/" + std::to_string(++k) + ".png",
                               sanshi::captureLevelAlone(world, platform, 324, 576)))
                 ++drawn;
@@ -150,10 +151,9 @@ int drawSolutionPictures(const std::string& dir, const sanshi::StartOptions& sta
         sanshi::StartOptions replay = start;
         replay.dataDir =
             (std::filesystem::temp_directory_path() / ("sanshi-pictures-" + std::to_string(level))).string();
-        auto r = sanshi::replayLevel(world, level, *solution, replay, [&](const sanshi::SolutionStep& step, size_t i) {
-            const bool axisView =
-                step.kind == sanshi::SolutionStep::Kind::View && step.view != sanshi::CameraLook::Orig;
-            if (axisView || i + 1 == solution->steps.size()) draw();
+        auto r = sanshi::replayLevel(world, level, *solution, replay, [&](const sanshi::SolutionStep&, size_t i) {
+            for (const sanshi::HintPicture& p : pictures)
+                if (p.afterStep == i) draw();
         });
         std::filesystem::remove_all(replay.dataDir);
         std::printf("level %d: %s, %d pictures\n", level, r.message.c_str(), k);

@@ -3,13 +3,13 @@
 // pieces in file order, the character, then the HUD.
 #include "content/level_scene.h"
 
-#include "content/piece_parts.h"
-
 #include <map>
 
 #include "content/block_shading.h"
+#include "content/hint_pictures.h"
 #include "content/layers.h"
 #include "content/level_loader.h"
+#include "content/piece_parts.h"
 #include "content/puzzle_pieces.h"
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
@@ -25,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "game/player/player_controller.h"
 #include "game/tween/material_animations.h"
+#include "game/ui/answer_panel.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/refusal_line.h"
 #include "game/ui/tap_feedback.h"
@@ -323,6 +324,8 @@ bool buildLevelScene(eng::World& world, const std::string& path) {
         return false;
     }
     buildLevel(world, *load.level);
+    if (auto* answer = world.findObjectOfType<AnswerPanel>(/*includeInactive=*/true))
+        answer->captions = hintCaptions(path);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "content/screens/screens.h"
 #include "content/screens/ui_parts.h"
 #include "engine/ui/ui.h"
+#include "game/game/energy_panel.h"
 #include "game/ui/answer_panel.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/my_button.h"
@@ -32,8 +33,22 @@ eng::Button* ViewButton(eng::GameObject& group, const char* name, const char* ca
     return b;
 }
 
+// The energy in a level: "体力" over the number, in the tool row (it only shows: points come
+// back on the level-select screen).
+eng::GameObject* HudEnergy(eng::GameObject& canvas) {
+    eng::Image* plate = Panel(canvas, "HudEnergy", {0.5f, 1}, {0, -100}, HudLayout::kEnergySize, {1, 1, 1, 0.7f});
+    plate->raycastTarget = false;
+    Label(plate->gameObject(), "Caption", "体力", 36, {0.5f, 1}, {0, -30}, {180, 50}, kLabelInk);
+    eng::Text* value = Label(plate->gameObject(), "Value", "", 52, {0.5f, 0}, {0, 44}, {180, 70}, kLabelInk);
+    auto* panel = plate->gameObject().addComponent<EnergyPanel>();
+    panel->energyText = value;
+    panel->givesPoints = false;
+    return &plate->gameObject();
+}
+
 eng::GameObject* AnswerPanelObject(eng::GameObject& canvas, HudLayout& layout) {
-    eng::Image* back = Panel(canvas, "AnswerPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.75f});
+    eng::Image* back = Panel(canvas, "AnswerPanel", {0.5f, 0.5f}, {0, 0}, {0, 0},
+                             {0, 0, 0, 0.9f});  // the HUD hardly shows through the captions
     back->rectTransform().setAnchors({0, 0}, {1, 1});
     eng::GameObject& panelObj = back->gameObject();
     eng::RectTransform* view = Rect(panelObj, "ScrollView", {0.5f, 0.5f}, {0, 80}, {960, 1500});
@@ -100,6 +115,7 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     layout->hint = &ui->button_ads->gameObject();
     layout->axisGroup = &axis;
     layout->origGroup = &orig;
+    layout->energy = HudEnergy(*canvas);
     layout->texts.emplace_back(ui->levelStr.get());
     if (name) layout->texts.emplace_back(name);
     ui->answerPanel = AnswerPanelObject(*canvas, *layout);

@@ -1,4 +1,5 @@
-// Build index 1: the scrolling grid of level buttons (won levels marked), the energy display, the
+// Build index 1: the scrolling grid of level buttons (won levels marked), the energy display with
+// the time until the next point, the
 // quit and sound buttons.
 #include <string>
 
@@ -20,24 +21,42 @@ using palette::kInk;
 constexpr eng::Vec2 kCell{200, 200};
 constexpr eng::Vec2 kSpacing{40, 40};
 constexpr float kGridWidth = 960;  // four buttons a row
+constexpr float kNumberFont = 80;  // a level's number: two digits leave the corners free
+constexpr float kBadge = 48;       // the won badge's side
 
-// The level number is taken from the digits of the name, so the name holds no other digit.
+// A check mark drawn as two strokes (the font's "✓" comes out as a root sign "√").
+void CheckMark(eng::GameObject& badge) {
+    struct Stroke {
+        const char* name;
+        eng::Vec2 centre, size;
+        float degrees;
+    };
+    for (const Stroke& s : {Stroke{"Short", {-8, -3}, {18, 7}, -45}, Stroke{"Long", {5, 2}, {30, 7}, 50}}) {
+        eng::Image* stroke = Panel(badge, s.name, {0.5f, 0.5f}, s.centre, s.size, eng::Color::white());
+        stroke->raycastTarget = false;
+        stroke->transform().setLocalRotation(eng::Quat::euler(0, 0, s.degrees));
+    }
+}
+
+// The level number is taken from the digits of the name, so the name holds no other digit. A
+// locked level shows its number under the lock; a won one its badge in the corner, clear of a
+// two-digit number.
 void LevelButton(eng::GameObject& grid, int level) {
     eng::Button* b =
         MakeButton(grid, "Level_" + std::to_string(level), "", {0, 1}, {0, 0}, kCell, palette::kLevelPlate);
     eng::GameObject& o = b->gameObject();
     o.addComponent<MyButton>();
     auto* lb = o.addComponent<LevelBtn>();
-    lb->levelText = Label(o, "Text", std::to_string(level), 90, kInk);
+    lb->levelText = Label(o, "Text", std::to_string(level), kNumberFont, kInk);
     eng::Image* lock = Panel(o, "Lock", {0.5f, 0.5f}, {0, 0}, {0, 0}, palette::kLock);
     lock->rectTransform().setAnchors({0, 0}, {1, 1});
     lock->raycastTarget = false;
-    Label(lock->gameObject(), "Text", "锁", 80);
+    Label(lock->gameObject(), "Text", "锁", 56, {0.5f, 0.5f}, {0, 50}, {180, 70});
+    lb->lockedText = Label(lock->gameObject(), "Number", std::to_string(level), 64, {0.5f, 0.5f}, {0, -40}, {180, 80});
     lb->lockImgObj = &lock->gameObject();
-    // A badge in the upper-right corner of a won level.
-    eng::Image* won = Panel(o, "Won", {1, 1}, {-38, -38}, {60, 60}, palette::kWonMark);
+    eng::Image* won = Panel(o, "Won", {1, 1}, {-kBadge / 2 - 4, -kBadge / 2 - 4}, {kBadge, kBadge}, palette::kWonMark);
     won->raycastTarget = false;
-    Label(won->gameObject(), "Text", "✓", 44);
+    CheckMark(won->gameObject());
     lb->wonMark = &won->gameObject();
 }
 
@@ -70,6 +89,8 @@ void EnergyDisplay(eng::GameObject& canvas) {
     Label(plate->gameObject(), "Caption", "体力", 44, {0, 0.5f}, {70, 0}, {120, 100}, kInk);
     auto* panel = plate->gameObject().addComponent<EnergyPanel>();
     panel->energyText = Label(plate->gameObject(), "Value", "5/5", 56, {1, 0.5f}, {-90, 0}, {180, 100}, kInk);
+    // Under the plate, while below the cap: when the next point comes.
+    panel->timeText = Label(plate->gameObject(), "NextPoint", "", 44, {0.5f, 0}, {0, -36}, {340, 60}, kInk);
 }
 }  // namespace
 

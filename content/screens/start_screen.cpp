@@ -26,6 +26,8 @@ constexpr const char* kPolicyText =
     "观看激励视频广告时，广告服务可能会按其自身的隐私政策处理设备信息。\n\n"
     "点击“同意”即表示你已阅读并同意本政策。";
 
+constexpr float kNoticeBand = 60;  // the line of the refusal notice
+
 void BuildPolicyPanel(eng::GameObject& canvas) {
     eng::Image* back = Panel(canvas, "PolicyPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.55f});
     back->rectTransform().setAnchors({0, 0}, {1, 1});
@@ -33,6 +35,9 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
         Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200}, {0.97f, 0.95f, 0.9f, 1})->gameObject();
     eng::Text* text = Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
     auto* policy = back->gameObject().addComponent<PolicyPanel>();
+    // Above the answers: what a refusal means, once 不同意 has been tapped.
+    eng::Text* notice = Label(window, "Notice", "", 40, {0.5f, 0.5f}, {0, 0}, {800, kNoticeBand}, palette::kAlertInk);
+    policy->notice = notice;
     static constexpr eng::Vec2 kAnswer{340, 140};
     eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, kAnswer, palette::kGreen);
     eng::Button* refuse = MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, kAnswer, palette::kGrey);
@@ -41,18 +46,22 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
     // answers always at its foot.
     auto* reflow = back->gameObject().addComponent<Reflow>();
     eng::Ref<eng::GameObject> win(&window);
-    eng::Ref<eng::Text> policyText(text);
+    eng::Ref<eng::Text> policyText(text), noticeText(notice);
     eng::Ref<eng::GameObject> yes(&agree->gameObject()), no(&refuse->gameObject());
-    reflow->layout = [win, policyText, yes, no](eng::Vec2 c) {
+    reflow->layout = [win, policyText, noticeText, yes, no](eng::Vec2 c) {
         constexpr float g = 40;
         const float h = std::min(1200.0f, c.y - 2 * g);
         const float w = h < 1200 ? std::min(c.x - 2 * g, 1700.0f) : 900.0f;
         if (eng::GameObject* o = win.get()) eng::rectTransformOf(*o).setSizeDelta({w, h});
         if (eng::Text* t = policyText.get()) {
-            t->rectTransform().setSizeDelta({w - 100, h - 3 * g - kAnswer.y});
-            t->rectTransform().setAnchoredPosition({0, (g + kAnswer.y) / 2});
+            t->rectTransform().setSizeDelta({w - 100, h - 3 * g - kAnswer.y - kNoticeBand});
+            t->rectTransform().setAnchoredPosition({0, (g + kAnswer.y + kNoticeBand) / 2});
         }
         const float y = -h / 2 + g + kAnswer.y / 2;
+        if (eng::Text* t = noticeText.get()) {
+            t->rectTransform().setSizeDelta({w - 100, kNoticeBand});
+            t->rectTransform().setAnchoredPosition({0, y + kAnswer.y / 2 + g / 2 + kNoticeBand / 2});
+        }
         if (eng::GameObject* o = yes.get()) eng::rectTransformOf(*o).setAnchoredPosition({-200, y});
         if (eng::GameObject* o = no.get()) eng::rectTransformOf(*o).setAnchoredPosition({200, y});
     };

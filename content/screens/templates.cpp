@@ -4,6 +4,7 @@
 #include "engine/assets/assets.h"
 #include "engine/ui/ui.h"
 #include "game/tween/transform_animations.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/infor_panel.h"
 
 namespace sanshi::screens {
@@ -49,13 +50,22 @@ void BuildInforPanel(eng::GameObject& root) {
     AddOpenClose(root, window);
 }
 
+// A solution picture with its step written in the band above it (the hint screen's layout
+// leaves that band between the pictures).
 void BuildAnswerImage(eng::GameObject& root) {
     root.setLayer(eng::Layers::nameToLayer("UI"));
     eng::RectTransform& rt = eng::rectTransformOf(root);
-    rt.setSizeDelta({900, 900});
+    rt.setSizeDelta({900, 1600});
     auto* img = root.addComponent<eng::Image>();
     img->preserveAspect = true;
     img->raycastTarget = false;  // drags reach the scrolling list below
+    eng::Text* caption = Label(root, "Caption", "", HudLayout::kCaptionFont, {0.5f, 1}, {0, 0},
+                               {0, HudLayout::kCaptionBand}, eng::Color::white());
+    eng::RectTransform& c = caption->rectTransform();
+    c.setAnchors({0, 1}, {1, 1});
+    c.setPivot({0.5f, 0});
+    c.setSizeDelta({0, HudLayout::kCaptionBand});
+    c.setAnchoredPosition({0, 0});
 }
 }  // namespace
 

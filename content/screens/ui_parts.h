@@ -33,6 +33,7 @@ inline constexpr eng::Color kViewInk{0.24f, 0.4f, 0.64f, 1};    // view captions
 inline constexpr eng::Color kLevelPlate{0.98f, 0.8f, 0.4f, 1};  // level buttons, with ink on them
 inline constexpr eng::Color kLock{0.36f, 0.36f, 0.4f, 0.9f};    // over a locked level's plate
 inline constexpr eng::Color kWonMark{0.16f, 0.45f, 0.25f, 1};   // the badge of a won level
+inline constexpr eng::Color kAlertInk{0.6f, 0.15f, 0.1f, 1};    // a warning line on a light ground
 }  // namespace palette
 
 // The canvas that hosts panels, tagged "MainUI".

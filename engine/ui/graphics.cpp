@@ -1,8 +1,12 @@
 #include "engine/ui/graphics.h"
 
+#include <algorithm>
+
 namespace eng {
 
-void Graphic::onCreate() { rectTransform(); }
+void Graphic::onCreate() {
+    rectTransform();
+}
 
 RectTransform& Graphic::rectTransform() {
     if (RectTransform* r = rect_.get()) return *r;
@@ -24,7 +28,9 @@ std::shared_ptr<const FontMetrics>& installedMetrics() {
 }
 }  // namespace
 
-void setFontMetrics(std::shared_ptr<const FontMetrics> metrics) { installedMetrics() = std::move(metrics); }
+void setFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
+    installedMetrics() = std::move(metrics);
+}
 
 const FontMetrics& fontMetrics() {
     static const FontMetrics fixed;
@@ -85,29 +91,59 @@ float widthOf(const std::u32string& line, float fontSize) {
     return w;
 }
 
+// A wrapped paragraph never ends on a line of one or two characters (a lone "策。" reads as a
+// stray mark): the line before gives it characters until it holds this many.
+constexpr size_t kShortestLastLine = 3;
+
+float widthOf(const std::u32string& line, float fontSize);
+
+// `wrapped[i]`: line i was started by the width, not by "\n". The last line of each wrapped
+// paragraph takes characters from the end of the line before it, when that line stays at least
+// as long and the last line still fits.
+void LengthenShortLastLines(std::vector<std::u32string>& lines, const std::vector<bool>& wrapped, float fontSize,
+                            float maxWidth) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const bool lastOfParagraph = i + 1 == lines.size() || !wrapped[i + 1];
+        if (!wrapped[i] || !lastOfParagraph || lines[i].size() >= kShortestLastLine) continue;
+        std::u32string& before = lines[i - 1];
+        const size_t move = kShortestLastLine - lines[i].size();
+        if (before.size() < kShortestLastLine + move) continue;
+        std::u32string longer = before.substr(before.size() - move) + lines[i];
+        if (widthOf(longer, fontSize) > maxWidth + 1e-3f) continue;
+        lines[i] = std::move(longer);
+        before.erase(before.size() - move);
+    }
+}
+
 // Breaks at "\n" and, when maxWidth > 0, before the character that would overflow the line
 // (CJK text has no spaces to break at; a single glyph wider than the line still gets a line).
 std::vector<std::u32string> breakLines(const std::u32string& text, float fontSize, float maxWidth) {
     std::vector<std::u32string> lines(1);
+    std::vector<bool> wrapped(1, false);
     float width = 0;
     for (char32_t c : text) {
         if (c == U'\n') {
             lines.emplace_back();
+            wrapped.push_back(false);
             width = 0;
             continue;
         }
         float a = fontMetrics().advance(c, fontSize);
         if (maxWidth > 0 && width + a > maxWidth + 1e-3f && !lines.back().empty()) {
             lines.emplace_back();
+            wrapped.push_back(true);
             width = 0;
         }
         lines.back().push_back(c);
         width += a;
     }
+    if (maxWidth > 0) LengthenShortLastLines(lines, wrapped, fontSize, maxWidth);
     return lines;
 }
 
-float alignFraction(int column) { return column * 0.5f; }  // 0 left/lower, 0.5 centre, 1 right/upper
+float alignFraction(int column) {
+    return column * 0.5f;
+}  // 0 left/lower, 0.5 centre, 1 right/upper
 }  // namespace
 
 Vec2 Text::preferredSize() const {

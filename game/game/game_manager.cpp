@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "game/core/message_manager.h"
+#include "game/game/hint_record.h"
 #include "game/game/save_file.h"
 #include "game/game/save_notice.h"
 #include "game/game/sound_setting.h"
@@ -24,6 +25,7 @@ int GameManager::Energy = 0;
 bool GameManager::SoundOn = true;
 std::string GameManager::path;
 unsigned GameManager::failingSaves = 0;
+std::set<int> GameManager::hintsBought;
 
 namespace {
 constexpr int kFirstLevel = 1;
@@ -40,6 +42,7 @@ void GameManager::ResetStatics() {
     SoundOn = true;
     path.clear();
     failingSaves = 0;
+    hintsBought.clear();
     eng::files::storeObserver() = nullptr;
     eng::files::changeObserver() = nullptr;
 }
@@ -67,8 +70,9 @@ void GameManager::onStart() {
     path = world().app().dataPath() + "/data";
     eng::log::info(path);
     // What saves cut short left behind, by one look at the data folder for all its files.
-    save::RemoveLeftovers(path, {"data.da", "data.er", sound::kFileName});
+    save::RemoveLeftovers(path, {"data.da", "data.er", sound::kFileName, hints::kFileName});
     LevelMax = std::max(LevelMax, ReadMaxLevel());  // a later manager's start lowers nothing
+    hintsBought.merge(hints::Read(path));
     eng::log::info(std::to_string(LevelMax));
     StartEnergy();
     if (instance.get() == this) {
@@ -143,15 +147,16 @@ void GameManager::NoteSave(SaveKind kind, bool saved) {
 }
 
 // Another game on the same data folder (another tab of the web site) saved one of its files: it
-// is taken in by the rules a save merges by (the progress: the higher; the energy, the sound and
-// the consent: the latest change, which that game made from what it had heard of this one), and
-// the screen shows it at once.
+// is taken in by the rules a save merges by (the progress: the higher; the bought hints: both
+// games' together; the energy, the sound and the consent: the latest change, which that game
+// made from what it had heard of this one), and the screen shows it at once.
 void GameManager::TakeOutsideChange(const std::string& file) {
     GameManager* gm = instance.get();
     if (!gm || path.empty() || !file.starts_with(path + "/")) return;
     const std::string name = file.substr(path.size() + 1);
     if (name == "data.da") LevelMax = std::max(LevelMax, ReadProgress("the progress held stays").level);
     if (name == "data.er") gm->StartEnergy();
+    if (name == hints::kFileName) hintsBought.merge(hints::Read(path));
     if (name == sound::kFileName) {
         SoundOn = sound::ReadSoundOnCleaned(path);
         gm->ApplySound();
@@ -160,6 +165,38 @@ void GameManager::TakeOutsideChange(const std::string& file) {
     for (LevelBtn* b : w.findObjectsOfType<LevelBtn>()) b->Show();
     for (SoundButton* b : w.findObjectsOfType<SoundButton>()) b->ShowState();
     for (PolicyPanel* p : w.findObjectsOfType<PolicyPanel>()) p->Refresh();
+}
+
+bool GameManager::HintBought(int level) {
+    return hintsBought.contains(level);
+}
+
+void GameManager::KeepHint(int level) {
+    SaveHints(level, true);
+}
+
+void GameManager::ForgetHint(int level) {
+    if (hintsBought.contains(level)) SaveHints(level, false);
+}
+
+// Read, changed and written under the folder's lock, so that two games buying at once both
+// keep theirs. Without a data path the hint holds for this run only.
+void GameManager::SaveHints(int level, bool bought) {
+    if (!path.empty()) {
+        if (!eng::files::directoryExists(path)) eng::files::createDirectory(path);
+        const eng::files::FolderLock lock(path);
+        hintsBought.merge(hints::Read(path));
+        if (bought)
+            hintsBought.insert(level);
+        else
+            hintsBought.erase(level);
+        NoteSave(kHintSave, hints::Write(path, hintsBought));
+        return;
+    }
+    if (bought)
+        hintsBought.insert(level);
+    else
+        hintsBought.erase(level);
 }
 
 void GameManager::LoadLevel(int levelID) {

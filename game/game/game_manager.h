@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/app/app.h"
@@ -51,6 +52,13 @@ public:
     // Writes the current moment and Energy to the energy file.
     static void RecordEnergyTime();
 
+    // Whether the hint of `level` was bought and the level not won since.
+    static bool HintBought(int level);
+    // Keeps the hint of `level` as bought (a watched video), or gives it up (the level won). The
+    // file gets what it holds as well: another game on the same folder may have bought others.
+    static void KeepHint(int level);
+    static void ForgetHint(int level);
+
     // Switches all sound on or off and remembers it; false without a manager. A run started
     // silent (StartOptions::mute) stays silent: the switch changes only the remembered setting,
     // heard from the next run that is not started silent.
@@ -76,11 +84,13 @@ private:
     // One bit per file whose latest save failed (SaveKind); the player is told when the first
     // one fails and when the last one succeeds again.
     // kStoreSave: the platform could not keep the data folder's writes (the browser's storage).
-    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2, kStoreSave = 4 };
+    enum SaveKind : unsigned { kProgressSave = 1, kEnergySave = 2, kStoreSave = 4, kHintSave = 8 };
     static unsigned failingSaves;
     static void NoteSave(SaveKind kind, bool saved);
     static void TakeOutsideChange(const std::string& file);
     static bool SaveProgress(int level);
+    static std::set<int> hintsBought;
+    static void SaveHints(int level, bool bought);
 
     // The stored level (0 when the file is missing or damaged), and whether the file may be
     // written (false when it is there but unreadable: it may hold progress this run cannot see).

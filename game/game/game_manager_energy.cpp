@@ -28,7 +28,7 @@ bool GameManager::PassEnergyGate(int levelID) {
     if (levelID < 1 || !instance->UseEnergy || levelID == instance->endScreenLevel) return true;
     if (Energy <= 0) {
         if (auto* ui = dynamic_cast<UImanager*>(UIManagerBase::Instance.get()))
-            ui->ShowAddEnergy();
+            ui->ShowAddEnergy(levelID);
         else
             eng::log::error("No energy left and no UImanager in this scene to offer a video");
         return false;

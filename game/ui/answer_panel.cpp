@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui.h"
+#include "game/ui/hud_layout.h"
 
 namespace sanshi {
 
@@ -19,6 +20,8 @@ void AnswerPanel::Show(int lvl) {
         eng::log::error("AnswerPanel.Show: no \"AnswerImage\" template or no content to put pictures in");
         return;
     }
+    if (shownLevel == lvl) return;
+    shownLevel = lvl;
     for (int k = 1;; ++k) {
         const std::string asset = "Level " + std::to_string(lvl) + "/" + std::to_string(k);
         if (!eng::Assets::hasTexture(asset)) return;  // the first gap ends the list
@@ -27,6 +30,11 @@ void AnswerPanel::Show(int lvl) {
             img->sprite = eng::Assets::loadTexture(asset);
         else
             eng::log::error("\"AnswerImage\" has no image to show " + asset);
+        if (eng::Text* caption = item->getComponentInChildren<eng::Text>()) {
+            caption->text = static_cast<size_t>(k) <= captions.size() ? captions[k - 1] : "";
+            if (auto* grid = parent->getComponent<eng::GridLayoutGroup>())
+                caption->fontSize = HudLayout::CaptionFont(grid->cellSize.x);
+        }
         item->transform().setParent(&parent->transform(), true);
         item->transform().setLocalScale({1, 1, 1});
     }

@@ -53,6 +53,17 @@ void HudLayout::Layout(bool force) {
     // The texts, stacked under the buttons, each as tall as its wrapped lines.
     const float textWidth = column - 2 * g;
     float top = g + kToolSize.y + g;  // from the canvas's top
+
+    // The energy: in the tool row's gap upright (as wide as the gap allows), the first thing
+    // under the row sideways.
+    if (sideways_) {
+        Place(energy.get(), {0, 1}, {0.5f, 1}, {column / 2, -top}, kEnergySize);
+        if (energy) top += kEnergySize.y + g / 2;
+    } else {
+        const float gapFrom = g + kToolSize.x + pitch, gapTo = c.x - g - kToolSize.x;
+        const float width = std::min(kEnergySize.x, gapTo - gapFrom - 2 * g);
+        Place(energy.get(), {0, 1}, {0.5f, 0.5f}, {(gapFrom + gapTo) / 2, rowY}, {width, kEnergySize.y});
+    }
     auto stack = [&](eng::Text* t, float height) {
         Place(&t->gameObject(), {0, 1}, {0.5f, 1}, {column / 2, -top}, {textWidth, height});
         top += height + g / 2;
@@ -100,21 +111,41 @@ void HudLayout::Layout(bool force) {
         freeUnits_ = {{g, bottomBand}, {c.x - 2 * g, c.y - textBottom - g - bottomBand}};
     freeUnits_.size.y = std::max(freeUnits_.size.y, 1.0f);
 
-    // The hint screen: the close button at the bottom, the pictures above it as large as the
-    // screen allows, square.
-    Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f}, {0, g + kCloseSize.y / 2}, kCloseSize);
-    const float viewBottom = 2 * g + kCloseSize.y;
-    const float viewHeight = std::min(1500.0f, c.y - viewBottom - g);
-    const float cell = std::max(100.0f, std::min({900.0f, c.x - 2 * g - 60, viewHeight - 60}));
-    const float viewWidth = cell + 60;
-    if (eng::GameObject* view = answerView.get()) {
-        Place(view, {0.5f, 0}, {0.5f, 0}, {0, viewBottom}, {viewWidth, viewHeight});
-        if (eng::GridLayoutGroup* grid = answerGrid.get()) {
-            grid->cellSize = {cell, cell};
-            eng::RectTransform& content = eng::rectTransformOf(grid->gameObject());
-            content.setSizeDelta({viewWidth, content.sizeDelta().y});
-        }
-    }
+    LayoutHintScreen(c);
+}
+
+// The hint screen: the pictures as large as the screen allows in their own shape (tall), each
+// under the band of its caption. Upright they stand in one column over the close button; held
+// sideways they take the screen's height, side by side as many as fit, the close button beside
+// them.
+void HudLayout::LayoutHintScreen(eng::Vec2 c) {
+    const float g = kGap, margin = 30;
+    const float closeRoom = sideways_ ? kCloseSize.x + g : 0;  // beside the view
+    const float viewBottom = sideways_ ? g : 2 * g + kCloseSize.y;
+    const float viewHeight = std::max(200.0f, c.y - viewBottom - g);
+    const float height = std::max(100.0f, std::min(viewHeight - 2 * margin - kCaptionBand,
+                                                   (c.x - 2 * g - 2 * margin - closeRoom) / kPictureAspect));
+    const eng::Vec2 cell{height * kPictureAspect, height};
+    const float room = c.x - 2 * g - closeRoom - margin;
+    const int columns = sideways_ ? std::clamp(static_cast<int>(room / (cell.x + margin)), 1, 4) : 1;
+    const float viewWidth = static_cast<float>(columns) * (cell.x + margin) + margin;
+    if (sideways_)
+        Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f},
+              {(viewWidth - closeRoom) / 2 + g + kCloseSize.x / 2, g + kCloseSize.y / 2}, kCloseSize);
+    else
+        Place(answerClose.get(), {0.5f, 0}, {0.5f, 0.5f}, {0, g + kCloseSize.y / 2}, kCloseSize);
+    eng::GameObject* view = answerView.get();
+    eng::GridLayoutGroup* grid = answerGrid.get();
+    if (!view || !grid) return;
+    Place(view, {0.5f, 0}, {0.5f, 0}, {sideways_ ? -closeRoom / 2 : 0, viewBottom}, {viewWidth, viewHeight});
+    grid->cellSize = cell;
+    grid->spacing = {margin, margin + kCaptionBand};
+    grid->padding = {margin, margin, margin + kCaptionBand, margin};
+    eng::RectTransform& content = eng::rectTransformOf(grid->gameObject());
+    content.setSizeDelta({viewWidth, content.sizeDelta().y});
+    for (eng::Transform* picture : grid->transform().children())
+        if (eng::Text* caption = picture->gameObject().getComponentInChildren<eng::Text>())
+            caption->fontSize = CaptionFont(cell.x);
 }
 
 eng::Rect HudLayout::FreeArea() {

@@ -24,17 +24,26 @@ void InforPanel::Init(const std::string& msg, const std::string& btn1str, const 
     if (eng::Text* t = btn2Text.get()) t->text = btn2str;
     btn1Action = std::move(action1);
     btn2Action = std::move(action2);
+    openedAt = world().time().time;
     if (RectTransformAnimation* a = anim.get()) a->Play(0);
+}
+
+// A tap in the dialog's first moments was aimed at what stood there before it: the second tap of
+// a double tap on 下一关 would otherwise accept the energy offer that the first one opened.
+bool InforPanel::TakesTaps() const {
+    return world().time().time - openedAt >= kIgnoreTapsSeconds;
 }
 
 // The callback runs before the closing starts, so a callback that loads a scene or quits does so
 // while the dialog is still fully shown.
 void InforPanel::OnClickBtn1() {
+    if (!TakesTaps()) return;
     btn1Action.invokeIfAny();
     Close();
 }
 
 void InforPanel::OnClickBtn2() {
+    if (!TakesTaps()) return;
     btn2Action.invokeIfAny();
     Close();
 }

@@ -1,6 +1,6 @@
 // The game's one dialog: a message and two buttons, each with its own caption and callback. It
 // opens with record 0 of its RectTransformAnimation, closes with record 1 after either button,
-// and destroys itself when the closing ends.
+// and destroys itself when the closing ends. Its buttons take no taps for its first moments.
 #pragma once
 
 #include <string>
@@ -20,6 +20,9 @@ class RectTransformAnimation;
 
 class InforPanel : public eng::Component {
 public:
+    // Seconds after opening during which its buttons ignore taps.
+    static constexpr double kIgnoreTapsSeconds = 0.3;
+
     eng::Ref<eng::Text> msgText;
     eng::Ref<eng::Text> btn1Text;
     eng::Ref<eng::Text> btn2Text;
@@ -37,10 +40,12 @@ private:
     void OnClickBtn1();
     void OnClickBtn2();
     void Close();
+    bool TakesTaps() const;
 
     eng::Action<> btn1Action;
     eng::Action<> btn2Action;
     eng::Ref<RectTransformAnimation> anim;
+    double openedAt = 0;  // game time of the latest Init
 };
 
 }  // namespace sanshi

@@ -24,6 +24,7 @@ void LevelBtn::Show() {
         t->gameObject().setActive(unlocked);
         t->text = std::to_string(level);
     }
+    if (eng::Text* t = lockedText.get()) t->text = std::to_string(level);
     if (eng::GameObject* lock = lockImgObj.get()) lock->setActive(!unlocked);
     if (eng::GameObject* won = wonMark.get()) won->setActive(level < GameManager::LevelMax);
     if (eng::Button* b = button.get()) b->setEnabled(unlocked);

@@ -18,6 +18,7 @@ class LevelBtn : public eng::Component {
 public:
     eng::Ref<eng::GameObject> lockImgObj;
     eng::Ref<eng::Text> levelText;
+    eng::Ref<eng::Text> lockedText;  // the number on the lock of a locked level; may be unset
     // Shown when the level is won: a level below GameManager::LevelMax (winning level n opens
     // level n + 1), decided with the lock.
     eng::Ref<eng::GameObject> wonMark;

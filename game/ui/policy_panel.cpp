@@ -3,6 +3,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui.h"
 
 namespace sanshi {
 
@@ -32,7 +33,14 @@ void PolicyPanel::AgreeButton() {
     AskToKeep();
 }
 
+// A player who refuses is told what a refusal means before the game closes on them.
 void PolicyPanel::DontAgreeButton() {
+    eng::Text* line = notice.get();
+    if (line && !warned) {
+        warned = true;
+        line->text = kQuitNotice;
+        return;
+    }
     world().app().quit();
 }
 

@@ -117,14 +117,17 @@ void UImanager::BackMain() {
     GameManager::LoadLevel(0);
 }
 
+// The safe answer takes the main place (the first, green button): a hurried tap keeps the game.
 void UImanager::ShowQuitPanel() {
     eng::App* app = &world().app();
     if (auto* panel = ShowPanel<InforPanel>("InforPanel", false))
-        panel->Init("退出游戏？", "是的", "算了", eng::Action<>([app] { app->quit(); }), {});
+        panel->Init("退出游戏？", "算了", "是的", {}, eng::Action<>([app] { app->quit(); }));
 }
 
 // The delayed call holds a weak reference: a scene left within the pause takes its HUD along.
+// A hint bought for the level is given up: the level is won.
 void UImanager::GameWin() {
+    GameManager::ForgetHint(GameManager::CurLevel);
     eng::Ref<UImanager> self(this);
     TimeAction::Delay(kWinPanelDelay, eng::Action<>([self] {
                           if (UImanager* ui = self.get()) ui->ShowWinPanel();

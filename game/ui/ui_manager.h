@@ -34,8 +34,9 @@ public:
     std::shared_ptr<GameAds> gameAds;  // made on the first frame
     eng::Ref<eng::GameObject> answerPanel;
 
-    // The energy offer: a video for ten points, or back to level select.
-    void ShowAddEnergy();
+    // The energy offer, made when level `levelID` could not start for want of energy: a video for
+    // ten points, or back to level select.
+    void ShowAddEnergy(int levelID);
 
 protected:
     void onCreate() override;
@@ -69,7 +70,9 @@ private:
 
     void WireButtons();
 
-    eng::RoutineHandle hintWait;  // while the level's hint pictures are on their way
+    eng::RoutineHandle hintWait;
+    int energyFor =
+        0;  // the level the latest energy offer was made for  // while the level's hint pictures are on their way
 };
 
 }  // namespace sanshi

@@ -25,9 +25,11 @@ eng::Action<> WhileAlive(UImanager* ui, void (UImanager::*method)()) {
 }
 }  // namespace
 
-void UImanager::ShowAddEnergy() {
+// The first line says why the offer is made; the second is the offer itself.
+void UImanager::ShowAddEnergy(int levelID) {
+    energyFor = levelID;
     if (auto* panel = ShowPanel<InforPanel>("InforPanel", false))
-        panel->Init("观看广告获得10体力", "好的", "算了", eng::Action<>(this, &UImanager::PlayEnergyAds),
+        panel->Init("体力用完了\n观看广告获得10体力", "好的", "算了", eng::Action<>(this, &UImanager::PlayEnergyAds),
                     eng::Action<>([] { GameManager::LoadLevel(0); }));
 }
 
@@ -35,12 +37,16 @@ void UImanager::PlayEnergyAds() {
     if (gameAds) gameAds->ShowRewardAds(WhileAlive(this, &UImanager::EnergyAdsCallBack));
 }
 
-// From level select the player picks the level again; on the highest unlocked level the offer
-// came from the restart button, so that level starts; otherwise it came from the win dialog.
+// From level select the level whose button was tapped opens (the player chose it already); on
+// the highest unlocked level the offer came from the restart button, so that level starts;
+// otherwise it came from the win dialog.
 void UImanager::EnergyAdsCallBack() {
     GameManager::Energy += energy::kVideoReward;
     GameManager::RecordEnergyTime();
-    if (GameManager::CurLevel == 0) return;
+    if (GameManager::CurLevel == 0) {
+        if (energyFor > 0) GameManager::LoadLevel(energyFor);
+        return;
+    }
     if (GameManager::LevelMax == GameManager::CurLevel) {
         GameManager::LoadLevel(GameManager::LevelMax);
         return;
@@ -89,7 +95,12 @@ eng::Routine UImanager::WaitForHint(std::string folder) {
         SayHintUnavailable();
 }
 
+// A hint bought for this level and not yet won is shown again at once: it was paid for.
 void UImanager::OfferHint() {
+    if (GameManager::HintBought(GameManager::CurLevel)) {
+        ShowAnswer();
+        return;
+    }
     if (auto* panel = ShowPanel<InforPanel>("InforPanel", false))
         panel->Init("观看广告获得提示", "好的", "算了", eng::Action<>(this, &UImanager::PlayAds), {});
 }
@@ -108,6 +119,7 @@ void UImanager::PlayAds() {
 
 void UImanager::AdsCallback() {
     eng::log::info("观看完成");
+    GameManager::KeepHint(GameManager::CurLevel);
     ShowAnswer();
 }
 

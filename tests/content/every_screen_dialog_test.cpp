@@ -85,6 +85,9 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
         EXPECT_EQ(f.world.activeSceneIndex(), 0);
         EXPECT_TRUE(policy->activeInHierarchy());
     });
+    f.tap(*f.find("DontAgree"));  // the first refusal only says what a second one does
+    ASSERT_FALSE(f.world.app().quitRequested());
+    Look("the consent with its refusal notice", policy);
     f.tap(*f.find("Agree"));
     f.settle();
     ASSERT_FALSE(policy->activeInHierarchy()) << "the tap on 同意 was lost";
@@ -99,14 +102,19 @@ TEST_P(EveryShape, StartConsentQuitLevelSelectAndTheEnergyOfferFit) {
         EXPECT_EQ(f.world.activeSceneIndex(), 0);
         EXPECT_EQ(Dialog(), quit);
     });
-    f.tap(Dialog()->button2->gameObject());
+    f.tap(Dialog()->button1->gameObject());  // 算了
     f.settle();
 
     f.tap(*f.find("StartButton"));
     f.settle();
     ASSERT_EQ(f.world.activeSceneIndex(), 1);
     Look("level select");
-    f.world.findObjectOfType<sanshi::UImanager>()->ShowAddEnergy();
+    sanshi::GameManager::Energy = 3;  // below the cap: the time until the next point shows too
+    f.frames(2);
+    ASSERT_NE(f.find("NextPoint"), nullptr);
+    ASSERT_FALSE(f.find("NextPoint")->getComponent<eng::Text>()->text.empty());
+    Look("level select counting down to the next point");
+    f.world.findObjectOfType<sanshi::UImanager>()->ShowAddEnergy(1);
     f.settle();
     ASSERT_NE(Dialog(), nullptr);
     Look("the energy offer", &Dialog()->gameObject());

@@ -11,11 +11,15 @@ TEST(Utf8, DecodesChineseAndReplacesMalformedBytes) {
         const char* bytes;
         std::u32string want;
     };
-    for (Bad b : {Bad{"a\xFF" "b", U"a\uFFFDb"},           // not a lead byte
-                  Bad{"\xE8\x83", U"\uFFFD\uFFFD"},        // cut short
-                  Bad{"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong '/'
+    for (Bad b : {Bad{"a\xFF"
+                      "b",
+                      U"a\uFFFDb"},                            // not a lead byte
+                  Bad{"\xE8\x83", U"\uFFFD\uFFFD"},            // cut short
+                  Bad{"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
                   Bad{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
-                  Bad{"\xE8" "a", U"\uFFFDa"}})            // broken continuation keeps the next char
+                  Bad{"\xE8"
+                      "a",
+                      U"\uFFFDa"}})  // broken continuation keeps the next char
         EXPECT_EQ(eng::decodeUtf8(b.bytes), b.want) << b.bytes;
 }
 
@@ -64,7 +68,7 @@ TEST(TextLayout, WrapsAtTheRectangleWidthAndAlignsTheBlock) {
 
     t->alignment = eng::TextAnchor::MiddleCenter;
     lines = t->layoutLines();
-    EXPECT_FLOAT_EQ(lines[2].origin.x, -20);  // one glyph, centred
+    EXPECT_FLOAT_EQ(lines[2].origin.x, -20);      // one glyph, centred
     EXPECT_FLOAT_EQ(lines[0].origin.y + 48, 72);  // block of 144 centred in 200: top at 72
 
     t->alignment = eng::TextAnchor::LowerRight;
@@ -72,4 +76,31 @@ TEST(TextLayout, WrapsAtTheRectangleWidthAndAlignsTheBlock) {
     lines = t->layoutLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].origin, (Vec2{50 - 200, -100}));
+}
+
+// A wrapped paragraph does not end on a line of one or two characters: the line before gives it
+// enough to make three, unless that would leave the line before shorter than three itself.
+TEST(TextLayout, AWrappedParagraphEndsOnAtLeastThreeCharacters) {
+    struct Case {
+        const char* text;
+        float width;  // 40 per glyph at font size 40
+        std::vector<std::u32string> want;
+    };
+    const Case cases[] = {
+        {"点击同意即表示你已阅读并同意本政策。", 640, {U"点击同意即表示你已阅读并同意本", U"政策。"}},  // 16 + 2
+        {"一二三四五六七八", 200, {U"一二三四五", U"六七八"}},                 // three left: untouched
+        {"一二三四五六七", 240, {U"一二三四", U"五六七"}},                     // 6 + 1
+        {"一二三\n四五六七八九十", 240, {U"一二三", U"四五六七", U"八九十"}},  // per paragraph
+        {"一二三四五\n六", 240, {U"一二三四五", U"六"}},                       // a line of its own by "\n" stays
+        {"观看广告获", 100, {U"观看", U"广告", U"获"}},                        // the line before is too short to give
+    };
+    UiWorld ui;
+    for (const Case& c : cases) {
+        auto* t = ui.rect("Label", {0, 0}, {c.width, 400})->gameObject().addComponent<eng::Text>();
+        t->fontSize = 40;
+        t->text = c.text;
+        std::vector<std::u32string> got;
+        for (const eng::TextLine& l : t->layoutLines()) got.push_back(l.codePoints);
+        EXPECT_EQ(got, c.want) << c.text;
+    }
 }

@@ -130,7 +130,7 @@ TEST(EnergyGate, NoEnergyOffersAVideoInsteadOfLoadingAndBackGoesToLevelSelect) {
     EXPECT_TRUE(sanshi::MessageManager::Contains("SomeKey")) << "the bus is not cleared";
     auto dialogs = Dialogs(f);
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(Message(dialogs[0]), "观看广告获得10体力");
+    EXPECT_EQ(Message(dialogs[0]), "体力用完了\n观看广告获得10体力") << "why, then the offer";
     f.settle();
     EXPECT_EQ(f.world.activeSceneIndex(), 0);
     Press(f, dialogs[0]->button2);  // 算了
@@ -142,25 +142,29 @@ TEST(EnergyGate, NoEnergyOffersAVideoInsteadOfLoadingAndBackGoesToLevelSelect) {
     EXPECT_TRUE(Dialogs(f).empty()) << "level select never asks for energy";
 }
 
-TEST(EnergyGate, AWatchedVideoFromLevelSelectGivesTenAndRecordsItAndNothingElse) {
-    DataDir data;
-    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 0");
-    FlowWorld f(data);
-    StartGame(f, MarkerScenes(4, true));
-    GameManager::LoadLevel(0);
-    f.settle();
-    GameManager::LoadLevel(2);
-    auto dialogs = Dialogs(f);
-    ASSERT_EQ(dialogs.size(), 1u);
-    f.settle();
-    Press(f, dialogs[0]->button1);  // 好的
-    ASSERT_TRUE(f.ads->showing());
-    f.ads->finish(eng::ShowResult::Finished);
-    f.settle();
-    EXPECT_EQ(GameManager::Energy, 10);
-    EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 10");
-    EXPECT_EQ(f.world.activeSceneIndex(), 1);
-    EXPECT_TRUE(Dialogs(f).empty());
+// The player chose the level by its button: once the video is watched, that level opens.
+TEST(EnergyGate, AWatchedVideoFromLevelSelectGivesTenAndOpensTheChosenLevel) {
+    for (int chosen : {1, 2}) {
+        DataDir data;
+        data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 0");
+        FlowWorld f(data);
+        StartGame(f, MarkerScenes(4, true));
+        GameManager::LoadLevel(0);
+        f.settle();
+        GameManager::LoadLevel(chosen);
+        auto dialogs = Dialogs(f);
+        ASSERT_EQ(dialogs.size(), 1u);
+        f.settle();
+        Press(f, dialogs[0]->button1);  // 好的
+        ASSERT_TRUE(f.ads->showing());
+        EXPECT_EQ(f.world.activeSceneIndex(), 1) << "nothing opens before the video ends";
+        f.ads->finish(eng::ShowResult::Finished);
+        f.settle();
+        EXPECT_EQ(f.world.activeSceneIndex(), chosen + 1) << "level " << chosen;
+        EXPECT_EQ(GameManager::Energy, 9) << "ten given, one spent on the chosen level";
+        EXPECT_EQ(data.read("data.er"), std::string(kBom) + "2024 3 7 9 0 0 9");
+        EXPECT_TRUE(Dialogs(f).empty());
+    }
 }
 
 TEST(EnergyGate, SkippedVideoGivesNothing) {
@@ -216,6 +220,39 @@ TEST(EnergyGate, RewardInsideALevelRestartsTheNewestLevelOrAsksWhereToGo) {
     }
 }
 
+// 下一关 with no energy left opens the offer where the win dialog was: the second tap of a double
+// tap lands on 好的 and must not start the video.
+TEST(EnergyGate, ADoubleTapOnNextLevelDoesNotAcceptTheOfferItOpens) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 1");
+    FlowWorld f(data);
+    StartGame(f, flowtest::HudScenes(3, true));
+    GameManager::LoadLevel(1);
+    f.settle();
+    ASSERT_EQ(GameManager::Energy, 0);
+    sanshi::MessageManager::Run(sanshi::MsgKey::Win);
+    f.seconds(1.6f);
+    f.settle();
+    auto dialogs = Dialogs(f);
+    ASSERT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(Message(dialogs[0]), "胜利");
+    eng::Canvas::layoutAll(f.world);
+    const eng::Vec2 next = eng::rectTransformOf(dialogs[0]->button1->gameObject()).screenRect().center();
+    f.input().tap(next);  // 下一关
+    f.frames(2);
+    ASSERT_EQ(Dialogs(f).size(), 2u) << "the offer opened over the closing win dialog";
+    f.seconds(0.2f);      // a double tap's pause: the offer has grown to its size
+    f.input().tap(next);  // the double tap's second half, where 好的 now is
+    f.frames(2);
+    EXPECT_TRUE(f.ads->shown.empty()) << "no video from a tap meant for 下一关";
+    f.settle();
+    dialogs = Dialogs(f);
+    ASSERT_EQ(dialogs.size(), 1u) << "the offer waits for a deliberate answer";
+    EXPECT_EQ(Message(dialogs[0]), "体力用完了\n观看广告获得10体力");
+    Press(f, dialogs[0]->button1);
+    EXPECT_TRUE(f.ads->showing()) << "a later tap takes it";
+}
+
 // The display of the level-select screen.
 std::vector<eng::SceneBuilder> DisplayScenes(bool useEnergy) {
     auto scenes = MarkerScenes(2, useEnergy);
@@ -264,8 +301,78 @@ TEST(EnergyPanel, AboveTheCapShowsTheValueAndStartsNoCountdown) {
     f.settle();
     auto* panel = f.world.findObjectOfType<sanshi::EnergyPanel>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->energyText->text, "10/5");
+    EXPECT_EQ(panel->energyText->text, "10") << "the number alone above the cap";
     EXPECT_FALSE(panel->CountdownRunning());
+}
+
+TEST(EnergyPanel, TheNumberReadsAgainstTheCapOnlyUpToIt) {
+    struct Case {
+        int energy;
+        const char* shown;
+    };
+    for (Case c : {Case{0, "0/5"}, Case{4, "4/5"}, Case{5, "5/5"}, Case{6, "6"}, Case{15, "15"}})
+        EXPECT_EQ(sanshi::EnergyPanel::EnergyLine(c.energy), c.shown) << c.energy;
+}
+
+// Below the cap a line under the number counts down to the next point; at the cap it is empty.
+TEST(EnergyPanel, BelowTheCapShowsTheTimeUntilTheNextPoint) {
+    DataDir data;
+    data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 4");
+    FlowWorld f(data);
+    auto scenes = DisplayScenes(true);
+    scenes[1] = [](eng::World& w) {
+        eng::GameObject* canvas = sanshi::screens::MainCanvas(w);
+        eng::Image* plate = sanshi::screens::Panel(*canvas, "EnergyPanel", {1, 1}, {0, 0}, {300, 100}, {1, 1, 1, 1});
+        auto* panel = plate->gameObject().addComponent<sanshi::EnergyPanel>();
+        panel->energyText = sanshi::screens::Label(plate->gameObject(), "Value", "", 40);
+        panel->timeText = sanshi::screens::Label(plate->gameObject(), "NextPoint", "", 30);
+        sanshi::screens::FadePanel(w);
+    };
+    StartGame(f, scenes);
+    GameManager::LoadLevel(0);
+    f.settle();
+    auto* panel = f.world.findObjectOfType<sanshi::EnergyPanel>();
+    ASSERT_NE(panel, nullptr);
+    struct Step {
+        int advance;  // seconds of the clock
+        const char* energy;
+        const char* next;
+    };
+    const Step steps[] = {
+        {0, "4/5", "10:00后体力+1"}, {1, "4/5", "9:59后体力+1"}, {9 * 60 + 50, "4/5", "0:09后体力+1"}, {10, "5/5", ""}};
+    for (const Step& s : steps) {
+        f.world.app().advanceClock(s.advance);
+        f.frames(2);
+        EXPECT_EQ(panel->energyText->text, s.energy) << "after " << s.advance << " s more";
+        EXPECT_EQ(panel->timeText->text, s.next) << "after " << s.advance << " s more";
+    }
+    EXPECT_EQ(sanshi::EnergyPanel::NextPointLine(-3), "0:00后体力+1") << "a clock set back shows no negative time";
+}
+
+// The level's HUD shows the energy as it is after the level's cost, and gives nothing back.
+TEST(EnergyPanel, TheHudShowsTheEnergyInALevelAndNeverCountsDown) {
+    for (bool useEnergy : {true, false}) {
+        DataDir data;
+        data.write("data.er", std::string(kBom) + "2024 3 7 9 0 0 3");
+        FlowWorld f(data);
+        StartGame(f, flowtest::HudScenes(1, useEnergy));
+        GameManager::LoadLevel(1);
+        f.settle();
+        auto* panel = f.world.findObjectOfType<sanshi::EnergyPanel>();
+        if (!useEnergy) {
+            EXPECT_EQ(panel, nullptr) << "no energy shown when levels are free";
+            continue;
+        }
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->energyText->text, "2/5");
+        f.world.app().advanceClock(25 * 60);
+        f.frames(2);
+        EXPECT_EQ(panel->energyText->text, "2/5");
+        EXPECT_FALSE(panel->CountdownRunning());
+        GameManager::Energy = 12;  // a reward taken in another tab
+        f.frames(1);
+        EXPECT_EQ(panel->energyText->text, "12");
+    }
 }
 
 TEST(EnergyPanel, HidesItselfWhenEnergyIsNotInUse) {

@@ -155,7 +155,7 @@ TEST_F(ButtonContrast, TheEnergyOfferAndTheVideoItLeadsTo) {
     f.tap(*f.find("Level_1"));
     f.settle();
     ASSERT_NE(Dialog(), nullptr);
-    EXPECT_EQ(Dialog()->msgText->text, "观看广告获得10体力");
+    EXPECT_EQ(Dialog()->msgText->text, "体力用完了\n观看广告获得10体力");
     ExpectReadable("energy offer", 2);
     f.tap(Dialog()->button1->gameObject());
     f.settle();

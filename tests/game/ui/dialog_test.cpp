@@ -92,6 +92,32 @@ TEST_F(Dialog, ASecondClickWhileClosingRunsAgainAndRestartsTheClosing) {
     EXPECT_EQ(dialogCount(), 0u);
 }
 
+// The second tap of a double tap lands on a dialog the first tap opened: it must not answer it.
+TEST_F(Dialog, ItsButtonsIgnoreTapsForItsFirstMoments) {
+    struct Case {
+        float after;  // seconds between opening and the tap
+        bool taken;
+    };
+    for (Case c : {Case{0.05f, false}, Case{0.2f, false}, Case{0.35f, true}, Case{1.0f, true}}) {
+        calls.clear();
+        InforPanel* p = UIManagerBase::Instance->ShowPanel<InforPanel>("InforPanel", false);
+        ASSERT_NE(p, nullptr);
+        p->Init("消息", "一", "二", record("one"), record("two"));
+        f.seconds(c.after);
+        eng::Canvas::layoutAll(f.world);
+        f.tap(p->button1->gameObject());
+        EXPECT_EQ(calls.size(), c.taken ? 1u : 0u) << "a tap " << c.after << " s after opening";
+        if (!c.taken) {  // still open, and it answers once the moment has passed
+            EXPECT_EQ(dialogCount(), 1u);
+            f.settle();
+            f.tap(p->button2->gameObject());
+            EXPECT_EQ(calls, std::vector<std::string>{"two"});
+        }
+        f.settle();
+        EXPECT_EQ(dialogCount(), 0u);
+    }
+}
+
 TEST_F(Dialog, TwoDialogsStackTheSecondAboveAndCloseIndependently) {
     InforPanel* first = open(record("first"), {});
     InforPanel* second = open(record("second"), {});

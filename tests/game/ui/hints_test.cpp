@@ -1,4 +1,5 @@
 // Hints (a video for the level's solution pictures) and the tutorial's two steps.
+#include "content/screen_check.h"
 #include "engine/ads/stand_in_ads.h"
 #include "engine/assets/late_assets.h"
 #include "engine/core/log.h"
@@ -76,7 +77,8 @@ TEST_F(Hints, ThePicturesStopAtTheFirstGap) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"Level 5/1", "Level 5/2"}));
 }
 
-TEST_F(Hints, ASecondHintAppendsAnotherCopyAndClosingKeepsThePictures) {
+// The hint was paid for: the second tap on 提示 shows the same pictures at once, once.
+TEST_F(Hints, ASecondHintShowsTheKeptPicturesWithoutAVideoAndClosingKeepsThem) {
     pictures(2, {1, 2});
     enter(2);
     askForHint(1);
@@ -84,10 +86,12 @@ TEST_F(Hints, ASecondHintAppendsAnotherCopyAndClosingKeepsThePictures) {
     f.frames(1);
     f.tap(*f.find("Close"));
     EXPECT_EQ(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
-    askForHint(1);
-    f.ads->finish(eng::ShowResult::Finished);
-    f.frames(1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 2/1", "Level 2/2", "Level 2/1", "Level 2/2"}));
+    f.tap(*f.find("Hint"));
+    f.settle();
+    EXPECT_TRUE(dialogs().empty()) << "no second offer";
+    EXPECT_EQ(f.ads->shown.size(), 1u) << "no second video";
+    ASSERT_NE(f.world.findObjectOfType<sanshi::AnswerPanel>(), nullptr);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Level 2/1", "Level 2/2"}));
 }
 
 TEST_F(Hints, NoThanksOrNoVideoOrASkippedVideoShowsNothing) {
@@ -163,9 +167,49 @@ TEST_F(HintScroll, ADragBringsTheLastPictureFullyIntoView) {
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_TRUE(wholeInView(pictures.front()));
     EXPECT_FALSE(wholeInView(pictures.back()));
-    dragUp();
+    for (int drag = 0; drag < 3 && !wholeInView(pictures.back()); ++drag) dragUp();  // a picture is a screen tall
     EXPECT_TRUE(wholeInView(pictures.back()));
     EXPECT_FALSE(wholeInView(pictures.front()));
+}
+
+// At every screen shape a picture keeps its own tall shape and takes most of the screen's height
+// (or width, where the screen is narrower than the picture's shape),
+// its caption above it on one line; held sideways the pictures stand side by side.
+TEST(HintSize, APictureFillsTheScreensHeightInItsOwnShapeAtEveryScreenShape) {
+    for (const screencheck::Shape& shape : screencheck::kShapes) {
+        SCOPED_TRACE(shape.Name());
+        DataDir data;
+        FlowWorld f{data};
+        f.world.app().setScreenSize(shape.w, shape.h);
+        for (int k : {1, 2, 3}) {
+            std::string path = "Level 4/" + std::to_string(k);
+            eng::Assets::registerTexture(path, std::make_shared<eng::Texture>(path, 324, 576));
+        }
+        StartGame(f, HudScenes(4));
+        GameManager::LoadLevel(4);
+        f.settle();
+        auto* answer = f.world.findObjectOfType<sanshi::UImanager>()->answerPanel.get();
+        answer->getComponent<sanshi::AnswerPanel>()->captions = {"第1步：点右视", "第12步：走到这里"};
+        answer->setActive(true);
+        answer->getComponent<sanshi::AnswerPanel>()->Show(4);
+        f.frames(2);
+        eng::Canvas::layoutAll(f.world);
+        const auto items = answer->getComponent<sanshi::AnswerPanel>()->content->transform().children();
+        ASSERT_EQ(items.size(), 3u);
+        const eng::Rect first = eng::rectTransformOf(items[0]->gameObject()).screenRect();
+        const eng::Rect second = eng::rectTransformOf(items[1]->gameObject()).screenRect();
+        EXPECT_NEAR(first.width() / first.height(), 324.0f / 576, 0.01f) << "the picture's own shape";
+        const float fill =
+            std::max(first.height() / static_cast<float>(shape.h), first.width() / static_cast<float>(shape.w));
+        EXPECT_GE(fill, 0.75f) << "most of the screen's height, or of its width on a narrow screen";
+        if (shape.w > shape.h) {
+            EXPECT_NEAR(second.min.y, first.min.y, 0.5f) << "side by side";
+        }
+        for (size_t k = 0; k < 2; ++k) {
+            auto* caption = items[k]->gameObject().getComponentInChildren<eng::Text>();
+            EXPECT_EQ(caption->layoutLines().size(), 1u) << caption->text;
+        }
+    }
 }
 
 TEST_F(HintScroll, TheWheelBringsTheLastPictureFullyIntoViewAndTheFirstBack) {

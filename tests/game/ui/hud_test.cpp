@@ -140,20 +140,23 @@ TEST_F(Hud, RestartReloadsTheLevelAndBackGoesToLevelSelect) {
     EXPECT_EQ(f.world.activeSceneIndex(), 1);
 }
 
-TEST_F(Hud, QuitDialogQuitsOnYesAndOnlyClosesOnNo) {
+// 算了 is the main-place (first, green) button; 是的 the second.
+TEST_F(Hud, QuitDialogOnlyClosesOnItsMainButtonAndQuitsOnYes) {
     enter(1);
     MessageManager::Run(sanshi::MsgKey::Quit);
     f.settle();
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(dialogs()[0]->msgText->text, "退出游戏？");
-    f.tap(dialogs()[0]->button2->gameObject());  // 算了
+    EXPECT_EQ(dialogs()[0]->btn1Text->text, "算了");
+    EXPECT_EQ(dialogs()[0]->btn2Text->text, "是的");
+    f.tap(dialogs()[0]->button1->gameObject());
     f.settle();
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(f.world.app().quitRequested());
 
     MessageManager::Run(sanshi::MsgKey::Quit);
     f.settle();
-    f.tap(dialogs()[0]->button1->gameObject());  // 是的
+    f.tap(dialogs()[0]->button2->gameObject());
     EXPECT_TRUE(f.world.app().quitRequested());
 }
 

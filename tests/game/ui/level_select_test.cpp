@@ -3,6 +3,8 @@
 // and touch swipe, and a swipe that starts on a level button starts no level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -82,7 +84,68 @@ TEST(LevelSelectProgress, WonLevelsCarryTheBadgeOpenOnesTheirNumberAndTheRestThe
             EXPECT_EQ(b.wonMark->activeSelf(), level <= c.won) << level;
             EXPECT_EQ(b.lockImgObj->activeSelf(), level > c.levelMax) << level;
             EXPECT_EQ(b.levelText->gameObject().activeSelf(), level <= c.levelMax) << level;
+            ASSERT_TRUE(b.lockedText) << level;
+            EXPECT_EQ(b.lockedText->text, std::to_string(level)) << "the lock shows the number";
         }
+    }
+}
+
+// What is drawn under a level button, read from the frame's draw list: texts and images.
+struct Drawn {
+    std::vector<std::string> texts;
+    std::vector<const eng::UiDrawItem*> images;
+};
+bool Under(const eng::GameObject& o, const eng::GameObject& root) {
+    for (const eng::Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+// A locked level shows its number with the lock; a won level's badge is a drawn check mark (two
+// strokes at a slant, no glyph) that stays clear of a two-digit number.
+TEST(LevelSelectLooks, ALockedLevelShowsItsNumberAndTheWonBadgeIsACheckClearOfTheNumber) {
+    Select s(12);
+    s.f->frames(1);
+    eng::Canvas::layoutAll(s.f->world);
+    const auto items = eng::buildUiDrawList(s.f->world);
+    auto drawnUnder = [&](const eng::GameObject& root) {
+        Drawn d;
+        for (const eng::UiDrawItem& item : items) {
+            if (!Under(item.graphic->gameObject(), root)) continue;
+            if (item.text)
+                d.texts.push_back(item.text->text);
+            else
+                d.images.push_back(&item);
+        }
+        return d;
+    };
+    const Drawn locked = drawnUnder(s.Button(20));
+    EXPECT_NE(std::find(locked.texts.begin(), locked.texts.end(), "锁"), locked.texts.end());
+    EXPECT_NE(std::find(locked.texts.begin(), locked.texts.end(), "20"), locked.texts.end()) << "the number shows";
+
+    for (int level : {3, 11}) {
+        eng::GameObject& won = *s.Level(level).wonMark;
+        const Drawn badge = drawnUnder(won);
+        EXPECT_TRUE(badge.texts.empty()) << "no glyph stands in for the mark";
+        int slanted = 0;
+        for (const eng::UiDrawItem* item : badge.images) {
+            const auto& c = item->corners;  // lower-left, upper-left, upper-right, lower-right
+            if (std::abs(c[0].x - c[1].x) > 1 && std::abs(c[0].y - c[3].y) > 1) ++slanted;
+        }
+        EXPECT_EQ(slanted, 2) << "two slanted strokes, level " << level;
+
+        // The number's line box on screen, from its layout, against the badge.
+        eng::Text& number = *s.Level(level).levelText;
+        const eng::Rect local = number.rectTransform().rect();
+        const eng::Rect screen = number.rectTransform().screenRect();
+        const float scale = screen.width() / local.width();
+        const auto lines = number.layoutLines();
+        ASSERT_EQ(lines.size(), 1u);
+        const eng::Vec2 min = screen.min + (lines[0].origin - local.min) * scale;
+        const eng::Rect box{min, eng::Vec2{lines[0].width, eng::fontMetrics().lineHeight(number.fontSize)} * scale};
+        const eng::Rect mark = eng::rectTransformOf(won).screenRect();
+        const bool apart = mark.min.x >= box.max().x || mark.min.y >= box.max().y;
+        EXPECT_TRUE(apart) << "level " << level << ": the badge touches the number";
     }
 }
 

@@ -207,11 +207,18 @@ TEST(PolicyPanel, ThePlatformIsAskedToKeepTheSavesOnceThePlayerAgreed) {
     EXPECT_EQ(asked, 2) << "a refusal asks nothing";
 }
 
-TEST(PolicyPanel, DecliningQuitsAndTheQuestionComesBackNextTime) {
+// The first 不同意 says what a second one does; the second quits.
+TEST(PolicyPanel, DecliningFirstSaysItQuitsThenQuitsAndTheQuestionComesBackNextTime) {
     DataDir data;
     {
         FlowWorld f(data);
         StartGame(f, {StartScreen});
+        auto* notice = f.find("Notice")->getComponent<eng::Text>();
+        EXPECT_EQ(notice->text, "") << "nothing said before a refusal";
+        f.tap(*f.find("DontAgree"));
+        EXPECT_FALSE(f.world.app().quitRequested()) << "not at once";
+        EXPECT_EQ(notice->text, "再点一次“不同意”将退出游戏");
+        EXPECT_NE(f.find("PolicyPanel"), nullptr);
         f.tap(*f.find("DontAgree"));
         EXPECT_TRUE(f.world.app().quitRequested());
         EXPECT_FALSE(data.exists("pl.b"));
