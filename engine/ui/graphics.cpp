@@ -1,5 +1,7 @@
 #include "engine/ui/graphics.h"
 
+#include <string_view>
+
 namespace eng {
 
 void Graphic::onCreate() { rectTransform(); }
@@ -85,9 +87,42 @@ float widthOf(const std::u32string& line, float fontSize) {
     return w;
 }
 
+// Marks that Chinese typesetting never puts at the start of a line (closing ones) or at its end
+// (opening ones).
+bool opensNoLine(char32_t c) {
+    return std::u32string_view(U"，。、；：！？）》」』】〕”’…—·,.;:!?)]}").find(c) != std::u32string_view::npos;
+}
+bool endsNoLine(char32_t c) {
+    return std::u32string_view(U"（《「『【〔“‘([{").find(c) != std::u32string_view::npos;
+}
+
+bool pausesPhrase(char32_t c) {
+    return std::u32string_view(U"，；：。、！？").find(c) != std::u32string_view::npos;
+}
+
+// Where the line `line` gives up its tail when `next` does not fit after it: with `phrases`, right
+// after its last pause mark if that keeps half of it; otherwise a closing mark takes the character
+// before it to the next line and an opening mark goes down with what it opens. At least one
+// character stays.
+size_t keptBeforeBreak(const std::u32string& line, char32_t next, bool phrases) {
+    if (phrases && !opensNoLine(next))
+        for (size_t i = line.size() - 1; i > 0 && 2 * (i + 1) >= line.size(); --i)
+            if (pausesPhrase(line[i])) return i + 1;
+    size_t keep = line.size();
+    if (opensNoLine(next)) {
+        while (keep > 1 && opensNoLine(line[keep - 1])) --keep;
+        if (keep > 1) --keep;
+    }
+    while (keep > 1 && endsNoLine(line[keep - 1])) --keep;
+    return keep;
+}
+
 // Breaks at "\n" and, when maxWidth > 0, before the character that would overflow the line
-// (CJK text has no spaces to break at; a single glyph wider than the line still gets a line).
-std::vector<std::u32string> breakLines(const std::u32string& text, float fontSize, float maxWidth) {
+// (CJK text has no spaces to break at; a single glyph wider than the line still gets a line),
+// moved back so that no line starts with a closing mark or ends with an opening one (and, with
+// `phrases`, to the end of a phrase).
+std::vector<std::u32string> breakLines(const std::u32string& text, float fontSize, float maxWidth,
+                                       bool phrases = false) {
     std::vector<std::u32string> lines(1);
     float width = 0;
     for (char32_t c : text) {
@@ -98,8 +133,11 @@ std::vector<std::u32string> breakLines(const std::u32string& text, float fontSiz
         }
         float a = fontMetrics().advance(c, fontSize);
         if (maxWidth > 0 && width + a > maxWidth + 1e-3f && !lines.back().empty()) {
-            lines.emplace_back();
-            width = 0;
+            const size_t keep = keptBeforeBreak(lines.back(), c, phrases);
+            std::u32string carried = lines.back().substr(keep);
+            lines.back().resize(keep);
+            width = widthOf(carried, fontSize);
+            lines.push_back(std::move(carried));
         }
         lines.back().push_back(c);
         width += a;
@@ -119,7 +157,7 @@ Vec2 Text::preferredSize() const {
 
 std::vector<TextLine> Text::layoutLines() {
     Rect r = rectTransform().rect();
-    auto lines = breakLines(decodeUtf8(text), fontSize, wrap ? r.width() : 0);
+    auto lines = breakLines(decodeUtf8(text), fontSize, wrap ? r.width() : 0, phraseBreaks);
     const float lh = fontMetrics().lineHeight(fontSize);
     const float blockHeight = lh * static_cast<float>(lines.size());
     const int a = static_cast<int>(alignment);
