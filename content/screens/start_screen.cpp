@@ -23,16 +23,18 @@ constexpr const char* kPolicyText =
     "隐私政策\n\n"
     "三视是一款单机益智游戏。游戏只在本机保存你的关卡进度和体力记录，"
     "不收集、不上传任何个人信息。\n\n"
-    "观看激励视频广告时，广告服务可能会按其自身的隐私政策处理设备信息。\n\n"
+    "观看广告视频时，广告服务可能会按其自身的隐私政策处理设备信息。\n\n"
     "点击“同意”即表示你已阅读并同意本政策。";
 
-void BuildPolicyPanel(eng::GameObject& canvas) {
+// `given`: the start options say the consent was given, so the panel keeps it and never shows.
+void BuildPolicyPanel(eng::GameObject& canvas, bool given) {
     eng::Image* back = Panel(canvas, "PolicyPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.55f});
     back->rectTransform().setAnchors({0, 0}, {1, 1});
     eng::GameObject& window =
         Panel(back->gameObject(), "Window", {0.5f, 0.5f}, {0, 0}, {900, 1200}, {0.97f, 0.95f, 0.9f, 1})->gameObject();
     eng::Text* text = Label(window, "Policy", kPolicyText, 44, {0.5f, 0.5f}, {0, 110}, {800, 900}, kInk);
     auto* policy = back->gameObject().addComponent<PolicyPanel>();
+    policy->givenAtStart = given;
     static constexpr eng::Vec2 kAnswer{340, 140};
     eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, kAnswer, palette::kGreen);
     eng::Button* refuse = MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, kAnswer, palette::kGrey);
@@ -92,7 +94,7 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
     // In the top corner, as on level select: it stays on screen when the phone lies on its side.
     SoundSwitch(*canvas, {0, 1}, {190, -100}, {320, 140});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
-    BuildPolicyPanel(*canvas);
+    BuildPolicyPanel(*canvas, options.consentGiven);
     FadePanel(world);
 }
 
