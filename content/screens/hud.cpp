@@ -83,6 +83,7 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     ui->levelStr = Label(*canvas, "LevelLabel", "", 64, {0.5f, 1}, {0, -220}, {600, 110}, kLabelInk);
     // The level's own name, under its number.
     eng::Text* name = title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
+    if (name) name->phraseBreaks = true;
 
     // Placed for the screen's shape by the layout, now and whenever the screen changes.
     auto* layout = canvas->addComponent<HudLayout>();
