@@ -101,13 +101,19 @@ bool pausesPhrase(char32_t c) {
 }
 
 // Where the line `line` gives up its tail when `next` does not fit after it: with `phrases`, right
-// after its last pause mark if that keeps half of it; otherwise a closing mark takes the character
+// after its last pause mark if that keeps half of it (rounded down); otherwise a closing mark takes the character
 // before it to the next line and an opening mark goes down with what it opens. At least one
 // character stays.
 size_t keptBeforeBreak(const std::u32string& line, char32_t next, bool phrases) {
-    if (phrases && !opensNoLine(next))
-        for (size_t i = line.size() - 1; i > 0 && 2 * (i + 1) >= line.size(); --i)
-            if (pausesPhrase(line[i])) return i + 1;
+    // A pause takes the closing marks after it along (。” ends together); what is carried down then
+    // starts with no closing mark, and `next` too may not start the line.
+    if (phrases)
+        for (size_t i = line.size() - 1; i > 0 && i + 1 >= line.size() / 2; --i) {
+            if (!pausesPhrase(line[i])) continue;
+            size_t end = i + 1;
+            while (end < line.size() && opensNoLine(line[end])) ++end;
+            if (end < line.size() || !opensNoLine(next)) return end;
+        }
     size_t keep = line.size();
     if (opensNoLine(next)) {
         while (keep > 1 && opensNoLine(line[keep - 1])) --keep;

@@ -89,7 +89,7 @@ public:
     float fontSize = 32;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;  // break lines at the rectangle's width (explicit "\n" always breaks)
-    // A wrapped line ends after its last pause mark (，；：。、！？) when that keeps at least half
+    // A wrapped line ends after its last pause mark (，；：。、！？) when that keeps about half
     // of it, so a short centred instruction breaks between its phrases, not inside a word.
     bool phraseBreaks = false;
 

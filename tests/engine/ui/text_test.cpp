@@ -122,7 +122,10 @@ TEST(TextLayout, PhraseBreaksEndALineAfterItsLastPauseWhenThatKeepsHalfOfIt) {
         {"沙地只能走一次；石头进车库，机关出现", true, {U"沙地只能走一次；", U"石头进车库，机关出现"}},
         {"一二，三四五六七八九十百千", true, {U"一二，三四五六七八九", U"十百千"}},  // too early: kept 3 of 10
         {"一二三四五六七八九十百千", true, {U"一二三四五六七八九十", U"百千"}},      // no pause at all
-        {"一二三四五，六七八九。”", true, {U"一二三四五，六七八", U"九。”"}},  // a closing mark next: as before
+        {"一二三四，五六七八九十百", true, {U"一二三四，", U"五六七八九十百"}},  // half of ten kept
+        {"一二三四五六七八九十，百", true, {U"一二三四五六七八九", U"十，百"}},  // never in front of a mark
+        {"一二三四，五六七八九十，百", true, {U"一二三四，", U"五六七八九十，百"}},  // a mark next
+        {"一二三四五六。”七八九十百", true, {U"一二三四五六。”", U"七八九十百"}},    // after the whole pause
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.phrases ? " by phrases" : ""));
