@@ -155,4 +155,22 @@ TEST(StartLevel, NoVideoIsOfferedOverTheConsent) {
     EXPECT_EQ(dialogs[0]->msgText->text, "观看广告获得10体力");
 }
 
+// The answer may come from another game on the same data folder (another tab): its agreement,
+// once heard of, hides the policy here and opens the level that waited for it.
+TEST(StartLevel, AnotherGamesAgreementOnTheFolderOpensTheWaitingLevel) {
+    DataDir data;
+    FlowWorld w{data};
+    sanshi::StartOptions o = testcontent::options();
+    o.level = 3;
+    flowtest::StartGame(w, sanshi::buildList(o));
+    w.settle();
+    ASSERT_EQ(w.world.activeSceneIndex(), 0);
+    ASSERT_TRUE(eng::files::changeObserver());
+    data.write("pl.b", "");
+    eng::files::changeObserver()(data.file("pl.b"));
+    EXPECT_EQ(w.find("PolicyPanel"), nullptr) << "the policy goes";
+    w.settle();
+    EXPECT_EQ(w.world.activeSceneIndex(), 4) << "level 3 opens";
+}
+
 }  // namespace
