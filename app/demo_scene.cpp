@@ -57,10 +57,10 @@ void addHud(World& w) {
     lr.setSizeDelta({0, 0});
     lr.setAnchoredPosition({0, 0});
     auto* t = label->addComponent<Text>();
-    t->text = "三视 · 第1关";
+    t->text = "-第1关-";  // as a level names itself
     t->fontSize = 64;
     t->color = Color::hex(0x3A3F4B);
-    const char* buttons[] = {"右", "上", "前"};
+    const char* buttons[] = {"右视", "顶视", "正视"};  // the game's view buttons, in their order
     for (int i = 0; i < 3; ++i) {
         GameObject* b = w.createObject(buttons[i], &canvas->transform());
         auto& br = rectTransformOf(*b);

@@ -67,6 +67,7 @@ int withIconLevel(const StartOptions& start, const eng::PlatformOptions& options
                   const std::function<int(eng::World&, eng::SdlPlatform&)>& draw) {
     StartOptions icon = start;
     icon.level = kIconLevel;
+    icon.consentGiven = true;  // a scratch profile, never a player's answer
     icon.dataDir = (std::filesystem::temp_directory_path() / "sanshi-icon").string();
     std::filesystem::remove_all(icon.dataDir);
     eng::World world;

@@ -506,6 +506,7 @@ bool openLevel(eng::World& world, const std::string& content, int level, const s
     start.contentDir = content;
     start.level = level;
     start.dataDir = dataDir;
+    start.consentGiven = true;  // a check, not a player: no consent to ask
     world.app().setDataPath(dataDir);
     world.setBuildList(sanshi::buildList(start));
     world.loadSceneNow(0);

@@ -44,6 +44,10 @@ constexpr const char* kUsage =
     "\n"
     "  --level N              open level N at start (0: level select)\n"
     "  --view right|top|forward  with --level: press that view's button once the level is up\n"
+    "  --consent-given        count the privacy policy as agreed and keep that answer, so that\n"
+    "                         --level opens at once; without it, on a data folder where the\n"
+    "                         policy was never answered, the policy shows first and the level\n"
+    "                         opens once it is agreed to (for tools on a fresh data folder)\n"
     "  --touch                play by touch, as on a phone\n"
     "  --mute                 no sound in this run only (the sound switch still shows and\n"
     "                         changes the remembered setting, for the next run)\n"
@@ -88,6 +92,8 @@ bool parse(int argc, char** argv, Args& a) {
             a.start.touch = a.platform.touch = true;
         else if (s == "--mute")
             a.start.mute = a.platform.mute = true;
+        else if (s == "--consent-given")
+            a.start.consentGiven = true;
         else if (s == "--no-limit")
             a.platform.noLimit = true;
         else if (s == "--size" && (v = value()) && (size = sanshi::cli::parseSize(v)))

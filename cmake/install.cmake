@@ -103,10 +103,10 @@ and the character walks there. Turn the camera to the right, top or front
 view and the level flattens into one picture: blocks that only touch in the
 picture become neighbours to walk between. Collect every coin and walk into
 the gate; push stones, portals, crumbling sand and garages join in as the
-eight levels go on. Played with a mouse or by touch; all texts in Chinese.
+thirty levels go on. Played with a mouse or by touch; all texts in Chinese.
 .
 三视是一款方块小场景的立体益智游戏。点击方块，角色就走过去。把镜头转到
-右视、俯视或正视，整个关卡压成一张平面图：在图上相接的方块就能走通。收集
-所有金币，走进大门即可过关；推石、传送门、会塌的沙块和车库机关随关卡陆续
-登场。共八关，可用鼠标或触屏游玩。")
+右视、顶视或正视，整个关卡压成一张平面图：在图上相接的方块就能走通。收集
+所有金币，门就会打开，走进门即可过关；石头、传送门、会塌的沙地、车库和机关
+随关卡陆续登场。共三十关，可用鼠标或触屏游玩。")
 include(CPack)

@@ -26,8 +26,6 @@ struct LevelError {
     throw LevelError{std::move(entry), std::move(what)};
 }
 
-constexpr size_t kMaxTitleChars = 32;
-constexpr size_t kMaxStepChars = 100;
 constexpr int kMaxPar = 999;
 constexpr size_t kGridCells =
     size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellXZ - kMinCellXZ + 1) * size_t(kMaxCellY - kMinCellY + 1);
@@ -176,14 +174,26 @@ CameraSetup readCamera(const json& v) {
     return c;
 }
 
+// A text the HUD shows: at most `maxChars` characters, and one paragraph, since the HUD wraps it
+// to the screen itself (a line break of the file's own would stack lines the layout never sized).
+void checkShownText(const std::string& text, size_t maxChars, const std::string& entry, const char* fits) {
+    if (utf8Length(text) > maxChars)
+        fail(entry, "longer than " + std::to_string(maxChars) + " characters (" + fits + " on the narrowest phone)");
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            fail(entry, "holds a line break or control character; the HUD wraps the text itself");
+}
+
 std::vector<std::string> readTutorial(const json& v) {
     if (!v.is_array()) fail("tutorial", "must be a list of texts");
+    if (v.size() > kMaxTutorialSteps)
+        fail("tutorial", std::to_string(v.size()) + " steps, more than the " + std::to_string(kMaxTutorialSteps) +
+                             " a level shows (the first until the gate opens, then the second)");
     std::vector<std::string> steps;
     for (size_t i = 0; i < v.size(); ++i) {
         const std::string entry = "tutorial[" + std::to_string(i) + "]";
         if (!v[i].is_string() || v[i].get_ref<const std::string&>().empty()) fail(entry, "must be a non-empty text");
-        if (utf8Length(v[i].get_ref<const std::string&>()) > kMaxStepChars)
-            fail(entry, "longer than " + std::to_string(kMaxStepChars) + " characters");
+        checkShownText(v[i].get_ref<const std::string&>(), kMaxStepChars, entry, "two lines");
         steps.push_back(v[i].get<std::string>());
     }
     return steps;
@@ -256,8 +266,7 @@ LevelData readLevel(const json& root) {
         fail("format",
              "unsupported format " + describe(format) + " (this game reads " + std::to_string(kLevelFormat) + ")");
     level.title = readString(root, "title", "(file)");
-    if (utf8Length(level.title) > kMaxTitleChars)
-        fail("title", "longer than " + std::to_string(kMaxTitleChars) + " characters");
+    checkShownText(level.title, kMaxTitleChars, "title", "one line");
     auto player = root.find("player");
     if (player == root.end()) fail("player", "no character: the level needs a \"player\" start cell");
     level.player = readCell(*player, "player");

@@ -2,6 +2,7 @@
 // entry and what is wrong; nothing in here throws or crashes on any input.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ inline constexpr int kMaxCellXZ = 7;
 inline constexpr int kMinCellY = 0;
 inline constexpr int kMaxCellY = 7;
 inline constexpr int kLevelFormat = 1;
+
+// What the HUD can show of a level's texts on the narrowest phone (360 x 640 upright): the title
+// on one line, each tutorial step on two lines at most, and two steps (the first until the gate
+// opens, the second after). A Chinese character is one em wide in the game's font and the HUD's
+// text column there is 1032 reference units: 21 characters at the title's size (48), 18 a line
+// at a step's (56). Held by a test that lays out the longest texts in the real font.
+inline constexpr size_t kMaxTitleChars = 21;
+inline constexpr size_t kMaxStepChars = 36;
+inline constexpr size_t kMaxTutorialSteps = 2;
 
 struct LevelLoad {
     std::optional<LevelData> level;

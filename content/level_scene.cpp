@@ -222,6 +222,8 @@ void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
         second->setActive(false);
         tut->step2 = second;
     }
+    for (eng::GameObject* step : {tut->step1.get(), tut->step2.get()})
+        if (step) step->getComponent<eng::Text>()->phraseBreaks = true;
     if (auto* hud = world.findObjectOfType<HudLayout>(true)) {
         hud->steps.clear();
         for (eng::GameObject* step : {tut->step1.get(), tut->step2.get()})

@@ -69,7 +69,7 @@ quiet() {
 for scene in 0 1 2; do
   quiet "sanshi-headless run --scene $scene" "$headless" run --scene $scene --frames 30 --data-dir "$scratch/quiet"
 done
-ASAN_OPTIONS=detect_leaks=0 quiet "sanshi --level 1" "$sanshi" --mute --data-dir "$scratch/quiet" --level 1 \
+ASAN_OPTIONS=detect_leaks=0 quiet "sanshi --level 1" "$sanshi" --mute --consent-given --data-dir "$scratch/quiet" --level 1 \
   --screenshot "$scratch/quiet.png" --frames 5
 expect 0 "^\[info\] $scratch/loud/data$" "$headless" run --scene 0 --frames 5 --data-dir "$scratch/loud" --verbose
 expect 0 '^\[info\] [0-9]+$' "$headless" --verbose run --scene 0 --frames 5 --data-dir "$scratch/loud"

@@ -61,7 +61,7 @@ expect 0 'Font ".*" is not a TrueType font that can be used \(glyph [0-9]+ lies 
 expect 0 '^2 passed, 0 failed$' "$headless" verify --content "$scratch/bad-font"
 if [ -n "$sanshi" ]; then
   ASAN_OPTIONS=detect_leaks=0 expect 0 'Font ".*" is not a TrueType font that can be used' \
-    "$sanshi" --content "$scratch/bad-font" --level 0 --mute --data-dir "$scratch/data-font" \
+    "$sanshi" --content "$scratch/bad-font" --level 0 --consent-given --mute --data-dir "$scratch/data-font" \
     --screenshot "$scratch/bad-font.png" --frames 5
 fi
 

@@ -123,7 +123,7 @@ run_installed() {
   local out
   out=$(hidden "$root/games/sanshi-headless" verify) || fail "$what: verify failed: $out"
   echo "$out" | tail -1 | grep -Eq '^[1-9][0-9]* passed, 0 failed$' || fail "$what: verify says: $(echo "$out" | tail -1)"
-  hidden "$root/games/sanshi" --mute --data-dir "$scratch/data" --level 6 --screenshot "$scratch/shot.png" \
+  hidden "$root/games/sanshi" --mute --consent-given --data-dir "$scratch/data" --level 6 --screenshot "$scratch/shot.png" \
     --frames 90 >/dev/null 2>&1 || fail "$what: sanshi --screenshot failed"
   file "$scratch/shot.png" | grep -q 'PNG image data' || fail "$what: no screenshot written"
   echo "check_install: $what: $(echo "$out" | tail -1), screenshot written"

@@ -22,7 +22,7 @@ fi
 echo "fresh root: installed with $(grep -c '^Setting up' "$root/install.log") packages"
 # The games folder, as a user's PATH has it on Debian (root's has not).
 chroot "$root" sh -c 'cd /tmp && PATH=$PATH:/usr/games && sanshi-headless verify | tail -1 &&
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy sanshi --mute --data-dir /tmp/data --level 6 \
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy sanshi --mute --consent-given --data-dir /tmp/data --level 6 \
     --screenshot /tmp/shot.png --frames 90 >/dev/null 2>&1 && test -s /tmp/shot.png'
 if [ -n "$shot" ]; then cp "$root/tmp/shot.png" "$shot"; fi
 echo "fresh root: verify passed and the screenshot was written"

@@ -18,7 +18,7 @@ shoot() {  # BINARY NAME ARGS...
   local bin=$1 name=$2
   shift 2
   rm -rf "$work/data"
-  "$bin" --mute --data-dir "$work/data" --size "$size" --screenshot "$work/$name.png" "$@" >/dev/null 2>&1
+  "$bin" --mute --consent-given --data-dir "$work/data" --size "$size" --screenshot "$work/$name.png" "$@" >/dev/null 2>&1
 }
 run() {  # NAME ARGS...
   local name=$1

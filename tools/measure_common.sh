@@ -30,5 +30,5 @@ need_x() {
 # run_game ARGS...: one run with fresh save files; its output in $scratch/out, its log in $scratch/log.
 run_game() {
   rm -rf "$scratch/data"
-  "$game" --verbose --mute --data-dir "$scratch/data" "$@" >"$scratch/out" 2>"$scratch/log"
+  "$game" --verbose --mute --consent-given --data-dir "$scratch/data" "$@" >"$scratch/out" 2>"$scratch/log"
 }

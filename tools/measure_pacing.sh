@@ -10,7 +10,7 @@ seconds=10
 pace() {  # NAME
   rm -rf "$scratch/data"
   # SIGTERM reaches the game as a quit request: it ends its loop and prints what it played.
-  /usr/bin/time -f '%e %U %S %M' -o "$scratch/time" timeout "$seconds" "$game" --mute --data-dir "$scratch/data" \
+  /usr/bin/time -f '%e %U %S %M' -o "$scratch/time" timeout "$seconds" "$game" --mute --consent-given --data-dir "$scratch/data" \
     --level 8 >"$scratch/out" 2>"$scratch/log" || true
   read -r wall user sys rss < <(tail -n 1 "$scratch/time")
   local frames

@@ -11,7 +11,7 @@ render() {  # NAME ARGS...
   shift
   taskset -c 0,1 "$game" --version >/dev/null
   rm -rf "$scratch/data"
-  taskset -c 0,1 "$game" --verbose --mute --data-dir "$scratch/data" --no-limit --size 1080x1920 --screenshot "$scratch/shot.png" \
+  taskset -c 0,1 "$game" --verbose --mute --consent-given --data-dir "$scratch/data" --no-limit --size 1080x1920 --screenshot "$scratch/shot.png" \
     "$@" >"$scratch/out" 2>"$scratch/log"
   local line
   line=$(grep '^frame time in level' "$scratch/out")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. Extra arguments go to the game
-# (for example --touch, --level 3, --data-dir DIR, --screenshot shot.png --frames 60).
+# (for example --touch, --level 3, --data-dir DIR, --screenshot shot.png --frames 60; on a fresh
+# data folder --level shows the privacy policy first, and --consent-given skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -101,6 +101,7 @@ void AddLevelHud(eng::World& world, const std::string& title) {
     // The level's own name, under its number.
     eng::Text* name =
         title.empty() ? nullptr : Label(*canvas, "LevelTitle", title, 48, {0.5f, 1}, {0, -318}, {900, 76}, kLabelInk);
+    if (name) name->phraseBreaks = true;
 
     // Why a tap did nothing, in its own place over the view buttons; hidden until a tap is refused.
     eng::Text* refusal = Label(*canvas, "RefusalLine", "", HudLayout::kRefusalFont, {0.5f, 0}, {0, 250},

@@ -23,12 +23,13 @@ constexpr const char* kPolicyText =
     "隐私政策\n\n"
     "三视是一款单机益智游戏。游戏只在本机保存你的关卡进度和体力记录，"
     "不收集、不上传任何个人信息。\n\n"
-    "观看激励视频广告时，广告服务可能会按其自身的隐私政策处理设备信息。\n\n"
+    "观看广告视频时，广告服务可能会按其自身的隐私政策处理设备信息。\n\n"
     "点击“同意”即表示你已阅读并同意本政策。";
 
 constexpr float kNoticeBand = 60;  // the line of the refusal notice
 
-void BuildPolicyPanel(eng::GameObject& canvas) {
+// `given`: the start options say the consent was given, so the panel keeps it and never shows.
+void BuildPolicyPanel(eng::GameObject& canvas, bool given) {
     eng::Image* back = Panel(canvas, "PolicyPanel", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.55f});
     back->rectTransform().setAnchors({0, 0}, {1, 1});
     eng::GameObject& window =
@@ -38,6 +39,7 @@ void BuildPolicyPanel(eng::GameObject& canvas) {
     // Above the answers: what a refusal means, once 不同意 has been tapped.
     eng::Text* notice = Label(window, "Notice", "", 40, {0.5f, 0.5f}, {0, 0}, {800, kNoticeBand}, palette::kAlertInk);
     policy->notice = notice;
+    policy->givenAtStart = given;
     static constexpr eng::Vec2 kAnswer{340, 140};
     eng::Button* agree = MakeButton(window, "Agree", "同意", {0.5f, 0.5f}, {-200, -470}, kAnswer, palette::kGreen);
     eng::Button* refuse = MakeButton(window, "DontAgree", "不同意", {0.5f, 0.5f}, {200, -470}, kAnswer, palette::kGrey);
@@ -101,7 +103,7 @@ void BuildStartScreen(eng::World& world, int levelCount, const StartOptions& opt
     // In the top corner, as on level select: it stays on screen when the phone lies on its side.
     SoundSwitch(*canvas, {0, 1}, {190, -100}, {320, 140});
     world.createObject("UImanager", &canvas->transform())->addComponent<UImanager>();
-    BuildPolicyPanel(*canvas);
+    BuildPolicyPanel(*canvas, options.consentGiven);
     FadePanel(world);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/graphics.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace eng {
 
@@ -91,11 +92,45 @@ float widthOf(const std::u32string& line, float fontSize) {
     return w;
 }
 
+// Marks that Chinese typesetting never puts at the start of a line (closing ones) or at its end
+// (opening ones).
+bool opensNoLine(char32_t c) {
+    return std::u32string_view(U"，。、；：！？）》」』】〕”’…—·,.;:!?)]}").find(c) != std::u32string_view::npos;
+}
+bool endsNoLine(char32_t c) {
+    return std::u32string_view(U"（《「『【〔“‘([{").find(c) != std::u32string_view::npos;
+}
+
+bool pausesPhrase(char32_t c) {
+    return std::u32string_view(U"，；：。、！？").find(c) != std::u32string_view::npos;
+}
+
+// Where the line `line` gives up its tail when `next` does not fit after it: with `phrases`, right
+// after its last pause mark if that keeps half of it (rounded down); otherwise a closing mark takes the character
+// before it to the next line and an opening mark goes down with what it opens. At least one
+// character stays.
+size_t keptBeforeBreak(const std::u32string& line, char32_t next, bool phrases) {
+    // A pause takes the closing marks after it along (。” ends together); what is carried down then
+    // starts with no closing mark, and `next` too may not start the line.
+    if (phrases)
+        for (size_t i = line.size() - 1; i > 0 && i + 1 >= line.size() / 2; --i) {
+            if (!pausesPhrase(line[i])) continue;
+            size_t end = i + 1;
+            while (end < line.size() && opensNoLine(line[end])) ++end;
+            if (end < line.size() || !opensNoLine(next)) return end;
+        }
+    size_t keep = line.size();
+    if (opensNoLine(next)) {
+        while (keep > 1 && opensNoLine(line[keep - 1])) --keep;
+        if (keep > 1) --keep;
+    }
+    while (keep > 1 && endsNoLine(line[keep - 1])) --keep;
+    return keep;
+}
+
 // A wrapped paragraph never ends on a line of one or two characters (a lone "策。" reads as a
 // stray mark): the line before gives it characters until it holds this many.
 constexpr size_t kShortestLastLine = 3;
-
-float widthOf(const std::u32string& line, float fontSize);
 
 // `wrapped[i]`: line i was started by the width, not by "\n". The last line of each wrapped
 // paragraph takes characters from the end of the line before it, when that line stays at least
@@ -109,6 +144,8 @@ void LengthenShortLastLines(std::vector<std::u32string>& lines, const std::vecto
         const size_t move = kShortestLastLine - lines[i].size();
         if (before.size() < kShortestLastLine + move) continue;
         std::u32string longer = before.substr(before.size() - move) + lines[i];
+        // What moves down may not start the line with a closing mark, nor leave an opening one last.
+        if (opensNoLine(longer.front()) || endsNoLine(before[before.size() - move - 1])) continue;
         if (widthOf(longer, fontSize) > maxWidth + 1e-3f) continue;
         lines[i] = std::move(longer);
         before.erase(before.size() - move);
@@ -116,8 +153,11 @@ void LengthenShortLastLines(std::vector<std::u32string>& lines, const std::vecto
 }
 
 // Breaks at "\n" and, when maxWidth > 0, before the character that would overflow the line
-// (CJK text has no spaces to break at; a single glyph wider than the line still gets a line).
-std::vector<std::u32string> breakLines(const std::u32string& text, float fontSize, float maxWidth) {
+// (CJK text has no spaces to break at; a single glyph wider than the line still gets a line),
+// moved back so that no line starts with a closing mark or ends with an opening one (and, with
+// `phrases`, to the end of a phrase).
+std::vector<std::u32string> breakLines(const std::u32string& text, float fontSize, float maxWidth,
+                                       bool phrases = false) {
     std::vector<std::u32string> lines(1);
     std::vector<bool> wrapped(1, false);
     float width = 0;
@@ -130,9 +170,12 @@ std::vector<std::u32string> breakLines(const std::u32string& text, float fontSiz
         }
         float a = fontMetrics().advance(c, fontSize);
         if (maxWidth > 0 && width + a > maxWidth + 1e-3f && !lines.back().empty()) {
-            lines.emplace_back();
+            const size_t keep = keptBeforeBreak(lines.back(), c, phrases);
+            std::u32string carried = lines.back().substr(keep);
+            lines.back().resize(keep);
+            width = widthOf(carried, fontSize);
+            lines.push_back(std::move(carried));
             wrapped.push_back(true);
-            width = 0;
         }
         lines.back().push_back(c);
         width += a;
@@ -155,7 +198,7 @@ Vec2 Text::preferredSize() const {
 
 std::vector<TextLine> Text::layoutLines() {
     Rect r = rectTransform().rect();
-    auto lines = breakLines(decodeUtf8(text), fontSize, wrap ? r.width() : 0);
+    auto lines = breakLines(decodeUtf8(text), fontSize, wrap ? r.width() : 0, phraseBreaks);
     const float lh = fontMetrics().lineHeight(fontSize);
     const float blockHeight = lh * static_cast<float>(lines.size());
     const int a = static_cast<int>(alignment);

@@ -89,6 +89,9 @@ public:
     float fontSize = 32;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;  // break lines at the rectangle's width (explicit "\n" always breaks)
+    // A wrapped line ends after its last pause mark (，；：。、！？) when that keeps about half
+    // of it, so a short centred instruction breaks between its phrases, not inside a word.
+    bool phraseBreaks = false;
 
     Text() { raycastTarget = false; }
     // Size of the text unwrapped (widest line, all lines' height).

@@ -79,7 +79,20 @@ void GameManager::onStart() {
         SoundOn = sound::ReadSoundOnCleaned(path);
         ApplySound();
     }
-    if (instance.get() == this && start.level >= 0) LoadLevel(start.level);
+    if (instance.get() != this || start.level < 0) return;
+    if (start.consentGiven || ConsentKept(path)) {
+        LoadLevel(start.level);
+        return;
+    }
+    startWaits_ = true;
+    eng::log::info("level " + std::to_string(start.level) + " opens once the privacy policy is answered");
+}
+
+void GameManager::ConsentAnswered() {
+    GameManager* gm = instance.get();
+    if (!gm || !gm->startWaits_) return;
+    gm->startWaits_ = false;
+    LoadLevel(gm->start.level);
 }
 
 // A damaged progress file (not a number, a level below the first, far too long) must not lock

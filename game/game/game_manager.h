@@ -37,8 +37,12 @@ public:
     // Content sets it; -1: none.
     int endScreenLevel = -1;
     // How the game was started (content sets it). A start level opens on the manager's first
-    // frame through LoadLevel, as a tap on its button would open it.
+    // frame through LoadLevel, as a tap on its button would open it, once the privacy policy is
+    // answered: before that it waits for the answer (no level, and no video offered, under the
+    // consent panel), unless the start options say the consent was given.
     StartOptions start;
+    // The privacy policy was agreed to: a start level that waited for it opens now.
+    static void ConsentAnswered();
 
     // Loads build index levelID + 1 once the fade on the "FadePanel" object has played.
     // Levels 1 and up pass the energy gate first when UseEnergy is set.
@@ -81,6 +85,7 @@ protected:
 
 private:
     static std::string path;
+    bool startWaits_ = false;  // the start level waits for the consent
     // One bit per file whose latest save failed (SaveKind); the player is told when the first
     // one fails and when the last one succeeds again.
     // kStoreSave: the platform could not keep the data folder's writes (the browser's storage).

@@ -15,6 +15,9 @@ struct StartOptions {
     // -1 stays on the start screen.
     int level = -1;
     std::optional<CameraLook> view;  // with a start level: the view whose button is pressed once it is up
+    // The privacy policy counts as agreed (and is kept so) without the panel: for tools that start
+    // the game on a fresh data folder. Without it a start level waits for the player's answer.
+    bool consentGiven = false;
     bool mute = false;
     std::string dataDir;     // empty: the user's data folder
     std::string contentDir;  // the one folder every level, picture, setting, sound and the font come from

@@ -14,10 +14,15 @@ class Text;
 
 namespace sanshi {
 
+// Whether the privacy policy was agreed to in the data folder `path` (the app's data folder
+// followed by "/data").
+bool ConsentKept(const std::string& path);
+
 class PolicyPanel : public eng::Component {
 public:
     static constexpr const char* kQuitNotice = "再点一次“不同意”将退出游戏";
     eng::Ref<eng::Text> notice;  // empty until the first 不同意; without it the first one quits
+    bool givenAtStart = false;  // the start options say the consent was given: kept at once, never shown
 
     void AgreeButton();
     void DontAgreeButton();
@@ -29,6 +34,7 @@ protected:
 
 private:
     void AskToKeep();
+    void Agreed();
     std::string MarkerFile() const { return path + "/pl.b"; }
     std::string path;
     bool warned = false;  // the notice has been shown

@@ -99,10 +99,10 @@ TEST(LevelFileLimits, BracketsInsideTextsAndSixteenLevelsAreNotTooDeep) {
     ASSERT_TRUE(inText) << inText.error;
     const std::string brackets =
         level(R"({ "kind": "ground", "cell": [0, 0, 0] })", R"({ "pivot": [0, 0, 0], "size": 9 })", "[0, 1, 0]",
-              R"(, "tutorial": ["[[[[[[[[[[[[[[[[[[[[ \" {{{{{{{{{{{{{{{{{{{{"])");
+              R"(, "tutorial": ["[[[[[[[[[[[[[[[[ \" {{{{{{{{{{{{{{{{"])");
     LevelLoad r = sanshi::parseLevel(brackets, "t.json");
     ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.level->tutorial.at(0), "[[[[[[[[[[[[[[[[[[[[ \" {{{{{{{{{{{{{{{{{{{{");
+    EXPECT_EQ(r.level->tutorial.at(0), "[[[[[[[[[[[[[[[[ \" {{{{{{{{{{{{{{{{");
     // Sixteen levels pass the depth check and fail only as a level.
     EXPECT_EQ(sanshi::parseLevel(nested(16), "t.json").error, "t.json: (file): a level must be a JSON object");
 }
@@ -148,25 +148,70 @@ TEST(LevelFileLimits, TheGridsEdgesAndTheCamerasBoundsAreAccepted) {
     }
 }
 
-TEST(LevelFileLimits, OversizedFilesTextsAndPieceListsAreRefused) {
+TEST(LevelFileLimits, OversizedFilesAndPieceListsAreRefused) {
     const std::string ground = R"({ "kind": "ground", "cell": [0, 0, 0] })";
-    const std::string cam = R"({ "pivot": [0, 0, 0], "size": 9 })";
-    std::string longTitle = level();
-    longTitle.replace(longTitle.find("小"), std::string("小").size(), repeat("题", 33));
     const std::vector<Refusal> cases = {
         {"a file over a megabyte", level() + std::string(1 << 20, ' '),
          "(file): larger than 1048576 bytes, too large for a level"},
-        {"a title of 33 characters", longTitle, "title: longer than 32 characters"},
         {"more pieces than cells", level(repeat(ground + ", ", 1800) + ground),
          "pieces: 1801 pieces, more than the grid's 1800 cells"},
-        {"a tutorial step of 101 characters",
-         level(ground, cam, "[0, 1, 0]", R"(, "tutorial": ["好", ")" + repeat("长", 101) + R"("])"),
-         "tutorial[1]: longer than 100 characters"},
     };
     expectRefused(cases);
-    std::string fullTitle = level();
-    fullTitle.replace(fullTitle.find("小"), std::string("小").size(), repeat("题", 32));
-    EXPECT_TRUE(sanshi::parseLevel(fullTitle, "t.json")) << "32 characters are allowed";
+}
+
+// A level with the title `title` and the tutorial `steps` (a JSON list, or empty for none).
+std::string withTexts(const std::string& title, const std::string& steps = "") {
+    std::string text = level(R"({ "kind": "ground", "cell": [0, 0, 0] })", R"({ "pivot": [0, 0, 0], "size": 9 })",
+                             "[0, 1, 0]", steps.empty() ? "" : R"(, "tutorial": )" + steps);
+    return text.replace(text.find("\"小\""), std::string("\"小\"").size(), "\"" + title + "\"");
+}
+
+std::string steps(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& t : texts) out += (out.size() > 1 ? ", \"" : "\"") + t + "\"";
+    return out + "]";
+}
+
+// The texts a level shows are held to what the HUD shows on the narrowest phone: a title on one
+// line, two steps of two lines each, and no line breaks of their own.
+TEST(LevelFileLimits, TextsPastWhatTheHudShowsAreRefusedSayingWhy) {
+    const size_t title = sanshi::kMaxTitleChars, step = sanshi::kMaxStepChars;
+    const std::string t = std::to_string(title), s = std::to_string(step);
+    const std::vector<Refusal> cases = {
+        {"a title one character too long", withTexts(repeat("题", title + 1)),
+         "title: longer than " + t + " characters (one line on the narrowest phone)"},
+        {"a title far too long", withTexts(repeat("题", 200)),
+         "title: longer than " + t + " characters (one line on the narrowest phone)"},
+        {"a title of two lines", withTexts("上\\n下"),
+         "title: holds a line break or control character; the HUD wraps the text itself"},
+        {"a step one character too long", withTexts("小", steps({"好", repeat("长", step + 1)})),
+         "tutorial[1]: longer than " + s + " characters (two lines on the narrowest phone)"},
+        {"a step with a tab", withTexts("小", steps({"走\\t走"})),
+         "tutorial[0]: holds a line break or control character; the HUD wraps the text itself"},
+        {"three steps", withTexts("小", steps({"一", "二", "三"})),
+         "tutorial: 3 steps, more than the 2 a level shows (the first until the gate opens, then the second)"},
+    };
+    expectRefused(cases);
+}
+
+TEST(LevelFileLimits, TextsAsLongAsTheHudShowsAreRead) {
+    const std::string title = repeat("题", sanshi::kMaxTitleChars);
+    const std::string step = repeat("长", sanshi::kMaxStepChars);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"the longest title", withTexts(title)},
+        {"the longest title with two longest steps", withTexts(title, steps({step, step}))},
+        {"quotes and ASCII in a step", withTexts("A-1", steps({"点“右视”, then \\\"go\\\""}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelLoad r = sanshi::parseLevel(c.text, "t.json");
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_LE(r.level->tutorial.size(), sanshi::kMaxTutorialSteps);
+    }
+    EXPECT_EQ(sanshi::parseLevel(withTexts(title, steps({step, step})), "t.json").level->title, title);
 }
 
 // The file on disk is measured before it is read whole: a level padded to several megabytes is

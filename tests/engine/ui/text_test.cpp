@@ -104,3 +104,66 @@ TEST(TextLayout, AWrappedParagraphEndsOnAtLeastThreeCharacters) {
         EXPECT_EQ(got, c.want) << c.text;
     }
 }
+
+// Chinese line breaking: a closing mark never starts a line (it takes the character before it
+// along) and an opening mark never ends one (it goes down with what it opens). Five wide glyphs
+// fit a line.
+TEST(TextLayout, NoLineStartsWithAClosingMarkOrEndsWithAnOpeningOne) {
+    UiWorld ui;
+    auto* t = ui.rect("Label", {0, 0}, {100, 200})->gameObject().addComponent<eng::Text>();
+    t->fontSize = 20;
+    const struct {
+        const char* text;
+        std::vector<std::u32string> lines;
+    } cases[] = {
+        {"一二三四五六七八", {U"一二三四五", U"六七八"}},                   // no mark: breaks where it overflows
+        {"一二三四五，六", {U"一二三四", U"五，六"}},                       // a comma at the break
+        {"一二三四五。”六", {U"一二三四", U"五。”六"}},                     // two closing marks at the break
+        {"一二三四“五”", {U"一二三四", U"“五”"}},                           // an opening quote at the line's end
+        {"按“右视”，再按“还原”。", {U"按“右", U"视”，再按", U"“还原”。"}},  // ...and through a whole text
+        {"，，，，，，", {U"，", U"，，，，，"}},                           // only marks: one character stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        t->text = c.text;
+        std::vector<std::u32string> got;
+        std::u32string all;
+        for (const eng::TextLine& line : t->layoutLines()) {
+            got.push_back(line.codePoints);
+            all += line.codePoints;
+            EXPECT_LE(line.width, 100.0f) << "within the rectangle";
+        }
+        EXPECT_EQ(all, eng::decodeUtf8(c.text)) << "nothing lost or moved out of order";
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
+// With phrase breaks a wrapped line ends after its last pause mark when that keeps half of it;
+// a pause too early in the line, or none, leaves the break where it was.
+TEST(TextLayout, PhraseBreaksEndALineAfterItsLastPauseWhenThatKeepsHalfOfIt) {
+    UiWorld ui;
+    auto* t = ui.rect("Label", {0, 0}, {200, 300})->gameObject().addComponent<eng::Text>();
+    t->fontSize = 20;  // ten wide glyphs a line
+    const struct {
+        const char* text;
+        bool phrases;
+        std::vector<std::u32string> lines;
+    } cases[] = {
+        {"沙地只能走一次；石头进车库，机关出现", false, {U"沙地只能走一次；石头", U"进车库，机关出现"}},
+        {"沙地只能走一次；石头进车库，机关出现", true, {U"沙地只能走一次；", U"石头进车库，机关出现"}},
+        {"一二，三四五六七八九十百千", true, {U"一二，三四五六七八九", U"十百千"}},  // too early: kept 3 of 10
+        {"一二三四五六七八九十百千万", true, {U"一二三四五六七八九十", U"百千万"}},  // no pause at all
+        {"一二三四，五六七八九十百", true, {U"一二三四，", U"五六七八九十百"}},  // half of ten kept
+        {"一二三四五六七八九十，百", true, {U"一二三四五六七八九", U"十，百"}},  // never in front of a mark
+        {"一二三四，五六七八九十，百", true, {U"一二三四，", U"五六七八九十，百"}},  // a mark next
+        {"一二三四五六。”七八九十百", true, {U"一二三四五六。”", U"七八九十百"}},    // after the whole pause
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.phrases ? " by phrases" : ""));
+        t->text = c.text;
+        t->phraseBreaks = c.phrases;
+        std::vector<std::u32string> got;
+        for (const eng::TextLine& line : t->layoutLines()) got.push_back(line.codePoints);
+        EXPECT_EQ(got, c.lines);
+    }
+}
