@@ -89,13 +89,18 @@ void GlRenderer::render(World& world, int w, int h) {
     const FrameDrawList frame =
         buildFrameDrawList(world, {static_cast<float>(screenW_), static_cast<float>(screenH_)});
     overlay_ = frame.overlay;
+    // Before the clear: whatever the warm-up draws is cleared away unseen.
+    if (frames_ > 0) warmStep();
     glViewport(0, 0, screenW_, screenH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const Color c = lerp(frame.clearColor, Color{overlay_.r, overlay_.g, overlay_.b, 1}, overlay_.a);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.scene) drawScene(*frame.scene);
+    if (frame.scene)
+        drawScene(*frame.scene);
+    else if (Camera* cam = Camera::main(world))
+        prepare(buildSceneDrawList(world, *cam));
     drawUi(frame.ui, screenW_, screenH_);
     // Freed meshes and pictures give their GPU copies back now and then, not every frame.
     if (++frames_ % 120 == 0) {
@@ -123,6 +128,11 @@ void GlRenderer::drawScene(const SceneDrawList& s) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
+}
+
+void GlRenderer::prepare(const SceneDrawList& s) {
+    for (const SceneDraw& d : s.draws)
+        if (d.mesh) meshes_->get(d.mesh);
 }
 
 // The state each pass draws with (see DrawPass).

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,27 @@ public:
 
     // Draw calls issued by the last render(), for checks and the frame budget.
     int drawCalls() const { return drawCalls_; }
+    // Steps of the warm-up still to run (see gl_warm.cpp): one runs in each frame after the first.
+    int warmStepsLeft() const { return kWarmSteps - warmed_; }
+    // Runs the next warm-up step now, drawing into the bound framebuffer at the last frame's
+    // size (render() calls it before its clear).
+    void warmStep();
 
 private:
     struct UiVertex {
         float x, y, r, g, b, a, u, v;
     };
     void drawScene(const SceneDrawList& scene);
+    // Uploads the meshes of a scene the UI hides (a level behind its opening cover), so that its
+    // first drawn frame uploads nothing.
+    void prepare(const SceneDrawList& scene);
+    static constexpr int kWarmSteps = 5;
+    void warmScene(DrawPass pass);
+    void warmDraws(DrawPass pass, std::span<const GLuint> programs);
+    void warmLines();
+    void warmSky();
+    int warmed_ = 0;
+    std::shared_ptr<Mesh> warmMesh_;
     void beginPass(DrawPass pass, const SceneDrawList& scene);
     void drawMeshes(const SceneDraw& draw);
     void drawSky(const SceneDrawList& scene);
