@@ -19,6 +19,7 @@
 #include "content/replay.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
+#include "engine/audio/clip_maker.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
@@ -246,7 +247,7 @@ struct StartClock {
 
 // The game proper: the start screen, whose manager opens the start level through its own
 // level load; a requested view is pressed a moment after that level is up.
-int play(const Args& args, StartClock& clock) {
+int play(const Args& args, StartClock& clock, eng::ClipMaker* sounds) {
     eng::World world;
     if (!args.start.dataDir.empty()) world.app().setDataPath(args.start.dataDir);
     eng::SdlPlatform platform(world);
@@ -259,6 +260,8 @@ int play(const Args& args, StartClock& clock) {
     world.loadSceneNow(0);
     const double scene = clock.lap();
     bool first = platform.frame();
+    // The sounds are made from now on, beside the frames: none of them held up the first.
+    if (sounds) sounds->start();
     std::printf(
         "start-up: window %.0f ms, GL %.0f ms, font %.0f ms, sounds %.0f ms, first scene %.0f ms, "
         "first frame %.0f ms; first frame shown %.0f ms after start\n",
@@ -319,9 +322,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     clock.lap();
-    // A muted game or a picture tool may never sound: its clips are made when first played.
+    // A muted game or a picture tool may never sound: its clips are made when first played. A
+    // game that sounds has them made on a thread of their own once its first frame is shown.
     const bool silent = args.platform.mute || drawing;
-    sanshi::makeGameSounds(silent ? sanshi::SoundMaking::OnFirstUse : sanshi::SoundMaking::Now);
+    std::unique_ptr<eng::ClipMaker> sounds;
+    if (silent)
+        sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
+    else
+        sounds = sanshi::makeGameSoundsLater();
     clock.sounds = clock.lap();
     if (drawing) {
         args.platform.mute = true;
@@ -329,5 +337,5 @@ int main(int argc, char** argv) {
         if (!args.webIconDir.empty()) return sanshi::drawWebIcons(args.webIconDir, args.start, args.platform);
         return drawSolutionPictures(args.picturesDir, args.start, args.platform);
     }
-    return play(args, clock);
+    return play(args, clock, sounds.get());
 }
