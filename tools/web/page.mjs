@@ -9,9 +9,10 @@ export const chromiumArgs = ["--enable-unsafe-swiftshader", "--use-angle=swiftsh
                              "--no-first-run", "--no-default-browser-check"];
 
 // Debian's chromium as the phone, with its own profile folder (kept across a browser restart).
-export function launchPhone(userDataDir) {
+// `overrides` changes the phone (deviceScaleFactor, viewport, ...).
+export function launchPhone(userDataDir, overrides = {}) {
   return chromium.launchPersistentContext(userDataDir, { executablePath: "/usr/bin/chromium", headless: true,
-                                                          args: chromiumArgs, ...phone });
+                                                          args: chromiumArgs, ...phone, ...overrides });
 }
 
 // The game's state now: scene, screen size, what is running.

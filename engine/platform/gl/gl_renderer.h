@@ -34,7 +34,7 @@ public:
     // False when a shader failed to build (the log says why).
     bool ready() const {
         return sceneProgram_ && dissolveProgram_ && (lineProgram_ || lineDeferred_) && uiProgram_ && uiColorProgram_ &&
-               silhouetteProgram_;
+               silhouetteProgram_ && skyProgram_;
     }
     void render(World& world, int pixelWidth, int pixelHeight);
     // Draws the world into an offscreen picture of the given size (the camera and the UI see
@@ -94,7 +94,8 @@ private:
         std::array<int, 3> rgb{};  // bytes
     };
     static std::vector<SkyBand> skyBands(const SkyKey& key);
-    void blitSky(bool changed);
+    bool updateSky(const SceneDrawList& scene);  // true when its colours or height changed
+    void drawSkyBehind(const SceneDrawList& scene);
     void drawLines(const SceneDrawList& scene);
     void drawUi(const std::vector<UiDrawItem>& items, int w, int h);
     void uiImage(const UiDrawItem& item, std::vector<UiVertex>& out);
@@ -115,7 +116,7 @@ private:
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
     SkyKey skyKey_;
-    GLuint skyTexture_ = 0, skyFbo_ = 0;  // the sky's column of rows, and a framebuffer to read it from
+    GLuint skyTexture_ = 0, skyVao_ = 0, skyProgram_ = 0;  // the sky's column of rows, and what draws it
     std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;

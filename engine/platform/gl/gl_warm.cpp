@@ -1,6 +1,6 @@
 // Every program drawn once in every state a frame can use, before any level needs it. A
 // software driver (Mesa's llvmpipe) turns a program into machine code on the first draw of
-// each pipeline state (blending, depth test and writes, a stretched blit) and of each vertex
+// each pipeline state (blending, depth test and writes, the sky's sampling) and of each vertex
 // fetch it meets (the instance records' offset into their buffer, by its alignment): tens of
 // milliseconds a time, a hundred and more where no shader cache is kept. Left to a level's
 // first frames, that is a stall the player sees; done here it lands in the start screen's
@@ -114,16 +114,13 @@ void GlRenderer::warmLines() {
 }
 
 void GlRenderer::warmSky() {
-    // The sky of this screen's height (the driver's sampling code differs for heights that are
-    // powers of two), stretched as every sky is (a blit of one column into one is a plain copy
-    // that builds nothing).
+    // The sky of this screen's height: the driver's sampling code differs for heights that are
+    // powers of two.
     SceneDrawList s;
     s.skyBottom = Color{0, 0, 0, 1};
     s.skyTop = Color{1, 1, 1, 1};
-    const int calls = drawCalls_, width = screenW_;
-    screenW_ = 2;
-    drawSky(s);
-    screenW_ = width;
+    const int calls = drawCalls_;
+    drawSkyBehind(s);
     drawCalls_ = calls;
 }
 
