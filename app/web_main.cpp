@@ -32,9 +32,11 @@ EM_JS(void, sanshi_page_report, (const char* what), {
 });
 // clang-format on
 
-// "?render-scale=fixed" keeps the device's pixel density whatever the frames (for comparing).
+// "?render-scale=fixed" (or window.sanshiRenderScaleFixed, which the browser tests set) keeps
+// the device's pixel density whatever the frames.
 // clang-format off
 EM_JS(int, sanshi_page_wants_adaptive_scale, (), {
+    if (window.sanshiRenderScaleFixed) return 0;
     return new URLSearchParams(location.search).get("render-scale") == "fixed" ? 0 : 1;
 });
 // clang-format on

@@ -67,7 +67,7 @@ for (let run = 0; run < runs; ++run) networkLoads.push(await firstLoad(1, slowNe
 // ("?render-scale=fixed"): frames a second while the camera turns, and the scale drawn at.
 async function turn(scale, query, loads) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-measure-"));
-  const context = await launchPhone(profile, { deviceScaleFactor: scale });
+  const context = await launchPhone(profile, { deviceScaleFactor: scale }, { adaptiveScale: !query });
   try {
     const page = context.pages()[0] || (await context.newPage());
     await page.goto(url + query);

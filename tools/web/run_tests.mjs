@@ -772,7 +772,7 @@ test("every shape: the consent fits a phone held sideways, 844x390, and is given
 // the scale; with "?render-scale=fixed" it stays at the phone's 3.
 test("a render scale that steps down on long frames to its floor, and stays fixed when asked", async () => {
   const profile = freshProfile();
-  const context = await launch(profile);
+  const context = await launch(profile, {}, { adaptiveScale: true });
   try {
     const page = await open(context);
     const fed = (seconds, count) => page.evaluate(([t, n]) => {
