@@ -20,6 +20,7 @@
 #include "content/replay.h"
 #include "content/scenes.h"
 #include "engine/app/app.h"
+#include "engine/audio/clip_maker.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
@@ -32,9 +33,10 @@ namespace {
 struct Args {
     sanshi::StartOptions start;
     eng::PlatformOptions platform;
-    std::string picturesDir;  // --solution-pictures: draw each level's solution pictures there
-    std::string iconDir;      // --icon: draw the game's icon there
-    std::string webIconDir;   // --web-icons: draw the web app's icons there
+    std::string picturesDir;     // --solution-pictures: draw each level's solution pictures there
+    std::string iconDir;         // --icon: draw the game's icon there
+    std::string webIconDir;      // --web-icons: draw the web app's icons there
+    std::string frameTimesFile;  // --frame-times: each frame's time written there
     bool demo = false, help = false, version = false;
 };
 
@@ -58,7 +60,10 @@ constexpr const char* kUsage =
     "                         else the build tree's content folder)\n"
     "  --screenshot FILE      render --frames N frames (offscreen without a display), write a PNG\n"
     "  --frames N             how many frames before the screenshot (default 1); the last line\n"
-    "                         printed is the mean and 95th-percentile time of the frames after the first\n"
+    "                         printed sums up the frames after the first (median, 95th and 99th\n"
+    "                         percentile, worst, mean), the screenshot's own time apart\n"
+    "  --frame-times FILE     write each frame's time to FILE, one line a frame: its number,\n"
+    "                         milliseconds and the part of the run (start, entry, play)\n"
     "  --size WxH             window (or offscreen surface) size in pixels (default 540x960)\n"
     "  --no-limit             no frame limiter and no synchronised swap, for timing the renderer\n"
     "  --solution-pictures DIR  draw every level's hint pictures from its solution into DIR\n"
@@ -120,6 +125,8 @@ bool parse(int argc, char** argv, Args& a) {
             a.platform.screenshotPath = v;
         else if (s == "--frames" && (v = value()) && (n = sanshi::cli::parseInt(v)) && *n > 0)
             a.platform.screenshotFrames = *n;
+        else if (s == "--frame-times" && (v = value()))
+            a.frameTimesFile = v;
         else
             return false;
     }
@@ -176,11 +183,48 @@ void printMemory(size_t gpuBytes) {
     std::printf("our memory: heap peak %s, GPU meshes, pictures and buffers %.2f MiB\n", h.c_str(), gpuBytes / kMiB);
 }
 
-// One line on frame times; the first frame counted is left out (see summarizeFrameTimes).
-void printFrameTimes(const std::string& where, std::span<const double> seconds) {
-    const eng::FrameTimeSummary t = eng::summarizeFrameTimes(seconds);
-    std::printf("frame time%s over %d frames after the first: mean %.2f ms, 95th percentile %.2f ms\n",
-                where.empty() ? "" : (" " + where).c_str(), t.frames, t.meanMs, t.p95Ms);
+// The frames of a level's entry: the frame that loads it and those up to the moment a requested
+// view is pressed. Building the level and its first drawing land here, so they are told apart
+// from play.
+constexpr size_t kEntryFrames = 10;
+
+// One line on frame times: `what` names the frames summed up.
+void printFrameTimes(const std::string& what, std::span<const double> seconds) {
+    const eng::FrameTimeSummary t = eng::summarizeFrames(seconds);
+    std::printf(
+        "frame time %s over %d frames: median %.2f ms, 95th percentile %.2f ms, 99th percentile %.2f ms, "
+        "worst %.2f ms, mean %.2f ms\n",
+        what.c_str(), t.frames, t.medianMs, t.p95Ms, t.p99Ms, t.worstMs, t.meanMs);
+}
+
+// Which part of the run frame `i` belongs to: before the start level was up, its entry, play.
+const char* partOf(size_t i, size_t levelLoad) {
+    if (levelLoad == 0 || i < levelLoad) return levelLoad == 0 ? "play" : "start";
+    return i < levelLoad + kEntryFrames ? "entry" : "play";
+}
+
+// Each frame's time to `path`, one line a frame; false (with the reason) when it cannot be written.
+bool writeFrameTimes(const std::string& path, std::span<const double> seconds, size_t levelLoad) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "sanshi: cannot write the frame times to %s\n", path.c_str());
+        return false;
+    }
+    std::fprintf(f, "# frame\tms\tpart\n");
+    for (size_t i = 0; i < seconds.size(); ++i)
+        std::fprintf(f, "%zu\t%.3f\t%s\n", i, seconds[i] * 1000.0, partOf(i, levelLoad));
+    return std::fclose(f) == 0;
+}
+
+// The level's entry (see kEntryFrames) and its play, each summed up on a line of its own.
+void printLevelFrames(int level, std::span<const double> seconds, size_t load) {
+    if (load >= seconds.size()) return;
+    const auto entry = seconds.subspan(load, std::min(kEntryFrames, seconds.size() - load));
+    const eng::FrameTimeSummary e = eng::summarizeFrames(entry);
+    std::printf("level %d entry over its first %d frames: worst %.2f ms, its first frame %.2f ms\n", level, e.frames,
+                e.worstMs, entry.front() * 1000.0);
+    if (load + kEntryFrames < seconds.size())
+        printFrameTimes("in level " + std::to_string(level) + " after its entry", seconds.subspan(load + kEntryFrames));
 }
 
 // Presses the HUD's button of a view, as a player's tap on it would.
@@ -209,7 +253,7 @@ struct StartClock {
 
 // The game proper: the start screen, whose manager opens the start level through its own
 // level load; a requested view is pressed a moment after that level is up.
-int play(const Args& args, StartClock& clock) {
+int play(const Args& args, StartClock& clock, eng::ClipMaker* sounds) {
     eng::World world;
     if (!args.start.dataDir.empty()) world.app().setDataPath(args.start.dataDir);
     eng::SdlPlatform platform(world);
@@ -222,6 +266,8 @@ int play(const Args& args, StartClock& clock) {
     world.loadSceneNow(0);
     const double scene = clock.lap();
     bool first = platform.frame();
+    // The sounds are made from now on, beside the frames: none of them held up the first.
+    if (sounds) sounds->start();
     std::printf(
         "start-up: window %.0f ms, GL %.0f ms, font %.0f ms, sounds %.0f ms, first scene %.0f ms, "
         "first frame %.0f ms; first frame shown %.0f ms after start\n",
@@ -237,18 +283,21 @@ int play(const Args& args, StartClock& clock) {
         if (world.activeSceneIndex() != viewScene) continue;
         if (++framesInLevel == 10) pressViewButton(world, *args.start.view);
     }
+    // The last frame's readback and PNG are no part of drawing it: told apart.
+    std::vector<double> seconds = platform.frameSeconds();
+    if (!seconds.empty()) seconds.back() -= platform.screenshotSeconds();
+    const size_t levelLoad = levelUpAt > 0 ? levelUpAt - 1 : 0;  // the frame that loaded the level
+    const bool timesWritten = args.frameTimesFile.empty() || writeFrameTimes(args.frameTimesFile, seconds, levelLoad);
     if (args.platform.screenshotPath.empty()) {
-        const std::vector<double>& frames = platform.frameSeconds();
-        std::printf("played %zu frames in %.1f s\n", frames.size(), clock.sinceStart());
-        return 0;
+        std::printf("played %zu frames in %.1f s\n", seconds.size(), clock.sinceStart());
+        return timesWritten ? 0 : 1;
     }
     if (!platform.screenshotWritten()) return 1;
     printMemory(platform.gpuBytes());
-    const std::vector<double>& seconds = platform.frameSeconds();
-    if (levelUpAt > 0 && levelUpAt < seconds.size())
-        printFrameTimes("in level " + std::to_string(args.start.level), std::span(seconds).subspan(levelUpAt - 1));
-    printFrameTimes("", seconds);
-    return 0;
+    if (levelUpAt > 0) printLevelFrames(args.start.level, seconds, levelLoad);
+    std::printf("screenshot: %.2f ms to read the last frame back and write it\n", platform.screenshotSeconds() * 1000);
+    if (seconds.size() > 1) printFrameTimes("after the first, the screenshot apart,", std::span(seconds).subspan(1));
+    return timesWritten ? 0 : 1;
 }
 
 }  // namespace
@@ -279,9 +328,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     clock.lap();
-    // A muted game or a picture tool may never sound: its clips are made when first played.
+    // A muted game or a picture tool may never sound: its clips are made when first played. A
+    // game that sounds has them made on a thread of their own once its first frame is shown.
     const bool silent = args.platform.mute || drawing;
-    sanshi::makeGameSounds(silent ? sanshi::SoundMaking::OnFirstUse : sanshi::SoundMaking::Now);
+    std::unique_ptr<eng::ClipMaker> sounds;
+    if (silent)
+        sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
+    else
+        sounds = sanshi::makeGameSoundsLater();
     clock.sounds = clock.lap();
     if (drawing) {
         args.platform.mute = true;
@@ -289,5 +343,5 @@ int main(int argc, char** argv) {
         if (!args.webIconDir.empty()) return sanshi::drawWebIcons(args.webIconDir, args.start, args.platform);
         return drawSolutionPictures(args.picturesDir, args.start, args.platform);
     }
-    return play(args, clock);
+    return play(args, clock, sounds.get());
 }

@@ -32,6 +32,15 @@ EM_JS(void, sanshi_page_report, (const char* what), {
 });
 // clang-format on
 
+// "?render-scale=fixed" (or window.sanshiRenderScaleFixed, which the browser tests set) keeps
+// the device's pixel density whatever the frames.
+// clang-format off
+EM_JS(int, sanshi_page_wants_adaptive_scale, (), {
+    if (window.sanshiRenderScaleFixed) return 0;
+    return new URLSearchParams(location.search).get("render-scale") == "fixed" ? 0 : 1;
+});
+// clang-format on
+
 struct WebGame {
     eng::World world;
     eng::WebPlatform platform{world};
@@ -75,6 +84,11 @@ const eng::WebPlatform& sanshiWebPlatform() {
     return game().platform;
 }
 
+// For the browser tests of the render scale: frame intervals as if played (see WebPlatform).
+extern "C" EMSCRIPTEN_KEEPALIVE void sanshi_test_feed_frame_intervals(double seconds, int count) {
+    game().platform.feedFrameIntervals(seconds, count);
+}
+
 int main() {
     WebGame& g = game();
     g.start.contentDir = kContent;
@@ -87,7 +101,7 @@ int main() {
     eng::LateAssets::setSource(eng::fetchedLateAssets(sanshi::picturesFolder(kContent)));
     // Each sound is made the first time it plays, so that the first frame comes sooner.
     sanshi::makeGameSounds(sanshi::SoundMaking::OnFirstUse);
-    if (!g.platform.open({})) {
+    if (!g.platform.open({.adaptiveScale = sanshi_page_wants_adaptive_scale() != 0})) {
         sanshi_page_report("no-webgl2");
         return 1;
     }

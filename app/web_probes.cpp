@@ -72,7 +72,8 @@ EMSCRIPTEN_KEEPALIVE const char* sanshi_probe_state() {
                         {"frames", sanshiWebPlatform().frames()},
                         {"saving", eng::web_storage::flushing()},
                         {"video", w.system<eng::Ads>().service().showing()},
-                        {"screen", {w.app().screenWidth(), w.app().screenHeight()}}};
+                        {"screen", {w.app().screenWidth(), w.app().screenHeight()}},
+                        {"renderScale", sanshiWebPlatform().renderScale()}};
     sanshi::LevelManager* reg = sanshi::LevelManager::instance.get();
     j["turning"] = reg && reg->cameraMoving;
     auto* character = w.findObjectOfType<sanshi::PlayerController>();

@@ -91,10 +91,22 @@ ASAN_OPTIONS=detect_leaks=0 expect 0 "content folder $scratch/no-levels is damag
 # A timed run names its video driver and ends on the frame times; the picture has the size asked for.
 ASAN_OPTIONS=detect_leaks=0 expect 0 '^\[info\] Video driver: offscreen, GL: ' \
   "$sanshi" --verbose --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" --frames 4
+ms='[0-9]+\.[0-9]+ ms'
 ASAN_OPTIONS=detect_leaks=0 "$sanshi" --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" \
-  --frames 4 2>/dev/null | tail -n 1 | grep -Eq '^frame time over 3 frames after the first: mean [0-9.]+ ms, 95th percentile [0-9.]+ ms$' &&
+  --frames 4 --frame-times "$scratch/times.tsv" >"$scratch/timed.out" 2>/dev/null &&
+  tail -n 1 "$scratch/timed.out" | grep -Eq "^frame time after the first, the screenshot apart, over 3 frames: median $ms, 95th percentile $ms, 99th percentile $ms, worst $ms, mean $ms$" &&
+  grep -Eq "^screenshot: $ms to read the last frame back and write it$" "$scratch/timed.out" &&
   file "$scratch/small.png" | grep -q '200 x 300' && { echo "ok: timed run at 200x300"; passes=$((passes + 1)); } ||
   { echo "FAILED: timed run at 200x300"; failures=$((failures + 1)); }
+# The frame-times file holds one line for each of the 4 frames, numbered from 0, after its heading.
+[ "$(grep -Ec '^[0-3]'$'\t''[0-9]+\.[0-9]{3}'$'\t''play$' "$scratch/times.tsv" 2>/dev/null)" = 4 ] &&
+  [ "$(wc -l <"$scratch/times.tsv")" = 5 ] && { echo "ok: frame times written"; passes=$((passes + 1)); } ||
+  { echo "FAILED: frame times written"; failures=$((failures + 1)); }
+# A frame-times file that cannot be written fails the run.
+ASAN_OPTIONS=detect_leaks=0 "$sanshi" --demo --mute --no-limit --size 200x300 --screenshot "$scratch/small.png" \
+  --frames 2 --frame-times "$scratch/no-such-folder/times.tsv" >/dev/null 2>&1 &&
+  { echo "FAILED: unwritable frame times"; failures=$((failures + 1)); } ||
+  { echo "ok: unwritable frame times"; passes=$((passes + 1)); }
 
 rm -rf "$scratch"
 echo "$passes passed, $failures failed"

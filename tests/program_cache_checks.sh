@@ -57,12 +57,12 @@ PY
 }
 
 shoot first
-expect_origin first 0 6
+expect_origin first 0 7
 expect_png first
-[ "$(ls "$programs" | wc -l)" -eq 6 ] || fail "first: wanted 6 files in $programs, found: $(ls "$programs")"
+[ "$(ls "$programs" | wc -l)" -eq 7 ] || fail "first: wanted 7 files in $programs, found: $(ls "$programs")"
 
 shoot second
-expect_origin second 6 0
+expect_origin second 7 0
 expect_png second
 cmp -s "$scratch/first.png" "$scratch/second.png" || fail "second: the picture differs from the first run's"
 
@@ -72,17 +72,17 @@ head -c 4000 /dev/urandom >"${files[0]}"
 head -c 100 "${files[1]}" >"$scratch/short" && mv "$scratch/short" "${files[1]}"
 : >"${files[2]}"
 shoot damaged
-expect_origin damaged 3 3
+expect_origin damaged 4 3
 cmp -s "$scratch/first.png" "$scratch/damaged.png" || fail "damaged: the picture differs from the first run's"
 shoot repaired
-expect_origin repaired 6 0
+expect_origin repaired 7 0
 cmp -s "$scratch/first.png" "$scratch/repaired.png" || fail "repaired: the picture differs from the first run's"
 
 # A FIFO in a program's place is no program: it is built again and kept over the FIFO, and
 # nothing waits on it.
 rm "${files[3]}" && mkfifo "${files[3]}"
 shoot fifo
-expect_origin fifo 5 1
+expect_origin fifo 6 1
 cmp -s "$scratch/first.png" "$scratch/fifo.png" || fail "fifo: the picture differs from the first run's"
 [ -f "${files[3]}" ] || fail "fifo: the FIFO was not replaced by the program"
 

@@ -18,7 +18,10 @@ shoot() {  # BINARY NAME ARGS...
   local bin=$1 name=$2
   shift 2
   rm -rf "$work/data"
-  "$bin" --mute --consent-given --data-dir "$work/data" --size "$size" --screenshot "$work/$name.png" "$@" >/dev/null 2>&1
+  # An older build has no --consent-given and shows no policy over a level started from the command line.
+  local consent=()
+  "$bin" --help 2>/dev/null | grep -q -- --consent-given && consent=(--consent-given)
+  "$bin" --mute "${consent[@]}" --data-dir "$work/data" --size "$size" --screenshot "$work/$name.png" "$@" >/dev/null 2>&1
 }
 run() {  # NAME ARGS...
   local name=$1

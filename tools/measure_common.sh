@@ -27,8 +27,15 @@ need_x() {
   unset SDL_VIDEODRIVER
 }
 
+# consent_given GAME: the flag that tells GAME the privacy policy was agreed to (a fresh data
+# folder would show it first), or nothing for an older build that has no such flag and asks none.
+consent_given() {
+  "$1" --help 2>/dev/null | grep -q -- --consent-given && echo --consent-given
+  return 0
+}
+
 # run_game ARGS...: one run with fresh save files; its output in $scratch/out, its log in $scratch/log.
 run_game() {
   rm -rf "$scratch/data"
-  "$game" --verbose --mute --consent-given --data-dir "$scratch/data" "$@" >"$scratch/out" 2>"$scratch/log"
+  "$game" --verbose --mute $(consent_given "$game") --data-dir "$scratch/data" "$@" >"$scratch/out" 2>"$scratch/log"
 }

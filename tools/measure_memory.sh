@@ -11,7 +11,7 @@ source tools/measure_common.sh
 export SDL_VIDEODRIVER=offscreen XDG_CACHE_HOME="$scratch/cache"
 measure() {  # SIZE WHEN
   rm -rf "$scratch/data"
-  /usr/bin/time -v "$game" --mute --consent-given --data-dir "$scratch/data" --level 8 --size "$1" --screenshot "$scratch/shot.png" \
+  /usr/bin/time -v "$game" --mute $(consent_given "$game") --data-dir "$scratch/data" --level 8 --size "$1" --screenshot "$scratch/shot.png" \
     --frames 300 >"$scratch/out" 2>"$scratch/log"
   rss=$(awk '/Maximum resident set size/ {printf "%.1f", $NF / 1024}' "$scratch/log")
   echo "memory $1 offscreen level 8$2: peak resident ${rss} MiB; $(grep '^our memory' "$scratch/out")"

@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev librecast-dev
   # build-time content: font subset and software GL for screenshots
   python3 python3-fonttools fonts-wqy-microhei libgl1-mesa-dri libegl-mesa0
+  # the measuring scripts: a real window on a private X server, pinning to cores (taskset), and
+  # the run time of whole commands
+  xvfb util-linux time
   # the install check: the Debian package (cpack's shlibdeps), lintian, desktop entry and
   # AppStream checks
   dpkg-dev file binutils desktop-file-utils appstream lintian

@@ -7,11 +7,13 @@
 namespace eng {
 
 const std::vector<std::int16_t>& AudioClip::pcm() {
-    if (make_) {
-        Maker make = std::move(make_);
-        make_ = nullptr;
-        samples = make();
+    if (made()) return samples;
+    std::lock_guard lock(making_->mutex);
+    if (!made()) {
+        samples = making_->make();
         samples.resize(frames_);  // the length promised is the length played
+        making_->make = nullptr;
+        making_->done.store(true, std::memory_order_release);
     }
     return samples;
 }
@@ -70,6 +72,7 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
         if (AudioSource* s = r.get()) s->playing_ = false;
     playing_.clear();
     oneShots_.clear();
+    waiting_.clear();
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     backend_->setMasterVolume(heardVolume());
 }
@@ -91,18 +94,18 @@ void AudioSystem::record(const AudioSource& src, const AudioClip& clip, float po
 }
 
 void AudioSystem::startSource(AudioSource& src) {
-    if (src.playing_) backend_->stop(src.voice_);
+    if (src.playing_) stopVoice(src.voice_);
     // A position at or past the end starts the clip over, as a finished clip would.
     if (src.time_ >= src.clip->length()) src.time_ = 0;
     src.voice_ = nextVoice_++;
     src.playing_ = true;
-    backend_->start(src.voice_, src.clip, src.time_, src.pitch, src.volume, src.loop);
+    startVoice(src.voice_, src.clip, src.time_, src.pitch, src.volume, src.loop);
     record(src, *src.clip, src.time_, src.volume, false);
     if (std::find(playing_.begin(), playing_.end(), &src) == playing_.end()) playing_.emplace_back(&src);
 }
 
 void AudioSystem::stopSource(AudioSource& src) {
-    backend_->stop(src.voice_);
+    stopVoice(src.voice_);
     src.playing_ = false;
     src.time_ = 0;
     forget(src);
@@ -114,7 +117,7 @@ void AudioSystem::seekSource(AudioSource& src) {
 
 void AudioSystem::playOneShot(AudioSource& src, const AudioClipPtr& clip, float volume) {
     VoiceId v = nextVoice_++;
-    backend_->start(v, clip, 0, src.pitch, volume, false);
+    startVoice(v, clip, 0, src.pitch, volume, false);
     record(src, *clip, 0, volume, true);
     oneShots_.push_back({v, clip->length() / std::max(src.pitch, 1e-3f)});
 }
@@ -131,9 +134,38 @@ void AudioSystem::advance(AudioSource& src, float dt) {
         src.time_ = std::fmod(src.time_, len);
         return;
     }
-    backend_->stop(src.voice_);
+    stopVoice(src.voice_);
     src.playing_ = false;
     src.time_ = 0;
+}
+
+// A clip still being made elsewhere is never waited for in a frame: its voice waits here.
+void AudioSystem::startVoice(VoiceId voice, const AudioClipPtr& clip, float position, float pitch, float volume,
+                             bool loop) {
+    if (clip->ready())
+        backend_->start(voice, clip, position, pitch, volume, loop);
+    else
+        waiting_.push_back({voice, clip, position, pitch, volume, loop});
+}
+
+void AudioSystem::stopVoice(VoiceId voice) {
+    const auto n = std::erase_if(waiting_, [voice](const Waiting& w) { return w.voice == voice; });
+    if (n == 0) backend_->stop(voice);
+}
+
+// Voices whose clips are made now start; those that waited too long are dropped. A late voice
+// starts where it was asked to: its last part may be cut by the time it waited, never its start.
+void AudioSystem::startWaiting(float dt) {
+    std::erase_if(waiting_, [&](Waiting& w) {
+        if (w.clip->ready()) {
+            backend_->start(w.voice, w.clip, w.position, w.pitch, w.volume, w.loop);
+            return true;
+        }
+        w.waited += dt;
+        if (w.waited < kLongestWait) return false;
+        log::info("The sound \"" + w.clip->name + "\" was not made in time; it is not played");
+        return true;
+    });
 }
 
 void AudioSystem::onRender(World& world) {
@@ -148,9 +180,10 @@ void AudioSystem::onRender(World& world) {
     for (auto& o : oneShots_) o.remaining -= dt;
     std::erase_if(oneShots_, [&](const OneShot& o) {
         if (o.remaining > 0) return false;
-        backend_->stop(o.voice);
+        stopVoice(o.voice);
         return true;
     });
+    startWaiting(dt);
     backend_->update();
 }
 

@@ -3,10 +3,12 @@
 // system records every start (clip, position, pitch) so headless runs can check what sounded.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,23 +27,41 @@ public:
     // A clip whose samples are made on first use (pcm()): its length is known before, so that
     // a run that plays nothing aloud never makes them. `make` must return `frames` samples.
     AudioClip(std::string name, int sampleRate, size_t frames, Maker make)
-        : name(std::move(name)), sampleRate(sampleRate), frames_(frames), make_(std::move(make)) {}
+        : name(std::move(name)), sampleRate(sampleRate), frames_(frames), making_(std::make_shared<Making>()) {
+        making_->make = std::move(make);
+    }
 
     std::string name;
     int sampleRate = 44100;             // samples per second
     std::vector<std::int16_t> samples;  // mono; empty until made for a clip made on first use
-    // The samples, made first if they are still to make. What a backend that sounds reads.
+    // The samples, made first if they are still to make (waiting while another thread makes
+    // them). What a backend that sounds reads. Safe to call from any one thread besides the
+    // game's.
     const std::vector<std::int16_t>& pcm();
-    bool made() const { return !make_; }
-    size_t frameCount() const { return make_ ? frames_ : samples.size(); }
+    bool made() const { return !making_ || making_->done.load(std::memory_order_acquire); }
+    // Leaves the making to another thread (see ClipMaker): until it is made, the clip is not
+    // ready and a sound asked for it waits (see AudioSystem) instead of making it in a frame.
+    void makeElsewhere() {
+        if (making_) making_->elsewhere = true;
+    }
+    // Whether pcm() returns at once, or makes the samples itself on this thread as a clip
+    // made on first use does; false only while another thread is still to make them.
+    bool ready() const { return made() || !making_->elsewhere; }
+    size_t frameCount() const { return made() ? samples.size() : frames_; }
     // Seconds.
     float length() const {
         return sampleRate > 0 ? static_cast<float>(frameCount()) / static_cast<float>(sampleRate) : 0.0f;
     }
 
 private:
+    struct Making {
+        std::mutex mutex;
+        Maker make;
+        std::atomic<bool> done{false};
+        bool elsewhere = false;
+    };
     size_t frames_ = 0;
-    Maker make_;
+    std::shared_ptr<Making> making_;  // none: the samples were given
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -139,11 +159,26 @@ public:
     void playOneShot(AudioSource& src, const AudioClipPtr& clip, float volume);
     void forget(AudioSource& src);
 
+    // How long a sound asked for before its clip is made waits for it (seconds of frame time);
+    // past that it is dropped rather than heard late.
+    static constexpr float kLongestWait = 0.25f;
+
 private:
     struct OneShot {
         VoiceId voice;
         float remaining;  // seconds of the clip left, at its pitch
     };
+    // A voice whose clip another thread is still making: started once it is made.
+    struct Waiting {
+        VoiceId voice;
+        AudioClipPtr clip;
+        float position, pitch, volume;
+        bool loop;
+        float waited = 0;  // seconds
+    };
+    void startVoice(VoiceId voice, const AudioClipPtr& clip, float position, float pitch, float volume, bool loop);
+    void stopVoice(VoiceId voice);
+    void startWaiting(float dt);
     void record(const AudioSource& src, const AudioClip& clip, float position, float volume, bool oneShot);
     void advance(AudioSource& src, float dt);
 
@@ -151,6 +186,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> playing_;
     std::vector<OneShot> oneShots_;
+    std::vector<Waiting> waiting_;
     std::deque<PlayRecord> plays_;
     VoiceId nextVoice_ = 1;
     bool muted_ = false;

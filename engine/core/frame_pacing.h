@@ -24,12 +24,17 @@ private:
 };
 
 struct FrameTimeSummary {
-    int frames = 0;     // frames counted (all but the first)
-    double meanMs = 0;  // mean frame time
-    double p95Ms = 0;   // 95th percentile (nearest rank)
+    int frames = 0;       // frames counted
+    double meanMs = 0;    // mean frame time
+    double medianMs = 0;  // 50th percentile (nearest rank, as the others)
+    double p95Ms = 0;     // 95th percentile (nearest rank)
+    double p99Ms = 0;     // 99th percentile (nearest rank)
+    double worstMs = 0;   // the longest frame: what a player sees as a hitch
 };
 
-// The first frame compiles shaders and uploads everything, so it is left out.
+// Every frame given counts.
+FrameTimeSummary summarizeFrames(std::span<const double> seconds);
+// The first frame of a run (the start screen's, with the window's first drawing) is left out.
 FrameTimeSummary summarizeFrameTimes(std::span<const double> seconds);
 
 }  // namespace eng

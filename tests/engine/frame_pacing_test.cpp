@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using eng::FramePacer;
@@ -74,4 +75,38 @@ TEST(FrameTimeSummary, LeavesOutTheFirstFrameAndTakesTheNearestRankPercentile) {
     EXPECT_NEAR(few.meanMs, 3.0, 1e-9);
     EXPECT_NEAR(few.p95Ms, 4.0, 1e-9);
     EXPECT_EQ(summarizeFrameTimes(std::vector<double>{0.5}).frames, 0);
+}
+
+// The figures a timed run prints: a single long frame among fast ones must show in the worst
+// frame and the 99th percentile even where the mean and the median hide it.
+TEST(FrameTimeSummary, ReportsMedianHighPercentilesAndTheWorstFrame) {
+    struct Case {
+        const char* name;
+        std::vector<double> ms;
+        double median, p95, p99, worst;
+    };
+    std::vector<double> hitch(199, 5.0);
+    hitch.push_back(60.0);  // one stall in 200 frames
+    std::vector<double> twoHitches(98, 5.0);
+    twoHitches.insert(twoHitches.end(), {30.0, 70.0});
+    std::vector<double> ramp;
+    for (int i = 1; i <= 100; ++i) ramp.push_back(i);
+    const Case cases[] = {
+        {"one stall in 200 frames", hitch, 5.0, 5.0, 5.0, 60.0},
+        {"two stalls in 100 frames", twoHitches, 5.0, 5.0, 30.0, 70.0},
+        {"a ramp of 1 to 100 ms", ramp, 50.0, 95.0, 99.0, 100.0},
+        {"one frame", {8.0}, 8.0, 8.0, 8.0, 8.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> seconds;
+        for (double v : c.ms) seconds.push_back(v / 1000.0);
+        std::reverse(seconds.begin(), seconds.end());  // order does not matter to the figures
+        const auto s = eng::summarizeFrames(seconds);
+        EXPECT_EQ(s.frames, static_cast<int>(c.ms.size())) << c.name;
+        EXPECT_NEAR(s.medianMs, c.median, 1e-9) << c.name;
+        EXPECT_NEAR(s.p95Ms, c.p95, 1e-9) << c.name;
+        EXPECT_NEAR(s.p99Ms, c.p99, 1e-9) << c.name;
+        EXPECT_NEAR(s.worstMs, c.worst, 1e-9) << c.name;
+    }
+    EXPECT_EQ(eng::summarizeFrames(std::vector<double>{}).frames, 0);
 }

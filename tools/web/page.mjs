@@ -9,9 +9,15 @@ export const chromiumArgs = ["--enable-unsafe-swiftshader", "--use-angle=swiftsh
                              "--no-first-run", "--no-default-browser-check"];
 
 // Debian's chromium as the phone, with its own profile folder (kept across a browser restart).
-export function launchPhone(userDataDir) {
-  return chromium.launchPersistentContext(userDataDir, { executablePath: "/usr/bin/chromium", headless: true,
-                                                          args: chromiumArgs, ...phone });
+// `overrides` changes the phone (deviceScaleFactor, viewport, ...). The game's render scale is
+// held at the phone's density unless `adaptiveScale` (window.sanshiRenderScaleFixed, read at
+// start): what a test sees on the canvas then does not hang on how fast this machine draws.
+export async function launchPhone(userDataDir, overrides = {}, { adaptiveScale = false } = {}) {
+  const context = await chromium.launchPersistentContext(userDataDir, { executablePath: "/usr/bin/chromium",
+                                                                        headless: true, args: chromiumArgs,
+                                                                        ...phone, ...overrides });
+  if (!adaptiveScale) await context.addInitScript(() => { window.sanshiRenderScaleFixed = true; });
+  return context;
 }
 
 // The game's state now: scene, screen size, what is running.

@@ -41,6 +41,10 @@ function freshProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "sanshi-web-"));
 }
 
+// The canvas's drawing buffer is the page's size at the render scale the game chose (the phone's
+// 3 unless frames ran long).
+const fills = (s, w, h) => s.screen[0] === Math.round(w * s.renderScale) && s.screen[1] === Math.round(h * s.renderScale);
+
 async function until(page, what, predicate, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   let last;
@@ -244,7 +248,7 @@ test("rotating the phone re-lays the canvas and the UI with nothing off screen, 
   const profile = freshProfile();
   const context = await launch(profile);
   const fits = async (page, where, w, h) => {
-    const s = await until(page, `a ${w}x${h} canvas`, (s) => s.screen[0] === w * 3 && s.screen[1] === h * 3);
+    const s = await until(page, `a ${w}x${h} canvas`, (s) => fills(s, w, h));
     await settle(page, 5);
     const buttons = JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_buttons())));
     check(buttons.length >= 2, `${where} shows its buttons (${buttons.length})`);
@@ -265,7 +269,7 @@ test("rotating the phone re-lays the canvas and the UI with nothing off screen, 
     const rect = (name) => rectOf(page, name);
     for (const [w, h] of [[844, 390], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
-      await until(page, `a ${w}x${h} canvas`, (s) => s.screen[0] === w * 3 && s.screen[1] === h * 3);
+      await until(page, `a ${w}x${h} canvas`, (s) => fills(s, w, h));
       await settle(page, 5);
       const where = `level select at ${w}x${h}`;
       const buttons = JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_buttons())));
@@ -711,7 +715,7 @@ async function winLevel6At(w, h) {
   try {
     const page = await open(context);
     await page.setViewportSize({ width: w, height: h });
-    await until(page, `a ${w}x${h} canvas`, (s) => s.screen[0] === w * 3 && s.screen[1] === h * 3);
+    await until(page, `a ${w}x${h} canvas`, (s) => fills(s, w, h));
     const tap = onScreenTap(page, w, h);
     await enterLevel1(page, tap);
     for (let level = 1; level <= 6; ++level) {
@@ -747,7 +751,7 @@ test("every shape: the consent fits a phone held sideways, 844x390, and is given
   try {
     const page = await open(context);
     await page.setViewportSize({ width: 844, height: 390 });
-    await until(page, "an 844x390 canvas", (s) => s.screen[0] === 844 * 3 && s.screen[1] === 390 * 3);
+    await until(page, "an 844x390 canvas", (s) => fills(s, 844, 390));
     await settle(page, 5);
     for (const name of ["Agree", "DontAgree"]) {
       const b = await buttonAt(page, name);
@@ -756,6 +760,40 @@ test("every shape: the consent fits a phone held sideways, 844x390, and is given
       check(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${name} is smaller than 44x44: ${JSON.stringify(b)}`);
     }
     await agree(page, onScreenTap(page, 844, 390));
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// The render scale's step-down, fed frame intervals through the page's test hook so that the
+// verdict does not hang on how fast this machine draws: a second of long frames takes a quarter
+// off, many take it to the floor (1.5) and never below, the canvas follows, and the page says
+// the scale; with "?render-scale=fixed" it stays at the phone's 3.
+test("a render scale that steps down on long frames to its floor, and stays fixed when asked", async () => {
+  const profile = freshProfile();
+  const context = await launch(profile, {}, { adaptiveScale: true });
+  try {
+    const page = await open(context);
+    const fed = (seconds, count) => page.evaluate(([t, n]) => {
+      const before = Module.sanshiRenderScale;
+      Module._sanshi_test_feed_frame_intervals(t, n);
+      return { before, after: Module.sanshiRenderScale, floor: Module.sanshiRenderScaleFloor,
+               shown: Number(document.documentElement.dataset.renderScale) };
+    }, [seconds, count]);
+    const one = await fed(1 / 30, 31);
+    check(one.floor === 1.5, `the floor is ${one.floor}, not 1.5`);
+    check(one.after === Math.max(1.5, one.before - 0.25), `a slow second took ${one.before} to ${one.after}`);
+    check(one.shown === one.after, `the page shows ${one.shown}, the game chose ${one.after}`);
+    const many = await fed(1 / 30, 31 * 12);
+    check(many.after === 1.5, `twelve slow seconds end at ${many.after}, not the floor 1.5`);
+    await until(page, "the canvas at the floor's size", (s) => s.renderScale === 1.5 && fills(s, 390, 844));
+    await page.goto(siteUrl + "?render-scale=fixed");
+    await page.waitForFunction(() => window.Module && Module._sanshi_test_feed_frame_intervals, null, { timeout: 60000 });
+    await until(page, "the start screen", (s) => s.started && s.frames > 5, 60000);
+    const fixed = await fed(1 / 30, 31 * 4);
+    check(fixed.before === 3 && fixed.after === 3, `fixed, the scale went from ${fixed.before} to ${fixed.after}`);
+    await until(page, "a full 1170x2532 canvas", (s) => s.screen[0] === 1170 && s.screen[1] === 2532);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -29,6 +29,7 @@ GlRenderer::GlRenderer(const std::string& programFolder) {
     uiColorProgram_ = programs.build("ui colour", gl::shaders::kUiVertex, gl::shaders::kUiColorFragment);
     silhouetteProgram_ =
         programs.build("silhouette", gl::shaders::kSilhouetteVertex, gl::shaders::kSilhouetteFragment);
+    skyProgram_ = programs.build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
     programsOrigin_ = std::to_string(programs.loaded()) + " kept in " +
                       (programs.folder().empty() ? "no folder" : programs.folder()) + ", " +
                       std::to_string(programs.compiled()) + " built from source, " +
@@ -45,6 +46,7 @@ GlRenderer::GlRenderer(const std::string& programFolder) {
     glEnableVertexAttribArray(gl::kColor);
     glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, 7 * 4, reinterpret_cast<const void*>(12));
 
+    glGenVertexArrays(1, &skyVao_);  // the sky's triangle has no vertex data
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
@@ -61,11 +63,11 @@ GlRenderer::GlRenderer(const std::string& programFolder) {
 
 GlRenderer::~GlRenderer() {
     meshes_.reset();
-    for (GLuint p : {sceneProgram_, dissolveProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_})
+    for (GLuint p :
+         {sceneProgram_, dissolveProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
-    for (GLuint v : {lineVao_, uiVao_}) glDeleteVertexArrays(1, &v);
-    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
+    for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
     if (skyTexture_) glDeleteTextures(1, &skyTexture_);
 }
 
@@ -89,13 +91,18 @@ void GlRenderer::render(World& world, int w, int h) {
     const FrameDrawList frame =
         buildFrameDrawList(world, {static_cast<float>(screenW_), static_cast<float>(screenH_)});
     overlay_ = frame.overlay;
+    // Before the clear: whatever the warm-up draws is cleared away unseen.
+    if (frames_ > 0) warmStep();
     glViewport(0, 0, screenW_, screenH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const Color c = lerp(frame.clearColor, Color{overlay_.r, overlay_.g, overlay_.b, 1}, overlay_.a);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.scene) drawScene(*frame.scene);
+    if (frame.scene)
+        drawScene(*frame.scene);
+    else if (Camera* cam = Camera::main(world))
+        prepare(buildSceneDrawList(world, *cam));
     drawUi(frame.ui, screenW_, screenH_);
     // Freed meshes and pictures give their GPU copies back now and then, not every frame.
     if (++frames_ % 120 == 0) {
@@ -111,7 +118,21 @@ void GlRenderer::drawScene(const SceneDrawList& s) {
                  s.instances.data(), GL_STREAM_DRAW);
     streamBytes_ = std::max(streamBytes_, s.instances.size() * sizeof(gl::InstanceData));
     std::optional<DrawPass> current;
+    // The sky waits for the solid pieces and their silhouettes (see drawSkyBehind), and comes
+    // before anything blended over it.
+    bool skyLeft = false;
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
     for (const SceneDraw& d : s.draws) {
+        if (d.pass == DrawPass::Sky && samples == 0) {
+            skyLeft = true;
+            continue;
+        }
+        if (skyLeft && d.pass != DrawPass::Opaque && d.pass != DrawPass::Silhouette) {
+            drawSkyBehind(s);
+            skyLeft = false;
+            current.reset();
+        }
         if (d.pass != current) beginPass(d.pass, s);
         current = d.pass;
         switch (d.pass) {
@@ -120,9 +141,15 @@ void GlRenderer::drawScene(const SceneDrawList& s) {
             default: drawMeshes(d); break;
         }
     }
+    if (skyLeft) drawSkyBehind(s);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
+}
+
+void GlRenderer::prepare(const SceneDrawList& s) {
+    for (const SceneDraw& d : s.draws)
+        if (d.mesh) meshes_->get(d.mesh);
 }
 
 // The state each pass draws with (see DrawPass).
@@ -173,22 +200,21 @@ float half(float x) {
 // one colour is one scissored clear: a software driver fills those far faster than it shades a
 // full-screen triangle. Each row gets the bytes a medium-precision gradient shader gives its
 // pixel centres (half floats, as GL ES drivers run mediump), so the picture is the same.
-// One column of the sky's rows, stretched across the screen by a blit: a software driver copies
-// those pixels far faster than it shades or clears them. Where a scaled blit cannot reach the
-// screen (a multisampled one), each run of rows is a scissored clear instead.
-void GlRenderer::drawSky(const SceneDrawList& s) {
+// One column of the sky's rows, each screen pixel left by the solid pieces reading its row's
+// texel (drawSkyBehind): a software driver shades none of the pixels the pieces cover. On a
+// multisampled screen each run of rows is a scissored clear instead, before the pieces.
+bool GlRenderer::updateSky(const SceneDrawList& s) {
     const SkyKey key{s.skyBottom, s.skyTop, overlay_, screenH_};
     const bool changed = !(key == skyKey_);
     if (changed) {
         skyKey_ = key;
         skyBands_ = skyBands(key);
     }
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    if (samples == 0) {
-        blitSky(changed);
-        return;
-    }
+    return changed;
+}
+
+void GlRenderer::drawSky(const SceneDrawList& s) {
+    updateSky(s);
     glEnable(GL_SCISSOR_TEST);
     for (const SkyBand& b : skyBands_) {
         glScissor(0, b.first, screenW_, b.rows);
@@ -200,29 +226,32 @@ void GlRenderer::drawSky(const SceneDrawList& s) {
     ++drawCalls_;
 }
 
-void GlRenderer::blitSky(bool changed) {
-    if (!skyFbo_) {
+void GlRenderer::drawSkyBehind(const SceneDrawList& s) {
+    bool changed = updateSky(s);
+    if (!skyTexture_) {
         glGenTextures(1, &skyTexture_);
-        glGenFramebuffers(1, &skyFbo_);
         changed = true;
     }
-    GLint read = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyFbo_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, skyTexture_);
     if (changed) {
         std::vector<std::uint8_t> column(static_cast<size_t>(screenH_) * 4, 255);
         for (const SkyBand& b : skyBands_)
             for (int y = b.first; y < b.first + b.rows; ++y)
                 for (int c = 0; c < 3; ++c) column[static_cast<size_t>(y) * 4 + c] = static_cast<std::uint8_t>(b.rgb[c]);
-        glBindTexture(GL_TEXTURE_2D, skyTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture_, 0);
     }
-    glBlitFramebuffer(0, 0, 1, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // the far plane: only where nothing was drawn
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    glUniform1i(glGetUniformLocation(skyProgram_, "uSky"), 0);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     // False when a shader failed to build (the log says why).
     bool ready() const {
         return sceneProgram_ && dissolveProgram_ && (lineProgram_ || lineDeferred_) && uiProgram_ && uiColorProgram_ &&
-               silhouetteProgram_;
+               silhouetteProgram_ && skyProgram_;
     }
     void render(World& world, int pixelWidth, int pixelHeight);
     // Draws the world into an offscreen picture of the given size (the camera and the UI see
@@ -59,12 +60,27 @@ public:
 
     // Draw calls issued by the last render(), for checks and the frame budget.
     int drawCalls() const { return drawCalls_; }
+    // Steps of the warm-up still to run (see gl_warm.cpp): one runs in each frame after the first.
+    int warmStepsLeft() const { return kWarmSteps - warmed_; }
+    // Runs the next warm-up step now, drawing into the bound framebuffer at the last frame's
+    // size (render() calls it before its clear).
+    void warmStep();
 
 private:
     struct UiVertex {
         float x, y, r, g, b, a, u, v;
     };
     void drawScene(const SceneDrawList& scene);
+    // Uploads the meshes of a scene the UI hides (a level behind its opening cover), so that its
+    // first drawn frame uploads nothing.
+    void prepare(const SceneDrawList& scene);
+    static constexpr int kWarmSteps = 5;
+    void warmScene(DrawPass pass);
+    void warmDraws(DrawPass pass, std::span<const GLuint> programs);
+    void warmLines();
+    void warmSky();
+    int warmed_ = 0;
+    std::shared_ptr<Mesh> warmMesh_;
     void beginPass(DrawPass pass, const SceneDrawList& scene);
     void drawMeshes(const SceneDraw& draw);
     void drawSky(const SceneDrawList& scene);
@@ -78,7 +94,8 @@ private:
         std::array<int, 3> rgb{};  // bytes
     };
     static std::vector<SkyBand> skyBands(const SkyKey& key);
-    void blitSky(bool changed);
+    bool updateSky(const SceneDrawList& scene);  // true when its colours or height changed
+    void drawSkyBehind(const SceneDrawList& scene);
     void drawLines(const SceneDrawList& scene);
     void drawUi(const std::vector<UiDrawItem>& items, int w, int h);
     void uiImage(const UiDrawItem& item, std::vector<UiVertex>& out);
@@ -99,7 +116,7 @@ private:
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
     SkyKey skyKey_;
-    GLuint skyTexture_ = 0, skyFbo_ = 0;  // the sky's column of rows, and a framebuffer to read it from
+    GLuint skyTexture_ = 0, skyVao_ = 0, skyProgram_ = 0;  // the sky's column of rows, and what draws it
     std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;

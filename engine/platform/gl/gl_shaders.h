@@ -170,4 +170,20 @@ void main() {
 }
 )";
 
+// The sky behind the scene: its column of rows (one texel a screen row, see GlRenderer::drawSky),
+// a triangle over the whole screen at the far plane, drawn after the solid pieces so that only
+// the pixels they leave are filled. The texel is the pixel's byte for byte.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+uniform mediump sampler2D uSky;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uSky, ivec2(0, int(gl_FragCoord.y)), 0); }
+)";
+
 }  // namespace eng::gl::shaders

@@ -249,7 +249,11 @@ bool SdlPlatform::frame() {
     ++frames_;
     const bool last = shooting && frames_ >= std::max(options_.screenshotFrames, 1);
     // The frame just drawn, read before the swap: no second drawing into a picture of its own.
-    if (last) screenshotWritten_ = writeScreenshot(options_.screenshotPath, pw, ph);
+    if (last) {
+        const std::uint64_t shooting0 = SDL_GetPerformanceCounter();
+        screenshotWritten_ = writeScreenshot(options_.screenshotPath, pw, ph);
+        screenshotSeconds_ = seconds(SDL_GetPerformanceCounter() - shooting0);
+    }
     SDL_GL_SwapWindow(sdl_->window);
     // An offscreen surface's swap shows nothing and flushes nothing: without this the driver
     // queues frame after frame undrawn, and its memory grows with them.

@@ -55,6 +55,8 @@ public:
     Texture capture(int width, int height);
     // Whether the requested screenshot was written (false also when none was asked for).
     bool screenshotWritten() const { return screenshotWritten_; }
+    // Of the last frame's time, how long reading its pixels back and writing the PNG took.
+    double screenshotSeconds() const { return screenshotSeconds_; }
     // How long each frame took so far, seconds: events, step, drawing and the swap, without
     // the pacer's sleep.
     const std::vector<double>& frameSeconds() const { return frameSeconds_; }
@@ -85,7 +87,7 @@ private:
     int frames_ = 0;
     std::uint64_t lastCounter_ = 0;
     std::vector<double> frameSeconds_;
-    double windowSeconds_ = 0, glSeconds_ = 0;
+    double windowSeconds_ = 0, glSeconds_ = 0, screenshotSeconds_ = 0;
     std::unique_ptr<FramePacer> pacer_;
 };
 

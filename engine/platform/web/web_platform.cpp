@@ -118,6 +118,16 @@ EM_BOOL onContextRestored(int, const void*, void* user) {
     return EM_TRUE;
 }
 
+// The render scale chosen, for the page and its tests: the number, its floor, and on the page's
+// root element as data-render-scale.
+// clang-format off
+EM_JS(void, sanshi_note_render_scale, (float scale, float floor), {
+    Module.sanshiRenderScale = scale;
+    Module.sanshiRenderScaleFloor = floor;
+    document.documentElement.dataset.renderScale = String(scale);
+});
+// clang-format on
+
 // The time of the first frame drawn on a context given back, for the page and its tests.
 // clang-format off
 EM_JS(void, sanshi_note_restored_frame, (), { Module.sanshiRestoredFrameMs = performance.now(); });
@@ -219,11 +229,18 @@ void WebPlatform::back() {
     if (!paused_) mapper_->back();
 }
 
-// The drawing buffer follows the canvas's size on the page times the device's pixel ratio.
+// The drawing buffer follows the canvas's size on the page times the render scale: the
+// device's pixel ratio, or fewer pixels while frames run long (the browser stretches them).
 void WebPlatform::syncCanvasSize() {
     double cssW = 1, cssH = 1;
     emscripten_get_element_css_size(options_.canvas.c_str(), &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const auto device = static_cast<float>(emscripten_get_device_pixel_ratio());
+    if (!scale_ || scale_->deviceRatio() != device) {
+        scale_.emplace(device);
+        scale_->setAdaptive(options_.adaptiveScale);
+        sanshi_note_render_scale(scale_->scale(), scale_->floor());
+    }
+    const double ratio = scale_->scale();
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     if (w != pixelW_ || h != pixelH_) {
@@ -234,6 +251,16 @@ void WebPlatform::syncCanvasSize() {
     world_.app().setScreenSize(w, h);
     mapper_->setScreen({static_cast<float>(cssW), static_cast<float>(cssH)},
                        {static_cast<float>(w), static_cast<float>(h)});
+}
+
+void WebPlatform::judgeFrame(double seconds) {
+    if (!scale_ || !scale_->frame(seconds)) return;
+    log::info("Render scale " + std::to_string(scale_->scale()) + " pixels per CSS pixel");
+    sanshi_note_render_scale(scale_->scale(), scale_->floor());
+}
+
+void WebPlatform::feedFrameIntervals(double seconds, int count) {
+    for (int i = 0; i < count; ++i) judgeFrame(seconds);
 }
 
 void WebPlatform::setPaused(bool on) {
@@ -251,6 +278,7 @@ bool WebPlatform::frame() {
     const double now = emscripten_get_now();
     const float dt = static_cast<float>((now - last_) / 1000.0);
     last_ = now;
+    judgeFrame(dt);
     syncCanvasSize();
     world_.step(dt);
     renderer_->render(world_, pixelW_, pixelH_);

@@ -17,8 +17,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/render_scale.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -31,6 +33,9 @@ class PointerMapper;
 struct WebPlatformOptions {
     std::string canvas = "#canvas";  // CSS selector of the canvas element
     bool mute = false;
+    // Fewer pixels than the device's own when frames run long (see RenderScale); off, the
+    // drawing buffer always has the device's pixel density.
+    bool adaptiveScale = true;
 };
 
 class WebPlatform {
@@ -52,6 +57,11 @@ public:
     void setFont(std::shared_ptr<FontAtlas> font);
     // Frames drawn so far.
     long frames() const { return frames_; }
+    // Drawing-buffer pixels per CSS pixel now, as the page is told (Module.sanshiRenderScale).
+    float renderScale() const { return scale_ ? scale_->scale() : 1.0f; }
+    // Hands the render scale `count` frame intervals of `seconds` as if they had been played,
+    // for the browser tests of the step-down (no waiting on how fast the machine draws).
+    void feedFrameIntervals(double seconds, int count);
 
     // Called by the page's event handlers (html5 callbacks).
     void setPaused(bool on);
@@ -63,6 +73,7 @@ public:
 
 private:
     void syncCanvasSize();
+    void judgeFrame(double seconds);
 
     World& world_;
     WebPlatformOptions options_;
@@ -71,6 +82,7 @@ private:
     std::shared_ptr<FontAtlas> font_;
     int context_ = 0;  // the WebGL context handle
     int pixelW_ = 1, pixelH_ = 1;
+    std::optional<RenderScale> scale_;  // made for the device's pixel ratio, again when it changes
     bool running_ = false, paused_ = false, contextLost_ = false, drawnSinceRestore_ = true;
     int restores_ = 0;
     double last_ = 0;  // ms, the previous frame's clock
