@@ -343,12 +343,19 @@ export function registerSaveTests(t) {
           for (const k of Object.keys(stored))
             check(k in after || (k === key && how === "deleted"), `${what}: the record ${k} is still stored`);
           // A second start reads the same: what was written again is well formed.
+          await until(page, "the saves stored", (s) => !s.saving, 10000);
           await context.close();
           context = await launch(profile);
+          const later = [];
+          context.on("console", (m) => later.push(m.text()));
           page = await open(context);
           const third = await state(page);
           check(third.levelMax === holds.levelMax && third.soundOn === holds.soundOn,
                 `${what}, a second relaunch: ${JSON.stringify(third)}`);
+          // The energy record is written again at the start that named it: named once only.
+          if (holds.energy !== undefined)
+            check(!later.some((w) => w.includes(key)) && third.energy === holds.energy,
+                  `${what}, a second relaunch: named again (${later.filter((w) => w.includes(key)).join(" | ")}), energy ${third.energy}`);
         } finally {
           await context.close().catch(() => {});
           fs.rmSync(profile, { recursive: true, force: true });
