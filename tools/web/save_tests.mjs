@@ -303,6 +303,38 @@ export function registerSaveTests(t) {
     }
   });
 
+  test("an energy record whose merged write throws is told, and the spend is stored by the next save", async () => {
+    const profile = freshProfile();
+    let context = await launch(profile);
+    try {
+      await context.addInitScript({ content: `
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (value, key) {
+          if (window.sanshiRefuseEnergy && key === "/saves/data/data.er") throw new DOMException("refused", "UnknownError");
+          return put.apply(this, arguments); };` });
+      const page = await open(context);
+      await agree(page);
+      await page.evaluate(() => (window.sanshiRefuseEnergy = true));
+      await enterLevel1(page);
+      await noticeShown(page, kNotSaved);
+      const spent = await state(page);
+      check(spent.energy === 4 && spent.saving, `the spend is held, not stored: ${JSON.stringify(spent)}`);
+      await page.evaluate(() => (window.sanshiRefuseEnergy = false));
+      await tapButton(page, "Back");  // 选关
+      await until(page, "level select", (s) => s.scene === 1);
+      await tapButton(page, "SoundButton");  // any save: the one that failed goes with it
+      await noticeShown(page, kSavedAgain);
+      await until(page, "every save stored", (s) => !s.saving, 10000);
+      await context.close();
+      context = await launch(profile);
+      const back = await state(await open(context));
+      check(back.energy === 4, `after a relaunch energy ${back.energy}; the spend is kept once`);
+    } finally {
+      await context.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
   test("a damaged record is named and skipped, the others load, and none is deleted", async () => {
     const base = await playedProfile();
     // The record damaged, how; and what the player holds after the relaunch.

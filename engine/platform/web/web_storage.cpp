@@ -231,7 +231,7 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
                 return;
             }
             if (s.inflight[path]) return;
-            var mode = 33206, out = null, seq = 0, started = performance.now();
+            var mode = 33206, out = null, seq = 0, started = performance.now(), failure = null;
             try {
                 mode = FS.stat(path).mode;
             } catch (e) {
@@ -264,8 +264,13 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
                     } catch (e) {
                         out = null;
                     }
-                    if (!out) return tx.abort();
-                    store.put({timestamp : new Date(), mode : mode, contents : out, sanshiSeq : seq}, path);
+                    try {
+                        if (!out) return tx.abort();
+                        store.put({timestamp : new Date(), mode : mode, contents : out, sanshiSeq : seq}, path);
+                    } catch (e) {
+                        failure = e;
+                        tx.abort();
+                    }
                 };
                 tx.oncomplete = function() {
                     s.seq[path] = Math.max(s.seq[path] || 0, seq);
@@ -298,7 +303,7 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
                 };
                 tx.onabort = function() {
                     settle();
-                    s.fail("write " + path, tx.error || "the merge gave nothing to store");
+                    s.fail("write " + path, failure || tx.error || "the merge gave nothing to store");
                 };
             } catch (e) {
                 settle();
