@@ -137,6 +137,37 @@ private:
 // A file, or a folder with nothing in it.
 bool remove(const std::string& path);
 
+// How the writes of one file merge with what is stored, for a value two games change at the
+// same time (the energy: one game's gain must survive the other's spending).
+struct Merge {
+    // The bytes to store, made from what the store holds at this moment (nullopt: nothing, or
+    // nothing that can be read). `otherWrote`: the store knows that another game wrote it since
+    // this one last heard of it (the bytes may still equal a record this game knows).
+    std::function<std::string(const std::optional<std::string>& stored, bool otherWrote)> with;
+    // Told the bytes the store took. Where the store merges again (see mergingStore), they may
+    // differ from those of the first `with`.
+    std::function<void(const std::string& stored)> stored;
+};
+// Writes `path` with merge.with of what the file holds, read and written under its folder's
+// lock, so that two games saving at once each merge with the other's write. Where a platform
+// keeps the folder in a store of its own (mergingStore() set: the browser's storage, shared by
+// the site's tabs), the store calls merge.with again inside its own read-write transaction with
+// what it holds then, and tells merge.stored once it has kept the result; otherwise
+// merge.stored is told at once. False when the file could not be written.
+bool writeMerged(const std::string& path, const Merge& merge);
+// At most this many bytes of a merged file are read.
+inline constexpr size_t kMergedFileBytes = 4096;
+// Set by a platform whose store merges writeMerged's writes itself: given the merge before the
+// file is written (the write then reaches the store through writeObserver()).
+std::function<void(const std::string& path, const Merge& merge)>& mergingStore();
+// The stored records a platform read at start-up but could not load (damaged): their paths.
+// Such a file reads as missing; the game names it and writes it again with what it holds.
+// Empty natively, where a damaged file is there to be read as it is.
+std::vector<std::string>& unloadedFiles();
+// Called once when the platform finds that the data folder lasts only as long as the window
+// (a private window of a browser). Empty unless a platform can tell.
+std::function<void()>& ephemeralObserver();
+
 // What is at a path, links followed. Other: something that is neither a file nor a folder, or
 // that cannot be told (a folder on the way that may not be looked into).
 enum class PathKind { Missing, File, Folder, Other };

@@ -251,4 +251,14 @@ std::function<void()>& keepAsker() {
     return asker;
 }
 
+std::vector<std::string>& unloadedFiles() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+std::function<void()>& ephemeralObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
 }  // namespace eng::files

@@ -41,7 +41,7 @@ eng::Routine EnergyPanel::StartTime() {
     for (;;) {
         if (eng::secondsBetween(world().app().now(), pointAt) > 0) {
             timeCoroutine.reset();
-            ++GameManager::Energy;
+            GameManager::RegainEnergy();
             co_return;
         }
         co_await eng::nextFrame();

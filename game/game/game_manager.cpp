@@ -26,6 +26,7 @@ bool GameManager::SoundOn = true;
 std::string GameManager::path;
 unsigned GameManager::failingSaves = 0;
 std::set<int> GameManager::hintsBought;
+energy::Ledger GameManager::ledger;
 
 namespace {
 constexpr int kFirstLevel = 1;
@@ -43,8 +44,11 @@ void GameManager::ResetStatics() {
     path.clear();
     failingSaves = 0;
     hintsBought.clear();
+    ledger = {};
     eng::files::storeObserver() = nullptr;
     eng::files::changeObserver() = nullptr;
+    eng::files::ephemeralObserver() = nullptr;
+    eng::files::unloadedFiles().clear();
 }
 
 void GameManager::onCreate() {
@@ -53,6 +57,11 @@ void GameManager::onCreate() {
         // Writes the platform could not keep after all are told as a failed save is.
         eng::files::storeObserver() = [](bool stored) { NoteSave(kStoreSave, stored); };
         eng::files::changeObserver() = [](const std::string& file) { TakeOutsideChange(file); };
+        // A private window keeps nothing once closed: the player is told, once.
+        eng::files::ephemeralObserver() = [] {
+            GameManager* gm = instance.get();
+            if (SaveNotice* n = gm ? gm->notice.get() : nullptr) n->Show(SaveNotice::kEndsWithWindow);
+        };
     } else
         world().destroy(this);  // the component only; its object stays, kept across loads
     world().dontDestroyOnLoad(&gameObject());
@@ -161,14 +170,15 @@ void GameManager::NoteSave(SaveKind kind, bool saved) {
 
 // Another game on the same data folder (another tab of the web site) saved one of its files: it
 // is taken in by the rules a save merges by (the progress: the higher; the bought hints: both
-// games' together; the energy, the sound and the consent: the latest change, which that game
-// made from what it had heard of this one), and the screen shows it at once.
+// games' together; the energy: that game's record plus this game's changes not yet stored; the
+// sound and the consent: the latest change, which that game made from what it had heard of this
+// one), and the screen shows it at once.
 void GameManager::TakeOutsideChange(const std::string& file) {
     GameManager* gm = instance.get();
     if (!gm || path.empty() || !file.starts_with(path + "/")) return;
     const std::string name = file.substr(path.size() + 1);
     if (name == "data.da") LevelMax = std::max(LevelMax, ReadProgress("the progress held stays").level);
-    if (name == "data.er") gm->StartEnergy();
+    if (name == "data.er" && gm->UseEnergy) TakeStoredEnergy();
     if (name == hints::kFileName) hintsBought.merge(hints::Read(path));
     if (name == sound::kFileName) {
         SoundOn = sound::ReadSoundOnCleaned(path);

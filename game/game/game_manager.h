@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/core/ref.h"
 #include "engine/scene/scene.h"
+#include "game/game/energy_ledger.h"
 #include "game/game/start_options.h"
 
 namespace eng {
@@ -53,8 +54,13 @@ public:
     static void RefreshMaxLevel(int maxlvl);
     // Whether the latest save of the progress or of the energy failed (the player was told).
     static bool SavesFailing() { return failingSaves != 0; }
-    // Writes the current moment and Energy to the energy file.
+    // Writes the current moment and Energy to the energy file, merged with what another game on
+    // the same data folder stored meanwhile: this game's spends and gains since the record it
+    // last knew go on top of the stored record (regained to now), so neither game's change is
+    // lost; Energy becomes the merged value.
     static void RecordEnergyTime();
+    // One point given back by the display's countdown (time, not a spend or a gain).
+    static void RegainEnergy();
 
     // Whether the hint of `level` was bought and the level not won since.
     static bool HintBought(int level);
@@ -106,6 +112,11 @@ private:
     static Progress ReadProgress(const char* instead);
     static int ReadMaxLevel();
     static eng::DateTime ReadEnergyTime();
+    // The energy record as stored now; nullopt when missing or damaged (`damaged` says which).
+    static std::optional<save::EnergyRecord> ReadEnergyRecord(bool* damaged = nullptr);
+    // Takes in a record another game stored (read from the energy file) into Energy.
+    static void TakeStoredEnergy();
+    static energy::Ledger ledger;
     static bool PassEnergyGate(int levelID);
     static eng::DateTime Now();
     void StartEnergy();

@@ -19,6 +19,7 @@ class SaveNotice : public eng::Component {
 public:
     static constexpr const char* kNotSaved = "进度未能保存";
     static constexpr const char* kSavedAgain = "进度已保存";
+    static constexpr const char* kEndsWithWindow = "关闭窗口后进度不会保留";
     static constexpr float kHoldSeconds = 2.5f;  // fully shown
     static constexpr float kFadeSeconds = 0.8f;  // then fading out
 

@@ -52,7 +52,7 @@ export function registerContextTests(t) {
 
   test("a lost WebGL context pauses the game, and given back draws the same picture: level select, then mid-walk in level 1 won after", async () => {
     const profile = freshProfile();
-    const context = await launch(profile);
+    let context = await launch(profile);
     try {
       const page = await open(context);
       await agree(page);
@@ -90,9 +90,15 @@ export function registerContextTests(t) {
       }
       const won = await until(page, "the win dialog", (s) => s.dialog.includes("胜利"), 15000);
       check(won.levelMax === 2, `level 1 won after the loss (level max ${won.levelMax})`);
+      await until(page, "the saves stored", (s) => !s.saving, 10000);
+      await context.close();
+      context = await launch(profile);
+      const back = await state(await open(context));
+      check(back.levelMax === 2 && back.energy === won.energy,
+            `after a relaunch: level max ${back.levelMax}, energy ${back.energy}; held ${won.levelMax}, ${won.energy}`);
       console.log(`     first frame ${first.ms.toFixed(1)} ms (level select) and ${second.ms.toFixed(1)} ms (mid-walk) after the context came back`);
     } finally {
-      await context.close();
+      await context.close().catch(() => {});
       fs.rmSync(profile, { recursive: true, force: true });
     }
   });

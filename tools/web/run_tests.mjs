@@ -150,7 +150,7 @@ const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 // The saves and the lost GL context, in files of their own, with the helpers above.
 const helpers = { test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
-                  state, buttonAt, siteUrl: () => siteUrl, content: args.content };
+                  state, buttonAt, siteUrl: () => siteUrl, content: args.content, reopen };
 registerSaveTests(helpers);
 registerContextTests(helpers);
 

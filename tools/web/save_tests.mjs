@@ -65,7 +65,7 @@ function browserPids(profile) {
 
 export function registerSaveTests(t) {
   const { test, check, freshProfile, launch, open, until, settle, tapButton, agree, enterLevel1, playSolution,
-          state, buttonAt, siteUrl } = t;
+          state, buttonAt, siteUrl, reopen } = t;
 
   // The line shown in the game now, waited for.
   const noticeShown = (page, text, ms = 10000) => until(page, `the line "${text}"`, (s) => s.notice === text, ms);
@@ -303,6 +303,38 @@ export function registerSaveTests(t) {
     }
   });
 
+  test("an energy record whose merged write throws is told, and the spend is stored by the next save", async () => {
+    const profile = freshProfile();
+    let context = await launch(profile);
+    try {
+      await context.addInitScript({ content: `
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (value, key) {
+          if (window.sanshiRefuseEnergy && key === "/saves/data/data.er") throw new DOMException("refused", "UnknownError");
+          return put.apply(this, arguments); };` });
+      const page = await open(context);
+      await agree(page);
+      await page.evaluate(() => (window.sanshiRefuseEnergy = true));
+      await enterLevel1(page);
+      await noticeShown(page, kNotSaved);
+      const spent = await state(page);
+      check(spent.energy === 4 && spent.saving, `the spend is held, not stored: ${JSON.stringify(spent)}`);
+      await page.evaluate(() => (window.sanshiRefuseEnergy = false));
+      await tapButton(page, "Back");  // 选关
+      await until(page, "level select", (s) => s.scene === 1);
+      await tapButton(page, "SoundButton");  // any save: the one that failed goes with it
+      await noticeShown(page, kSavedAgain);
+      await until(page, "every save stored", (s) => !s.saving, 10000);
+      await context.close();
+      context = await launch(profile);
+      const back = await state(await open(context));
+      check(back.energy === 4, `after a relaunch energy ${back.energy}; the spend is kept once`);
+    } finally {
+      await context.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
   test("a damaged record is named and skipped, the others load, and none is deleted", async () => {
     const base = await playedProfile();
     // The record damaged, how; and what the player holds after the relaunch.
@@ -343,12 +375,19 @@ export function registerSaveTests(t) {
           for (const k of Object.keys(stored))
             check(k in after || (k === key && how === "deleted"), `${what}: the record ${k} is still stored`);
           // A second start reads the same: what was written again is well formed.
+          await until(page, "the saves stored", (s) => !s.saving, 10000);
           await context.close();
           context = await launch(profile);
+          const later = [];
+          context.on("console", (m) => later.push(m.text()));
           page = await open(context);
           const third = await state(page);
           check(third.levelMax === holds.levelMax && third.soundOn === holds.soundOn,
                 `${what}, a second relaunch: ${JSON.stringify(third)}`);
+          // The energy record is written again at the start that named it: named once only.
+          if (holds.energy !== undefined)
+            check(!later.some((w) => w.includes(key)) && third.energy === holds.energy,
+                  `${what}, a second relaunch: named again (${later.filter((w) => w.includes(key)).join(" | ")}), energy ${third.energy}`);
         } finally {
           await context.close().catch(() => {});
           fs.rmSync(profile, { recursive: true, force: true });
@@ -443,6 +482,120 @@ export function registerSaveTests(t) {
       fs.rmSync(profile, { recursive: true, force: true });
     }
   });
+
+  // Records put in the saves' database before any game page opens, as a site file's page.
+  async function seedRecords(context, texts) {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(new URL("build.json", siteUrl()).href);
+    await page.evaluate((texts) => new Promise((resolve, reject) => {
+      const req = indexedDB.open("/saves", 21);
+      req.onupgradeneeded = () => req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+      req.onsuccess = () => {
+        const db = req.result, tx = db.transaction(["FILE_DATA"], "readwrite"), st = tx.objectStore("FILE_DATA");
+        const t = new Date();
+        st.put({ timestamp: t, mode: 16877 }, "/saves/data");
+        for (const [name, text] of Object.entries(texts)) {
+          // "NOW": the local date and time of this moment, as the energy record writes it.
+          const now = `${t.getFullYear()} ${t.getMonth() + 1} ${t.getDate()} ${t.getHours()} ${t.getMinutes()} ${t.getSeconds()}`;
+          st.put({ timestamp: t, mode: 33188, contents: new TextEncoder().encode("\ufeff" + text.replace("NOW", now)) },
+                 `/saves/data/${name}`);
+        }
+        tx.oncomplete = () => { db.close(); resolve(); };
+        tx.onabort = () => reject(String(tx.error));
+      };
+      req.onerror = () => reject(String(req.error));
+    }), texts);
+  }
+
+  // A tab that hears nothing of the others (frozen in the background, or a page of the older
+  // build): its saves still merge with what the store holds when they reach it.
+  const deaf = `Object.defineProperty(window, "BroadcastChannel", { value: undefined, configurable: true });`;
+
+  test("two tabs: a video's ten in one and a level start in the other, at nearly the same moment, both count", async () => {
+    const tries = 3;
+    let kept = 0;
+    for (let i = 0; i < tries; i++) {
+      const profile = freshProfile();
+      let context = await launch(profile);
+      try {
+        await seedRecords(context, { "pl.b": "", "data.da": "2", "data.er": "NOW 1" });
+        const b = await open(context);
+        const a = await context.newPage();
+        await a.addInitScript({ content: deaf });
+        await a.goto(siteUrl());
+        await a.waitForFunction(() => window.Module && Module._sanshi_probe_state, null, { timeout: 60000 });
+        await until(a, "the start screen in A", (s) => s.started && s.frames > 5, 60000);
+        check((await state(a)).energy === 1 && (await state(b)).energy === 1, "both tabs start with 1");
+        await tapButton(a, "StartButton");
+        await until(a, "level select in A", (s) => s.scene === 1);
+        // B spends its point, comes back, and takes the video for ten more.
+        await enterLevel1(b);
+        await until(b, "the point spent in B", (s) => s.energy === 0 && !s.saving, 10000);
+        await reopen(b);
+        await tapButton(b, "StartButton");
+        await until(b, "level select in B", (s) => s.scene === 1);
+        await tapButton(b, "Level_1");
+        await until(b, "the energy offer in B", (s) => s.dialog.includes("观看广告获得10体力"), 10000);
+        await dialogOpen(b);
+        await tapButton(b, "Button1");  // 好的: the video
+        await until(b, "the video in B", (s) => s.video, 10000);
+        // The moment B's video ends and its ten are saved, A, which still shows 1, starts a level.
+        await b.waitForFunction(() => !JSON.parse(UTF8ToString(Module._sanshi_probe_state())).video, null,
+                                { timeout: 30000, polling: 5 });
+        await tapButton(a, "Level_1");
+        await until(a, "level 1 in A", (s) => s.scene === 2 && s.level === 1, 10000);
+        for (const tab of [a, b]) await until(tab, "every save stored", (s) => !s.saving, 10000);
+        const records = await storedRecords(b);
+        await context.close();
+        context = await launch(profile);
+        const back = await state(await open(context));
+        check(back.energy === 9, `try ${i + 1}: after a relaunch energy ${back.energy} (stored ` +
+              `"${records["/saves/data/data.er"].file}"); 1, less B's point, plus B's ten, less A's point is 9`);
+        kept++;
+      } finally {
+        await context.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }
+    console.log(`     both changes kept in ${kept} of ${tries}`);
+  });
+
+  // A private window gives its storage for the visit only: persist() is refused and the quota is
+  // a small one in memory. Both must hold before the player is told; one alone says nothing.
+  const windows = [
+    ["persist refused and a small quota", false, 100 * 1024 * 1024, true],
+    ["persist refused and a large quota", false, 10 * 1024 * 1024 * 1024, false],
+    ["persist granted and a small quota", true, 100 * 1024 * 1024, false],
+  ];
+  for (const [name, kept, quota, told] of windows) {
+    test(`a window whose storage ends with it is told once, only when both signs say so (${name})`, async () => {
+      const profile = freshProfile();
+      const context = await launch(profile);
+      try {
+        await context.addInitScript({ content: `
+          StorageManager.prototype.persist = () => Promise.resolve(${kept});
+          StorageManager.prototype.persisted = () => Promise.resolve(${kept});
+          StorageManager.prototype.estimate = () => Promise.resolve({ quota: ${quota}, usage: 0 });` });
+        const page = await open(context);
+        const seen = [];
+        const watch = setInterval(() => state(page).then((s) => seen.push(s.notice)).catch(() => {}), 100);
+        await agree(page);
+        await page.waitForFunction(() => Module.sanshiStorage.persisted !== null, null, { timeout: 10000 });
+        await settle(page, 60);
+        await enterLevel1(page);
+        await settle(page, 60);
+        clearInterval(watch);
+        const ephemeral = await page.evaluate(() => Module.sanshiStorage.ephemeral);
+        check(ephemeral === told, `the storage taken as ending with the window: ${ephemeral}`);
+        const line = "关闭窗口后进度不会保留";
+        const shown = seen.filter((n, i) => n === line && seen[i - 1] !== line).length;
+        check(shown === (told ? 1 : 0), `the line shown ${shown} times: ${JSON.stringify([...new Set(seen)])}`);
+      } finally {
+        await context.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    });
+  }
 
   test("the saves of the older build's storage are read and carried over", async () => {
     // The older build copied the whole folder with the toolchain's IDBFS: the same database,

@@ -94,7 +94,11 @@ private:
 // log, skipped and left as it is); each file written or removed there is then written to its
 // own record at once, in a transaction of its own, so a tab closed right after a save keeps it.
 // A write the browser does not keep (a full or refused storage, no IndexedDB at all) is told
-// through files::storeObserver() and retried with the next save.
+// through files::storeObserver() and retried with the next save. A file written through
+// files::writeMerged is merged again inside one read-write transaction with what the store
+// holds then (another tab may have written it), one write of it at a time. A storage that the
+// browser refuses to keep and that is small (a private window) is told through
+// files::ephemeralObserver(), once.
 namespace web_storage {
 void mount(const std::string& dir);
 // True once the stored files are back in `dir` (or the browser gave none).
