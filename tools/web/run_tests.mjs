@@ -363,13 +363,13 @@ test("the back gesture and Escape ask before quitting, and the page stays", asyn
     let s = await until(page, "the quit dialog", (s) => s.dialog.includes("退出游戏？"), 10000);
     check(s.started && page.url().startsWith(siteUrl), `the page left: ${page.url()}`);
     await settle(page, 40);  // the dialog takes taps once it has opened
-    await tapButton(page, "Button2");  // "算了": stay
+    await tapButton(page, "Button1");  // "算了", the main-place button: stay
     await until(page, "the dialog to close", (s) => s.dialog.length === 0, 10000);
     await page.keyboard.press("Escape");
     s = await until(page, "the quit dialog from Escape", (s) => s.dialog.includes("退出游戏？"), 10000);
     check(s.started, "Escape quit at once");
     await settle(page, 40);
-    await tapButton(page, "Button1");  // "是的": the game ends and the page says so
+    await tapButton(page, "Button2");  // "是的": the game ends and the page says so
     await page.locator("#message").waitFor({ state: "visible", timeout: 10000 });
     const text = (await page.locator("#message").innerText()).trim();
     check(text.includes("游戏已退出"), `after quitting the page shows "${text}"`);
@@ -644,8 +644,19 @@ test("a hint bought offline before its pictures came says so and takes no energy
     await context.setOffline(true);
     await reopen(page);
     await enterLevel1(page);
+    // The hint is kept, bought, until the level is won: its pictures open at once, from the offline copy.
+    const again = await state(page);
     await tapButton(page, "Hint");
-    await until(page, "the offer offline", (s) => s.dialog.includes("观看广告获得提示"), 15000);
+    const shownNow = async () => JSON.parse(await page.evaluate(() => UTF8ToString(Module._sanshi_probe_pictures())));
+    let pictures = await shownNow();
+    for (let i = 0; i < 150 && !(pictures.length === 1 && pictures[0].size[0] > 100); ++i) {
+      await page.waitForTimeout(100);
+      pictures = await shownNow();
+    }
+    check(pictures.length === 1 && pictures[0].name === "Level 1/1" && pictures[0].size[0] > 100,
+          `offline after a reload the kept hint shows ${JSON.stringify(pictures)}`);
+    const after = await state(page);
+    check(!after.video && after.energy === again.energy, `the kept hint asked for a video or energy: ${JSON.stringify(after)}`);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -727,7 +738,7 @@ async function winLevel6At(w, h) {
       await settle(page, 40);  // the dialog has opened
       await tapButton(page, "Button1", 15000, tap);  // 下一关
       const next = await until(page, `level ${level + 1} or the energy offer`,
-                               (s) => s.scene === level + 2 || s.dialog.includes("观看广告获得10体力"), 15000);
+                               (s) => s.scene === level + 2 || s.dialog.some((t) => t.includes("观看广告获得10体力")), 15000);
       if (next.scene !== level + 2) {
         await settle(page, 40);
         await tapButton(page, "Button1", 15000, tap);  // 好的: the video

@@ -535,7 +535,7 @@ export function registerSaveTests(t) {
         await tapButton(b, "StartButton");
         await until(b, "level select in B", (s) => s.scene === 1);
         await tapButton(b, "Level_1");
-        await until(b, "the energy offer in B", (s) => s.dialog.includes("观看广告获得10体力"), 10000);
+        await until(b, "the energy offer in B", (s) => s.dialog.some((t) => t.includes("观看广告获得10体力")), 10000);
         await dialogOpen(b);
         await tapButton(b, "Button1");  // 好的: the video
         await until(b, "the video in B", (s) => s.video, 10000);
@@ -544,13 +544,16 @@ export function registerSaveTests(t) {
                                 { timeout: 30000, polling: 5 });
         await tapButton(a, "Level_1");
         await until(a, "level 1 in A", (s) => s.scene === 2 && s.level === 1, 10000);
+        // A video taken from a level's button opens that level, for a point of the ten.
+        await until(b, "level 1 in B after its video", (s) => s.scene === 2 && s.level === 1, 10000);
         for (const tab of [a, b]) await until(tab, "every save stored", (s) => !s.saving, 10000);
         const records = await storedRecords(b);
         await context.close();
         context = await launch(profile);
         const back = await state(await open(context));
-        check(back.energy === 9, `try ${i + 1}: after a relaunch energy ${back.energy} (stored ` +
-              `"${records["/saves/data/data.er"].file}"); 1, less B's point, plus B's ten, less A's point is 9`);
+        check(back.energy === 8, `try ${i + 1}: after a relaunch energy ${back.energy} (stored ` +
+              `"${records["/saves/data/data.er"].file}"); 1, less B's point, plus B's ten, less the point of ` +
+              `the level its video opened, less A's point is 8`);
         kept++;
       } finally {
         await context.close().catch(() => {});
