@@ -98,24 +98,40 @@ ReplayedStates::Expansion ReplayedStates::expand(int node, const std::vector<Sol
                    false;
         return true;
     };
+    // Plays `action` where `fresh` stands and has it judged; when it finds a new state, plays on
+    // into that state's first action at once, while the world stands there (the way to it is
+    // this play's), to be told when that state's turn comes.
+    auto playAndJudge = [&](FreshPlay& fresh, const SolutionStep& action) {
+        const ActionReport r = playOne(fresh.play(), action);
+        const int found = judge(r);
+        if (found == kStop) return false;
+        if (found >= 0 && !r.won && r.fault.empty() && wallSeconds() < deadline_) {
+            Ahead next{fresh.play().actions(), {}};
+            if (!next.actions.empty()) next.first = playOne(fresh.play(), next.actions.front());
+            ahead_.emplace(found, std::move(next));
+        }
+        return true;
+    };
     std::vector<SolutionStep> actions;
-    {
+    if (auto it = ahead_.find(node); it != ahead_.end()) {
+        // Its actions and the first one's outcome were found as it was reached.
+        Ahead known = std::move(it->second);
+        ahead_.erase(it);
+        actions = std::move(known.actions);
+        if (!actions.empty() && judge(known.first) == kStop) return Expansion::Stopped;
+    } else {
         if (wallSeconds() >= deadline_) return Expansion::Stopped;
         FreshPlay fresh(start_, dt_);
         if (!make(fresh)) return Expansion::Failed;
         actions = fresh.play().actions();
         // The first action is played in this play of the state; each other in a play of its own.
-        if (!actions.empty()) {
-            const ActionReport r = playOne(fresh.play(), actions.front());
-            if (judge(r) == kStop) return Expansion::Stopped;
-        }
+        if (!actions.empty() && !playAndJudge(fresh, actions.front())) return Expansion::Stopped;
     }
     for (size_t i = 1; i < actions.size(); ++i) {
         if (wallSeconds() >= deadline_) return Expansion::Stopped;
         FreshPlay fresh(start_, dt_);
         if (!make(fresh)) return Expansion::Failed;
-        const ActionReport r = playOne(fresh.play(), actions[i]);
-        if (judge(r) == kStop) return Expansion::Stopped;
+        if (!playAndJudge(fresh, actions[i])) return Expansion::Stopped;
     }
     return Expansion::Done;
 }

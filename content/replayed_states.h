@@ -5,11 +5,15 @@
 // state starts the same way, so an action played from a state made again reaches what it would
 // reach from the state first found; each play checks that it made the state it was asked for.
 //
+// A play that finds a new state plays on into that state's first action while it stands there,
+// and keeps the outcome until the state's turn comes: one play from the start fewer per state.
+//
 // Only one world is alive at a time: the game keeps its managers, the current view and the chosen
 // block in process-wide statics, and two worlds alive together would share them.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/forked_states.h"
@@ -39,12 +43,20 @@ public:
     long levelStarts() const { return starts_; }
 
 private:
+    // A state found by a play that then played on into its first action: its actions and that
+    // action's outcome, until the state's turn comes.
+    struct Ahead {
+        std::vector<SolutionStep> actions;
+        ActionReport first;
+    };
+
     int level_;
     StartOptions start_;
     float dt_;
     double deadline_;
     long replayed_ = 0;
     long starts_ = 0;
+    std::unordered_map<int, Ahead> ahead_;  // by node
 };
 
 // Puts back the process-wide state a world of the game leaves behind (its managers, the bus, the
