@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "                 random taps, view turns and returns and Escape presses on every level, with\n"
     "                 checks after every quiet spell\n"
     "  solve [--level N] [--print] [--verdict] [--seconds S] [--max-states N] [--max-memory MB]\n"
-    "        [--data-on-disk]\n"
+    "        [--in-process | --forked] [--data-on-disk]\n"
     "                 search every level's actions (taps, view buttons) through the real game for\n"
     "                 its shortest solution; fails a level with no solution, a shortest solution\n"
     "                 shorter or longer than its par, or one of view presses alone; --print writes\n"
@@ -47,7 +47,9 @@ constexpr const char* kUsage =
     "                 saying so at once, after S seconds of wall time for all levels together\n"
     "                 (default 240), at N states of a level (20000), or when its processes hold\n"
     "                 more than MB megabytes (1024); at most 64 states wait as processes, the\n"
-    "                 others are played again from the start when their turn comes\n"
+    "                 others are played again from the start when their turn comes; with\n"
+    "                 --in-process no process is forked: every state is played again from a\n"
+    "                 fresh start of the game inside this one (the same answers, Linux or not)\n"
     "\n"
     "verify, soak and solve play each level on a new install's data folder held in memory, so\n"
     "nothing is written to disk; with --data-on-disk each is a real folder under $TMPDIR instead\n"
@@ -77,6 +79,7 @@ struct Options {
     double solveSeconds = sanshi::SolveOptions{}.seconds;
     long maxMegabytes = sanshi::SolveOptions{}.maxMegabytes;
     bool verdictOnly = false;
+    sanshi::StateStore states = sanshi::SolveOptions{}.states;
 };
 
 bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
@@ -106,6 +109,14 @@ bool parse(std::string_view cmd, int argc, char** argv, Options& o) {
         }
         if (a == "--verdict" && solve) {
             o.verdictOnly = true;
+            continue;
+        }
+        if (a == "--in-process" && solve) {
+            o.states = sanshi::StateStore::Replayed;
+            continue;
+        }
+        if (a == "--forked" && solve) {
+            o.states = sanshi::StateStore::Forked;
             continue;
         }
         if (!v) return false;
@@ -296,6 +307,7 @@ int solve(Options& o) {
         options.seconds = deadline - sanshi::wallSeconds();
         options.maxMegabytes = o.maxMegabytes;
         options.verdictOnly = o.verdictOnly;
+        options.states = o.states;
         options.dt = o.dt;
         options.notice = [level](const std::string& line) {
             std::printf("level %2d: %s\n", level, line.c_str());

@@ -255,6 +255,8 @@ void expandHere(Explorer& x) {
     park(x, true);
 }
 
+}  // namespace
+
 // The private memory of one process, from its memory map's summary; 0 where there is none.
 long privateBytesOf(const std::string& pid) {
     std::FILE* f = std::fopen(("/proc/" + pid + "/smaps_rollup").c_str(), "r");
@@ -269,8 +271,6 @@ long privateBytesOf(const std::string& pid) {
     std::fclose(f);
     return kb * 1024;
 }
-
-}  // namespace
 
 double wallSeconds() {
     using namespace std::chrono;

@@ -82,5 +82,8 @@ private:
 };
 
 double wallSeconds();
+// The private memory (bytes) of process `pid` ("self" for this one), from its memory map's
+// summary; 0 where there is none.
+long privateBytesOf(const std::string& pid);
 
 }  // namespace sanshi

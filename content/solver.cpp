@@ -10,6 +10,7 @@
 
 #include "content/forked_states.h"
 #include "content/level_loader.h"
+#include "content/replayed_states.h"
 
 namespace sanshi {
 
@@ -203,9 +204,10 @@ int countPushes(const std::vector<SolutionStep>& steps, const LevelData& level) 
 // The processes' memory is summed once a second, or more seldom when summing it takes long (it
 // reads every process's memory map, slow under the sanitizers): at most a twentieth of the time
 // goes to it. Past the bound the search stops.
+template <class States>
 class MemoryWatch {
 public:
-    MemoryWatch(const SolveOptions& options, const ForkedStates& states) : options_(options), states_(states) {}
+    MemoryWatch(const SolveOptions& options, const States& states) : options_(options), states_(states) {}
     // The line to stop with, or empty.
     std::string check() {
         const double now = wallSeconds();
@@ -220,7 +222,7 @@ public:
 
 private:
     const SolveOptions& options_;
-    const ForkedStates& states_;
+    const States& states_;
     double next_ = 0;
 };
 
@@ -231,23 +233,24 @@ std::string timeBound(double after) {
 }
 
 // Expands states breadth first until none is left or the search is stopped.
-void explore(Search& search, ForkedStates& states, const SolveOptions& options, double began, LevelProof& proof) {
-    MemoryWatch memory(options, states);
+template <class States>
+void explore(Search& search, States& states, const SolveOptions& options, double began, LevelProof& proof) {
+    MemoryWatch<States> memory(options, states);
     std::string error;
     for (int node = 0; node >= 0; node = search.popQueued()) {
-        const ForkedStates::Expansion e = states.expand(
+        const typename States::Expansion e = states.expand(
             node, search.actionsTo(node), search.keyOf(node),
             [&](const ActionReport& r) {
                 const int verdict = search.judge(node, r);
                 if (const std::string over = memory.check(); !over.empty()) search.stop(over);
-                return search.stopped() ? ForkedStates::kStop : verdict;
+                return search.stopped() ? States::kStop : verdict;
             },
             error);
-        if (e == ForkedStates::Expansion::Failed) {
+        if (e == States::Expansion::Failed) {
             proof.faults.push_back(error);
             break;
         }
-        if (e == ForkedStates::Expansion::Stopped) {
+        if (e == States::Expansion::Stopped) {
             if (!search.stopped()) search.stop(timeBound(wallSeconds() - began));
             break;
         }
@@ -255,6 +258,25 @@ void explore(Search& search, ForkedStates& states, const SolveOptions& options, 
         if (const std::string over = memory.check(); !over.empty()) search.stop(over);
         if (search.stopped()) break;
     }
+}
+
+// Enters the level and searches it; false when it could not be entered (the fault told).
+template <class States>
+bool searchWith(States&& states, Search& search, const SolveOptions& options, double began, LevelProof& proof) {
+    ActionReport root;
+    std::string error;
+    // Past the time (all of it spent on the levels before), the level is not even entered.
+    if (wallSeconds() < began + options.seconds && states.start(root, error)) {
+        search.addRoot(root.key);
+        explore(search, states, options, began, proof);
+    } else if (wallSeconds() >= began + options.seconds) {
+        search.stop(timeBound(wallSeconds() - began));
+    } else {
+        proof.faults.push_back(error);
+        return false;
+    }
+    proof.rebuilt = states.rebuilt();
+    return true;
 }
 
 }  // namespace
@@ -270,22 +292,13 @@ LevelProof solveLevel(int level, const StartOptions& start, const SolveOptions& 
     }
     proof.par = load.level->par;
     Search search(options, proof);
-    {
-        ForkedStates states(level, start, options.dt, options.maxParked, began + options.seconds);
-        ActionReport root;
-        std::string error;
-        // Past the time (all of it spent on the levels before), the level is not even entered.
-        if (wallSeconds() < began + options.seconds && states.start(root, error)) {
-            search.addRoot(root.key);
-            explore(search, states, options, began, proof);
-        } else if (wallSeconds() >= began + options.seconds) {
-            search.stop(timeBound(wallSeconds() - began));
-        } else {
-            proof.faults.push_back(error);
-            return proof;
-        }
-        proof.rebuilt = states.rebuilt();
-    }  // every state's process is gone here
+    const bool entered =
+        options.states == StateStore::Forked
+            ? searchWith(ForkedStates(level, start, options.dt, options.maxParked, began + options.seconds), search,
+                         options, began, proof)
+            : searchWith(ReplayedStates(level, start, options.dt, began + options.seconds), search, options, began,
+                         proof);
+    if (!entered) return proof;
     search.finish();
     proof.complete = !search.capped() && !proof.stoppedAtWin && proof.faults.empty();
     proof.seconds = wallSeconds() - began;

@@ -22,6 +22,11 @@
 
 namespace sanshi {
 
+// Where the search keeps its states: each as a process of its own, forked from the state it was
+// reached from (Linux only), or inside this process, each made again by playing the actions that
+// first led to it from a fresh start of the game (content/replayed_states.h).
+enum class StateStore { Forked, Replayed };
+
 struct SolveOptions {
     int maxStates = 20000;     // distinct states; past this the search stops
     int maxDepth = 60;         // actions; states further from the start are not expanded
@@ -29,6 +34,7 @@ struct SolveOptions {
     long maxMegabytes = 1024;  // private memory of the search and its states' processes; then it stops
     int maxParked = 64;        // states waiting as processes; the others are rebuilt from the start
     bool verdictOnly = false;  // stop at the first (shortest) solution: no figures of the whole search
+    StateStore states = StateStore::Forked;
     float dt = kReplayFrame;
     std::function<void(const std::string&)> notice = nullptr;  // one line, when a bound is hit
 };

@@ -123,7 +123,18 @@ sed 's/^/    /' "$out"
 check "a verdict passes a shipped level" [ "$status" -eq 0 ]
 check "a verdict stops at the first solution" grep -q '^level  2 ok    : 3 actions .*dead ends not counted (stopped at the first solution)' "$out"
 
-for bad in "--seconds 0" "--seconds -3" "--seconds x" "--max-memory 0" "--max-memory 1.5" "--verdict 3"; do
+# The states kept inside the one process: the same line as the forked search's, wall times and
+# the states played again from the start aside.
+figures() { sed -E 's/actions tried, [0-9.]+ s \([0-9.]+ s playing/actions tried, (playing/; s/, [0-9]+ states? played again from the start//' "$1"; }
+"$headless" solve --level 2 --forked >"$scratch/forked.out" 2>&1
+forked_status=$?
+"$headless" solve --level 2 --in-process >"$scratch/inside.out" 2>&1
+inside_status=$?
+sed 's/^/    /' "$scratch/inside.out"
+check "a search in one process passes a shipped level" [ "$inside_status" -eq 0 -a "$forked_status" -eq 0 ]
+check "a search in one process tells what the forked one tells" cmp -s <(figures "$scratch/forked.out") <(figures "$scratch/inside.out")
+
+for bad in "--seconds 0" "--seconds -3" "--seconds x" "--max-memory 0" "--max-memory 1.5" "--verdict 3" "--in-process 3"; do
   # shellcheck disable=SC2086
   "$headless" solve $bad >/dev/null 2>&1
   check "solve $bad is a usage error" [ $? -eq 2 ]

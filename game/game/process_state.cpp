@@ -11,7 +11,7 @@
 
 namespace sanshi {
 
-void ResetProcessState() {
+void ResetGameState() {
     GameManager::ResetStatics();
     UIManagerBase::Instance.reset();
     MessageManager::Clear();
@@ -19,6 +19,10 @@ void ResetProcessState() {
     GameAds::ResetForTests();
     LevelManager::ResetStatics();
     CameraController::cameralook = CameraLook::Orig;
+}
+
+void ResetProcessState() {
+    ResetGameState();
     eng::resetProcessState();
 }
 

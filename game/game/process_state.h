@@ -8,4 +8,10 @@ namespace sanshi {
 
 void ResetProcessState();
 
+// The game's half alone: what the game's components leave behind in a process once their world
+// is gone. The engine's set-up (layers, registered assets, the font's metrics, the log's echo)
+// stays as the program made it, so a world made next plays as the first world of a fresh
+// process with that set-up would.
+void ResetGameState();
+
 }  // namespace sanshi

@@ -1,7 +1,9 @@
 #include "game/world/camera_framing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/app/app.h"
 #include "engine/render/camera.h"
@@ -11,6 +13,17 @@
 #include "game/ui/hud_layout.h"
 
 namespace sanshi {
+
+namespace {
+
+// Equal to the bit (a negative zero is not a zero, a NaN is itself), as the fit would see it.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 Framing FitPoints(const std::vector<eng::Vec3>& points, eng::Quat rotation, eng::Vec2 screen, eng::Rect area,
                   float margin, float maxPixelsPerUnit, float hintPixelsPerUnit) {
@@ -78,7 +91,16 @@ void CameraFraming::Apply() {
     // A unit never larger than a ninth of the free area's shorter side: 3 x 3 cells at least.
     const float maxPpu = std::min(area.width(), area.height()) / 9;
     const float hint = hintSize > 0 ? screen.y / (2 * hintSize) : 0;
-    const Framing f = FitPoints(points, pivot->rotation(), screen, area, margin, maxPpu, hint);
+    const eng::Quat rotation = pivot->rotation();
+    const bool same = last_ && sameBits(last_->rotation, rotation) && sameBits(last_->screen, screen) &&
+                      sameBits(last_->area, area) && sameBits(last_->margin, margin) &&
+                      sameBits(last_->maxPpu, maxPpu) && sameBits(last_->hint, hint) &&
+                      last_->points.size() == points.size() &&
+                      std::memcmp(last_->points.data(), points.data(), points.size() * sizeof(eng::Vec3)) == 0;
+    if (!same)
+        last_ = Fit{points, rotation, screen, area,
+                    margin, maxPpu,   hint,   FitPoints(points, rotation, screen, area, margin, maxPpu, hint)};
+    const Framing& f = last_->framing;
     cam->orthographicSize = f.orthographicSize;
     if (pivot != &transform()) pivot->setPosition(f.pivot);
 }

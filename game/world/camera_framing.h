@@ -5,6 +5,7 @@
 // the pivot's rotation changes, so a view turn carries the framing from one view to the next.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/math/vec.h"
@@ -47,6 +48,19 @@ public:
 protected:
     void onCreate() override;
     void onUpdate() override;
+
+private:
+    // The last fit and what it was computed from, bit for bit: a frame whose inputs are those
+    // takes it again instead of going over every point (most frames of play turn nothing).
+    struct Fit {
+        std::vector<eng::Vec3> points;
+        eng::Quat rotation;
+        eng::Vec2 screen;
+        eng::Rect area;
+        float margin = 0, maxPpu = 0, hint = 0;
+        Framing framing;
+    };
+    std::optional<Fit> last_;
 };
 
 }  // namespace sanshi

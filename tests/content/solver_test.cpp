@@ -8,17 +8,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "content/level_play.h"
 #include "content/replay.h"
+#include "content/replayed_states.h"
 #include "game/flow/flow_world.h"
+#include "game/world/camera_controller.h"
 #include "test_content.h"
 
 namespace {
@@ -368,3 +373,197 @@ TEST(SolutionReplay, AReturnThatWinsDuringItsTurnEndsTheStep) {
 }
 
 }  // namespace
+
+// ---- the states inside this process ----
+
+namespace inprocess {
+
+using sanshi::ActionReport;
+using sanshi::ReplayedStates;
+
+constexpr double kFar = 1e18;  // a deadline never reached
+
+// Everything a proof says but its wall times and how its states were kept.
+std::string proofFigures(const LevelProof& p) {
+    std::string line = sanshi::proofLine(p);
+    line = std::regex_replace(line, std::regex(R"(actions tried, [0-9.]+ s \([0-9.]+ s playing)"),
+                              "actions tried, (playing");
+    line = std::regex_replace(line, std::regex(", [0-9]+ states? played again from the start"), "");
+    return line + "\n" + sanshi::solutionText(p.steps);
+}
+
+// Each outcome an expansion judged, in order: the action, whether it won, the key reached.
+struct Outcomes {
+    std::vector<std::string> lines;
+    std::vector<ActionReport> reports;
+    ReplayedStates::Judge judge() {
+        return [this](const ActionReport& r) {
+            lines.push_back(r.action.describe() + (r.won ? " wins " : " ") + r.fault + "|" + r.key);
+            reports.push_back(r);
+            return -1;
+        };
+    }
+};
+
+// The outcomes of every action from the state `path` leads to, in this process.
+std::vector<std::string> outcomesFrom(int levelNumber, const sanshi::StartOptions& start,
+                                      const std::vector<SolutionStep>& path, const std::string& key) {
+    ReplayedStates states(levelNumber, start, sanshi::kReplayFrame, kFar);
+    Outcomes seen;
+    std::string error;
+    EXPECT_EQ(states.expand(1, path, key, seen.judge(), error), ReplayedStates::Expansion::Done) << error;
+    return seen.lines;
+}
+
+// The same answers, kept either way: the shortest solution, the states, the actions tried, the
+// dead ends, the game time played, and the printed line but for its wall times.
+TEST(SolverInProcess, FindsWhatTheForkedSearchFindsOnSmallLevels) {
+    struct Case {
+        const char* name;
+        std::string text;  // empty: the shipped level 1
+    };
+    for (const Case& c : {Case{"two coins", kTwoCoins}, Case{"sand trap", kSandTrap}, Case{"unsolvable", kUnsolvable},
+                          Case{"shipped level 1", ""}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<FixtureContent> content;
+        flowtest::DataDir shipped;
+        if (!c.text.empty()) content.emplace(std::vector<std::string>{c.text});
+        auto options = [&](const std::string& sub) {
+            return content ? content->options(sub) : testcontent::options(shipped.path + "/" + sub);
+        };
+        const LevelProof forked = sanshi::solveLevel(1, options("forked"), {.states = sanshi::StateStore::Forked});
+        const LevelProof inside = sanshi::solveLevel(1, options("inside"), {.states = sanshi::StateStore::Replayed});
+        EXPECT_EQ(proofFigures(inside), proofFigures(forked));
+        EXPECT_EQ(inside.states, forked.states);
+        EXPECT_EQ(inside.tried, forked.tried);
+        EXPECT_EQ(inside.deadEnds, forked.deadEnds);
+        EXPECT_EQ(inside.gameSeconds, forked.gameSeconds);
+        EXPECT_EQ(inside.passed(), forked.passed());
+        EXPECT_EQ(inside.rebuilt, 0);
+        EXPECT_GT(inside.states, 1) << proofFigures(inside);
+    }
+}
+
+// Level 1's state one action before its win, by its recorded solution: the way there and its key.
+struct BeforeTheWin {
+    std::vector<SolutionStep> path;
+    std::string key;
+    sanshi::Solution solution;
+};
+
+BeforeTheWin beforeTheWin(const std::string& dataDir) {
+    BeforeTheWin b;
+    std::string error;
+    auto solution = sanshi::loadSolution(sanshi::solutionFilePath(testcontent::dir(), 1), error);
+    EXPECT_TRUE(solution) << error;
+    if (!solution) return b;
+    b.solution = *solution;
+    for (const SolutionStep& s : solution->steps)
+        if (s.kind != SolutionStep::Kind::Wait) b.path.push_back(s);
+    EXPECT_GT(b.path.size(), 1u);
+    b.path.pop_back();
+    eng::World world;
+    sanshi::LevelPlay play(world, testcontent::options(dataDir), sanshi::kReplayFrame);
+    EXPECT_TRUE(play.enter(1, error)) << error;
+    for (const SolutionStep& s : b.path) EXPECT_TRUE(play.play(s).played) << s.describe();
+    b.key = play.key();
+    return b;
+}
+
+bool anyWins(const std::vector<std::string>& outcomes) {
+    return std::any_of(outcomes.begin(), outcomes.end(),
+                       [](const std::string& l) { return l.find(" wins ") != std::string::npos; });
+}
+
+// A world of the game and the replay that drove it leave their managers, their view and their
+// bus listeners behind in process-wide statics (here level 8 left in the forward view, its stone
+// pushed, "Win" and the push watched by a replay that is gone). A state made after such a world
+// gives every action, the winning one included, the outcome it gives in a process that played
+// nothing before.
+TEST(SolverInProcess, AStateMadeAfterAnotherWorldHasTheOutcomesItHasAlone) {
+    flowtest::DataDir data;
+    const sanshi::StartOptions start = testcontent::options(data.path + "/solve");
+    const BeforeTheWin state = beforeTheWin(data.path + "/way");
+    ASSERT_FALSE(state.key.empty());
+    const std::vector<std::string> alone = outcomesFrom(1, start, state.path, state.key);
+    ASSERT_TRUE(anyWins(alone)) << "an action from the state wins";
+    {
+        eng::World other;
+        sanshi::LevelPlay play(other, testcontent::options(data.path + "/other"), sanshi::kReplayFrame);
+        std::string error;
+        ASSERT_TRUE(play.enter(8, error)) << error;
+        for (const SolutionStep& s : {tap(4, 1, 5), view(CameraLook::Forward), tap(1, 1, 3)})
+            ASSERT_TRUE(play.play(s).played) << s.describe();
+        ASSERT_EQ(sanshi::CameraController::cameralook, CameraLook::Forward);
+    }  // the world and its replay are gone; what they left in the statics is not
+    EXPECT_EQ(outcomesFrom(1, start, state.path, state.key), alone);
+}
+
+// A state is made again by the way first found to it; when that way leads elsewhere the
+// expansion fails, saying so, and plays none of the state's actions.
+TEST(SolverInProcess, AWayThatNoLongerLeadsToItsStateFailsTheExpansion) {
+    flowtest::DataDir data;
+    ReplayedStates states(1, testcontent::options(data.path), sanshi::kReplayFrame, kFar);
+    Outcomes seen;
+    std::string error;
+    EXPECT_EQ(states.expand(4, {}, "not the start's key", seen.judge(), error), ReplayedStates::Expansion::Failed);
+    EXPECT_NE(error.find("state 4 played again from the start (the start) is not the state first reached that way"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(seen.lines.empty());
+}
+
+// The states' plays save into a data folder of their own, held in memory: the solver's data
+// folder stays as it was (here: not even made) after the expansion of a state from which an
+// action wins the level, while one replay of the level saves there.
+TEST(SolverInProcess, TheStatesPlaysSaveNothingIntoTheSolversDataFolder) {
+    flowtest::DataDir data;
+    const std::string folder = data.path + "/profile";
+    const BeforeTheWin state = beforeTheWin(data.path + "/way");
+    ASSERT_FALSE(state.key.empty());
+    EXPECT_TRUE(anyWins(outcomesFrom(1, testcontent::options(folder), state.path, state.key)))
+        << "an action from the state wins";
+    EXPECT_FALSE(fs::exists(folder)) << "a state's play wrote into " << folder;
+    ASSERT_TRUE(sanshi::replayLevel(1, state.solution, testcontent::options(folder)).won);
+    EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder)) << "the control: a played level saves";
+}
+
+// The bounds end a search kept in this process as they end a forked one: at once, said once,
+// the level failed with the bound named.
+TEST(SolverInProcess, EachBoundEndsTheSearchOfALargeLevelAndSaysSoAtOnce) {
+    FixtureContent content({largeLevel()});
+    struct Case {
+        sanshi::SolveOptions options;
+        const char* says;
+    };
+    std::vector<Case> cases(3);
+    cases[0] = {{.seconds = 3}, "search stopped at its time bound, after "};
+    cases[1] = {{.maxStates = 12}, "search stopped at its bound of 12 states"};
+    cases[2] = {{.maxMegabytes = 1}, "search stopped at its memory bound: its processes hold "};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        c.options.states = sanshi::StateStore::Replayed;
+        std::vector<std::string> notices;
+        double noticedAfter = -1;
+        const auto began = std::chrono::steady_clock::now();
+        c.options.notice = [&](const std::string& line) {
+            notices.push_back(line);
+            noticedAfter = secondsSince(began);
+        };
+        const LevelProof p = sanshi::solveLevel(1, content.options("large"), c.options);
+        const double took = secondsSince(began);
+        const std::string line = sanshi::proofLine(p);
+        ASSERT_EQ(notices.size(), 1u) << line;
+        EXPECT_EQ(notices[0].rfind(c.says, 0), 0u) << notices[0];
+        EXPECT_FALSE(p.passed());
+        EXPECT_FALSE(p.complete);
+        EXPECT_NE(line.find("no solution within the bounds (" + notices[0] + ")"), std::string::npos) << line;
+        EXPECT_LT(took - noticedAfter, 10.0) << line;
+        EXPECT_TRUE(noChildLeft()) << line;
+        if (c.options.maxStates == 12) {
+            EXPECT_EQ(p.states, 12) << line;
+        }
+    }
+}
+
+}  // namespace inprocess

@@ -101,4 +101,42 @@ TEST(CameraFraming, TheTurnCarriesTheFramingWithoutAJump) {
     EXPECT_TRUE(AllOnScreen(w, {390, 844}));
 }
 
+// A frame whose inputs did not change keeps the framing; any input that changes between two
+// frames (a point moved in place, the margin, the level's size hint) is fitted again at once.
+TEST(CameraFraming, AnInputChangedBetweenFramesIsFittedAgainAtOnce) {
+    struct Case {
+        const char* what;
+        void (*setUp)(sanshi::CameraFraming&);  // before the first frame; may be null
+        void (*change)(sanshi::CameraFraming&);
+    };
+    // The row is framed by its width: the level's size hint draws it larger than the margin's fit
+    // would. A hint of 100 units puts the margin to work.
+    const auto smallHint = [](sanshi::CameraFraming& f) { f.hintSize = 100; };
+    const Case cases[] = {
+        {"a point moved in place", nullptr, [](sanshi::CameraFraming& f) { f.points.front().x -= 100; }},
+        {"a point added", nullptr,
+         [](sanshi::CameraFraming& f) {
+             f.points.push_back({200, 0, 0});
+         }},
+        {"a size hint that gives the margin way", nullptr, smallHint},
+        {"a wider margin", smallHint, [](sanshi::CameraFraming& f) { f.marginFraction = 0.3f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelWorld w(Level(kRow));
+        auto* framing = w.level.camera->getComponent<sanshi::CameraFraming>();
+        ASSERT_NE(framing, nullptr);
+        if (c.setUp) c.setUp(*framing);
+        w.world.app().setScreenSize(390, 844);
+        w.Frames(2);
+        const float before = w.Camera().orthographicSize;
+        w.Frames(1);
+        EXPECT_EQ(w.Camera().orthographicSize, before) << "nothing changed";
+        c.change(*framing);
+        w.Frames(1);
+        const float after = w.Camera().orthographicSize;
+        EXPECT_NE(after, before);
+    }
+}
+
 }  // namespace
