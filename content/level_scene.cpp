@@ -205,8 +205,8 @@ void buildRegistry(eng::World& world, LevelObjects& out) {
     out.registry->addComponent<LevelManager>();
 }
 
-// The tutorial's two instructions on the HUD canvas: the first until the gate opens, then the
-// second.
+// The instructions on the HUD canvas: of two, the first until the gate opens, then the second;
+// a single one for the whole level.
 void buildTutorial(eng::World& world, const std::vector<std::string>& steps) {
     eng::GameObject* canvas = world.findWithTag("MainUI");
     if (!canvas || steps.empty()) return;

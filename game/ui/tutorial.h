@@ -1,5 +1,6 @@
-// The tutorial level's two instructions: the first until the gate opens, then the second; both
-// go as soon as the player asks for an axis view.
+// A level's instructions. Two steps: the first until the gate opens, then the second; both go as
+// soon as the player asks for an axis view. A single line (no second step) shows for the whole
+// level.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -16,6 +17,7 @@ protected:
     void onCreate() override;
 
 private:
+    bool Lone() const;
     void OpenGate();
     void TutEnd();
 };

@@ -98,6 +98,29 @@ TEST_F(LevelFlow, TheFirstLevelTeachesInTwoSteps) {
     EXPECT_TRUE(tutorial->step2->activeSelf());
 }
 
+// Level 9 teaches where 还原 lands: its one line must still be there when 还原 can be pressed,
+// after a turn to an axis view, and after the gate has opened.
+TEST_F(LevelFlow, ALevelsOneTeachingLineShowsInTheAxisViewsAndAfterTheGateOpens) {
+    if (levels < 9) GTEST_SKIP() << "the content holds fewer than nine levels";
+    GameManager::Energy = 5;
+    GameManager::LoadLevel(9);
+    f.settle();
+    auto* tutorial = f.world.findObjectOfType<sanshi::Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->step2.get(), nullptr) << "level 9 has a single instruction line";
+    eng::GameObject* line = tutorial->step1.get();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getComponent<eng::Text>()->text, "按“还原”，落在图上所站之处的方块上");
+    f.tap(*f.find("Right"));
+    f.seconds(1.2f);
+    ASSERT_EQ(CameraController::cameralook, CameraLook::Right);
+    EXPECT_TRUE(line->activeInHierarchy()) << "read while 还原 is on the screen";
+    f.tap(*f.find("Orig"));
+    f.seconds(1.2f);
+    MessageManager::Run(sanshi::MsgKey::OpenGate);
+    EXPECT_TRUE(line->activeInHierarchy());
+}
+
 // The shipped advertising stand-in instead of the scripted fake: a short video, watched or
 // skipped through its own panel.
 TEST_F(LevelFlow, AHintThroughTheShippedVideoStandInOpensTheAnswerPanelOnlyWhenWatched) {

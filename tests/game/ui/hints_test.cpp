@@ -415,4 +415,25 @@ TEST_F(TutorialSteps, AnAxisViewBeforeTheGateStillLetsTheGateShowStepTwo) {
     EXPECT_TRUE(step2->activeSelf());
 }
 
+// One instruction and no second step: the line that teaches a level's idea.
+struct LoneTutorialLine : ::testing::Test {
+    DataDir data;
+    FlowWorld f{data};
+    eng::GameObject* line = nullptr;
+    void SetUp() override {
+        StartGame(f, {[this](eng::World& w) {
+                      line = w.createObject("Line");
+                      w.createObject("Tutorial")->addComponent<sanshi::Tutorial>()->step1 = line;
+                  }});
+    }
+};
+
+TEST_F(LoneTutorialLine, StaysThroughEveryAxisViewAndTheGateOpening) {
+    for (auto key : {sanshi::MsgKey::ClickRight, sanshi::MsgKey::ClickUp, sanshi::MsgKey::ClickForward,
+                     sanshi::MsgKey::OpenGate}) {
+        sanshi::MessageManager::Run(key);
+        EXPECT_TRUE(line->activeSelf()) << key;
+    }
+}
+
 }  // namespace
