@@ -129,7 +129,7 @@ std::string_view RefusalText(TapRefusal why) {
         case TapRefusal::Hidden:
             return "角色被挡住了，这个视角里走不了";
         case TapRefusal::Displaced:
-            return "角色错位了，这个视角里走不了";
+            return "角色不在路上，先按“还原”";
         case TapRefusal::StoneFromHere:
             return "从这里推不动这块石头";
         case TapRefusal::StoneInView:
