@@ -50,7 +50,7 @@ public:
 
     // Waits until everything drawn so far has reached its pixels.
     void finish() { glFinish(); }
-    // Bytes of GPU memory this renderer made: meshes, pictures, the sky's column and the instance
+    // Bytes of GPU memory this renderer made: meshes, pictures, the sky's bands and the instance
     // buffer at its largest (the UI and line buffers hold a few kilobytes).
     size_t gpuBytes() const;
     // The GL driver in one phrase: renderer and version, as the driver names them.
@@ -116,7 +116,12 @@ private:
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
     SkyKey skyKey_;
-    GLuint skyTexture_ = 0, skyVao_ = 0, skyProgram_ = 0;  // the sky's column of rows, and what draws it
+    struct SkyVertex {
+        float x, y;                 // clip space
+        std::uint8_t rgba[4];
+    };
+    GLuint skyVbo_ = 0, skyVao_ = 0, skyProgram_ = 0;  // the sky's bands, and what draws them
+    GLsizei skyVertexCount_ = 0;
     std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;

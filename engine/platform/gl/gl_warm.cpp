@@ -1,6 +1,6 @@
 // Every program drawn once in every state a frame can use, before any level needs it. A
 // software driver (Mesa's llvmpipe) turns a program into machine code on the first draw of
-// each pipeline state (blending, depth test and writes, the sky's sampling) and of each vertex
+// each pipeline state (blending, depth test and writes) and of each vertex
 // fetch it meets (the instance records' offset into their buffer, by its alignment): tens of
 // milliseconds a time, a hundred and more where no shader cache is kept. Left to a level's
 // first frames, that is a stall the player sees; done here it lands in the start screen's
@@ -114,8 +114,7 @@ void GlRenderer::warmLines() {
 }
 
 void GlRenderer::warmSky() {
-    // The sky of this screen's height: the driver's sampling code differs for heights that are
-    // powers of two.
+    // The sky's own program and state, at this screen's height.
     SceneDrawList s;
     s.skyBottom = Color{0, 0, 0, 1};
     s.skyTop = Color{1, 1, 1, 1};
