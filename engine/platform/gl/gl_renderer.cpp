@@ -150,6 +150,7 @@ void GlRenderer::drawScene(const SceneDrawList& s) {
     }
     if (skyLeft) drawSkyBehind(s);
     glBindVertexArray(0);
+    setCull(FaceCull::None);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
 }
@@ -162,7 +163,7 @@ void GlRenderer::prepare(const SceneDrawList& s) {
 // The state each pass draws with (see DrawPass).
 void GlRenderer::beginPass(DrawPass pass, const SceneDrawList& s) {
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    setCull(FaceCull::None);
     const bool blended = pass != DrawPass::Opaque && pass != DrawPass::Sky;
     if (blended) {
         glEnable(GL_BLEND);
@@ -259,6 +260,7 @@ void GlRenderer::drawSkyBehind(const SceneDrawList& s) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SkyVertex)), v.data(), GL_STATIC_DRAW);
         skyVertexCount_ = static_cast<GLsizei>(v.size());
     }
+    setCull(FaceCull::None);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // the far plane: only where nothing was drawn
     glDepthMask(GL_FALSE);
@@ -298,6 +300,16 @@ std::vector<GlRenderer::SkyBand> GlRenderer::skyBands(const SkyKey& k) {
     return bands;
 }
 
+void GlRenderer::setCull(FaceCull cull) {
+    if (cull == FaceCull::None) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(cull == FaceCull::CounterClockwise ? GL_FRONT : GL_BACK);
+}
+
 void GlRenderer::setOverlay(GLuint program) const {
     glUniform4f(glGetUniformLocation(program, "uOverlay"), overlay_.r, overlay_.g, overlay_.b, overlay_.a);
 }
@@ -310,6 +322,7 @@ void GlRenderer::drawMeshes(const SceneDraw& d) {
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uMode"), static_cast<GLint>(d.shader));
     }
+    setCull(d.cull);
     glBindVertexArray(g.vao);
     gl::pointInstances(instanceBuffer_, d.first * sizeof(gl::InstanceData));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.sub.count), GL_UNSIGNED_INT,

@@ -125,6 +125,7 @@ private:
     std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;
+    static void setCull(FaceCull cull);
     std::uint64_t frames_ = 0;
 };
 
