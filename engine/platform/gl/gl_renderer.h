@@ -74,11 +74,13 @@ private:
     // Uploads the meshes of a scene the UI hides (a level behind its opening cover), so that its
     // first drawn frame uploads nothing.
     void prepare(const SceneDrawList& scene);
-    static constexpr int kWarmSteps = 5;
+    static constexpr int kWarmSteps = 6;
     void warmScene(DrawPass pass);
     void warmDraws(DrawPass pass, std::span<const GLuint> programs);
     void warmLines();
     void warmSky();
+    void warmUi();
+    std::shared_ptr<Texture> warmPicture_;
     int warmed_ = 0;
     std::shared_ptr<Mesh> warmMesh_;
     void beginPass(DrawPass pass, const SceneDrawList& scene);
