@@ -18,7 +18,7 @@ need_x() {
     echo "measuring in a window needs Xvfb (apt-get install xvfb)" >&2
     exit 2
   }
-  local n=90
+  local n=${XVFB_FROM:-90}
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 "${1}x24" >/dev/null 2>&1 &
   xvfb_pid=$!

@@ -114,6 +114,32 @@ bool sameBatch(const Piece& a, const Piece& b) {
            a.shader == b.shader && a.queue == b.queue && a.marked() == b.marked() && a.dissolving() == b.dissolving();
 }
 
+// The determinant of the upper 3x3 of a column-major matrix: its sign says whether it mirrors.
+float det3(const float* m) {
+    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
+           m[8] * (m[1] * m[6] - m[2] * m[5]);
+}
+
+// See SceneDraw::cull. Through an affine view (an orthographic camera), a triangle wound as
+// Mesh says appears counter-clockwise on the screen exactly when it faces the camera and the
+// whole map to the screen mirrors (its determinant is negative: depth runs away from the
+// viewer while x and y keep their turn), or it faces away and the map does not.
+FaceCull cullFor(const SceneDrawList& list, const SceneDraw& d) {
+    if (d.pass != DrawPass::Opaque || d.dissolving || !d.mesh || !d.mesh->woundOutward()) return FaceCull::None;
+    const float* vp = list.viewProjection.data();
+    if (vp[3] != 0 || vp[7] != 0 || vp[11] != 0 || vp[15] != 1) return FaceCull::None;  // not affine
+    const float view = det3(vp);
+    int sign = 0;
+    for (size_t i = d.first; i < d.first + d.count; ++i) {
+        const float det = view * det3(list.instances[i].model);
+        const int s = det < 0 ? -1 : det > 0 ? 1 : 0;
+        if (s == 0 || (sign != 0 && s != sign)) return FaceCull::None;  // flat or mixed: keep every face
+        sign = s;
+    }
+    // Facing the camera is counter-clockwise when the map mirrors: the others are clockwise.
+    return sign < 0 ? FaceCull::Clockwise : FaceCull::CounterClockwise;
+}
+
 // Appends a draw of `pieces` (one batch) with their instance records, or with `values` made from each.
 template <typename Values>
 void emit(SceneDrawList& list, DrawPass pass, const std::vector<const Piece*>& pieces, Values values) {
@@ -128,6 +154,7 @@ void emit(SceneDrawList& list, DrawPass pass, const std::vector<const Piece*>& p
                 pieces.size(),
                 head.renderer->gameObject().name()};
     for (const Piece* p : pieces) list.instances.push_back(values(*p));
+    d.cull = cullFor(list, d);
     list.draws.push_back(std::move(d));
 }
 

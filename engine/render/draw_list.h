@@ -50,6 +50,11 @@ struct LineVertex {
     Color color;
 };
 
+// Which triangles a draw may leave out by their winding on the screen. A solid piece's faces
+// that turn away from the camera lie behind its faces that turn toward it, so leaving them
+// out changes no pixel and shades none of them before a nearer face covers it.
+enum class FaceCull : std::uint8_t { None, Clockwise, CounterClockwise };
+
 struct SceneDraw {
     DrawPass pass = DrawPass::Opaque;
     std::shared_ptr<const Mesh> mesh;  // none for the sky and lines
@@ -60,6 +65,10 @@ struct SceneDraw {
     // Instance records in SceneDrawList::instances; for lines, vertices of `ribbons` then `lines`.
     size_t first = 0, count = 0;
     std::string name;  // the first renderer's object, for tests and debugging
+    // Opaque draws of a mesh wound outward (Mesh::woundOutward), through an orthographic
+    // camera, whose instances all keep or all mirror their handedness: the winding its faces
+    // turned away from the camera have on the screen. Otherwise None.
+    FaceCull cull = FaceCull::None;
 };
 
 struct SceneDrawList {

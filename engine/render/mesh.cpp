@@ -30,6 +30,20 @@ Bounds Mesh::cachedBounds() const {
     return bounds_;
 }
 
+bool Mesh::woundOutward() const {
+    if (outward_ >= 0 && outwardVersion_ == version) return outward_ == 1;
+    bool outward = valid();
+    for (size_t t = 0; outward && t + 2 < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        const Vec3 face = cross(positions[b] - positions[a], positions[c] - positions[a]);
+        if (face.x == 0 && face.y == 0 && face.z == 0) continue;  // no area: draws nothing either way
+        outward = dot(face, normals[a] + normals[b] + normals[c]) > 0;
+    }
+    outward_ = outward ? 1 : 0;
+    outwardVersion_ = version;
+    return outward;
+}
+
 bool Mesh::valid() const {
     const size_t n = positions.size();
     if (normals.size() != n || colors.size() != n || uvs.size() != n) return false;

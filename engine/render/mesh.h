@@ -40,6 +40,11 @@ public:
     Bounds cachedBounds() const;
     // Every attribute array as long as positions, every index in range, whole triangles.
     bool valid() const;
+    // Whether every triangle keeps the winding above: its normals lie on the side its
+    // cross(b - a, c - a) points to (triangles of no area left aside). A surface wound so can
+    // leave out the triangles that face away from the camera. Computed again only after
+    // `version` changed.
+    bool woundOutward() const;
 
     // ---- building ----
     std::uint32_t addVertex(Vec3 p, Vec3 n, Color c, Vec2 uv = {0.5f, 0.5f});
@@ -58,6 +63,8 @@ public:
 
 private:
     mutable bool boundsKnown_ = false;
+    mutable std::int8_t outward_ = -1;  // woundOutward() for outwardVersion_, -1 unknown
+    mutable std::uint64_t outwardVersion_ = 0;
     mutable std::uint64_t boundsVersion_ = 0;  // the version cachedBounds() was computed for
     mutable Bounds bounds_;
 };

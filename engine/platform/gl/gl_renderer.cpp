@@ -46,7 +46,15 @@ GlRenderer::GlRenderer(const std::string& programFolder) {
     glEnableVertexAttribArray(gl::kColor);
     glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, 7 * 4, reinterpret_cast<const void*>(12));
 
-    glGenVertexArrays(1, &skyVao_);  // the sky's triangle has no vertex data
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    const auto sky = static_cast<GLsizei>(sizeof(SkyVertex));
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 2, GL_FLOAT, GL_FALSE, sky, nullptr);
+    glEnableVertexAttribArray(gl::kColor);
+    glVertexAttribPointer(gl::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sky, reinterpret_cast<const void*>(8));
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
@@ -66,13 +74,12 @@ GlRenderer::~GlRenderer() {
     for (GLuint p :
          {sceneProgram_, dissolveProgram_, lineProgram_, uiProgram_, uiColorProgram_, silhouetteProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
-    for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_}) glDeleteBuffers(1, &b);
+    for (GLuint b : {instanceBuffer_, lineVbo_, uiVbo_, skyVbo_}) glDeleteBuffers(1, &b);
     for (GLuint v : {lineVao_, uiVao_, skyVao_}) glDeleteVertexArrays(1, &v);
-    if (skyTexture_) glDeleteTextures(1, &skyTexture_);
 }
 
 size_t GlRenderer::gpuBytes() const {
-    const size_t sky = skyTexture_ ? static_cast<size_t>(skyKey_.height) * 4 : 0;  // one column, 4 bytes a row
+    const size_t sky = static_cast<size_t>(skyVertexCount_) * sizeof(SkyVertex);  // its bands
     return meshes_->bytes() + textures_.bytes() + streamBytes_ + sky;
 }
 
@@ -143,6 +150,7 @@ void GlRenderer::drawScene(const SceneDrawList& s) {
     }
     if (skyLeft) drawSkyBehind(s);
     glBindVertexArray(0);
+    setCull(FaceCull::None);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
 }
@@ -155,7 +163,7 @@ void GlRenderer::prepare(const SceneDrawList& s) {
 // The state each pass draws with (see DrawPass).
 void GlRenderer::beginPass(DrawPass pass, const SceneDrawList& s) {
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    setCull(FaceCull::None);
     const bool blended = pass != DrawPass::Opaque && pass != DrawPass::Sky;
     if (blended) {
         glEnable(GL_BLEND);
@@ -200,9 +208,9 @@ float half(float x) {
 // one colour is one scissored clear: a software driver fills those far faster than it shades a
 // full-screen triangle. Each row gets the bytes a medium-precision gradient shader gives its
 // pixel centres (half floats, as GL ES drivers run mediump), so the picture is the same.
-// One column of the sky's rows, each screen pixel left by the solid pieces reading its row's
-// texel (drawSkyBehind): a software driver shades none of the pixels the pieces cover. On a
-// multisampled screen each run of rows is a scissored clear instead, before the pieces.
+// The same runs of rows drawn as flat bands after the solid pieces (drawSkyBehind): a software
+// driver shades none of the pixels the pieces cover, and reads no texture for those it fills.
+// On a multisampled screen each run of rows is a scissored clear instead, before the pieces.
 bool GlRenderer::updateSky(const SceneDrawList& s) {
     const SkyKey key{s.skyBottom, s.skyTop, overlay_, screenH_};
     const bool changed = !(key == skyKey_);
@@ -227,31 +235,38 @@ void GlRenderer::drawSky(const SceneDrawList& s) {
 }
 
 void GlRenderer::drawSkyBehind(const SceneDrawList& s) {
-    bool changed = updateSky(s);
-    if (!skyTexture_) {
-        glGenTextures(1, &skyTexture_);
-        changed = true;
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, skyTexture_);
+    const bool changed = updateSky(s) || skyVertexCount_ == 0;
+    glBindVertexArray(skyVao_);
     if (changed) {
-        std::vector<std::uint8_t> column(static_cast<size_t>(screenH_) * 4, 255);
-        for (const SkyBand& b : skyBands_)
-            for (int y = b.first; y < b.first + b.rows; ++y)
-                for (int c = 0; c < 3; ++c) column[static_cast<size_t>(y) * 4 + c] = static_cast<std::uint8_t>(b.rgb[c]);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Two triangles a band, the rows' edges exactly on pixel borders (pixel centres lie
+        // half a row inside), so every row is filled by its own band only.
+        std::vector<SkyVertex> v;
+        v.reserve(skyBands_.size() * 6);
+        const float h = static_cast<float>(screenH_);
+        for (const SkyBand& b : skyBands_) {
+            const float y0 = 2.0f * static_cast<float>(b.first) / h - 1.0f;
+            const float y1 = 2.0f * static_cast<float>(b.first + b.rows) / h - 1.0f;
+            SkyVertex c{0,
+                        0,
+                        {static_cast<std::uint8_t>(b.rgb[0]), static_cast<std::uint8_t>(b.rgb[1]),
+                         static_cast<std::uint8_t>(b.rgb[2]), 255}};
+            for (auto [x, y] : {std::pair{-1.0f, y0}, {1.0f, y0}, {1.0f, y1}, {-1.0f, y0}, {1.0f, y1}, {-1.0f, y1}}) {
+                c.x = x;
+                c.y = y;
+                v.push_back(c);
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SkyVertex)), v.data(), GL_STATIC_DRAW);
+        skyVertexCount_ = static_cast<GLsizei>(v.size());
     }
+    setCull(FaceCull::None);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // the far plane: only where nothing was drawn
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
-    glUniform1i(glGetUniformLocation(skyProgram_, "uSky"), 0);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, skyVertexCount_);
     ++drawCalls_;
 }
 
@@ -285,6 +300,16 @@ std::vector<GlRenderer::SkyBand> GlRenderer::skyBands(const SkyKey& k) {
     return bands;
 }
 
+void GlRenderer::setCull(FaceCull cull) {
+    if (cull == FaceCull::None) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(cull == FaceCull::CounterClockwise ? GL_FRONT : GL_BACK);
+}
+
 void GlRenderer::setOverlay(GLuint program) const {
     glUniform4f(glGetUniformLocation(program, "uOverlay"), overlay_.r, overlay_.g, overlay_.b, overlay_.a);
 }
@@ -297,6 +322,7 @@ void GlRenderer::drawMeshes(const SceneDraw& d) {
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uMode"), static_cast<GLint>(d.shader));
     }
+    setCull(d.cull);
     glBindVertexArray(g.vao);
     gl::pointInstances(instanceBuffer_, d.first * sizeof(gl::InstanceData));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.sub.count), GL_UNSIGNED_INT,

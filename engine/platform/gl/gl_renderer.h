@@ -50,7 +50,7 @@ public:
 
     // Waits until everything drawn so far has reached its pixels.
     void finish() { glFinish(); }
-    // Bytes of GPU memory this renderer made: meshes, pictures, the sky's column and the instance
+    // Bytes of GPU memory this renderer made: meshes, pictures, the sky's bands and the instance
     // buffer at its largest (the UI and line buffers hold a few kilobytes).
     size_t gpuBytes() const;
     // The GL driver in one phrase: renderer and version, as the driver names them.
@@ -74,11 +74,13 @@ private:
     // Uploads the meshes of a scene the UI hides (a level behind its opening cover), so that its
     // first drawn frame uploads nothing.
     void prepare(const SceneDrawList& scene);
-    static constexpr int kWarmSteps = 5;
+    static constexpr int kWarmSteps = 6;
     void warmScene(DrawPass pass);
     void warmDraws(DrawPass pass, std::span<const GLuint> programs);
     void warmLines();
     void warmSky();
+    void warmUi();
+    std::shared_ptr<Texture> warmPicture_;
     int warmed_ = 0;
     std::shared_ptr<Mesh> warmMesh_;
     void beginPass(DrawPass pass, const SceneDrawList& scene);
@@ -116,10 +118,16 @@ private:
     size_t streamBytes_ = 0;  // the instance buffer at its largest
     int screenW_ = 1, screenH_ = 1;
     SkyKey skyKey_;
-    GLuint skyTexture_ = 0, skyVao_ = 0, skyProgram_ = 0;  // the sky's column of rows, and what draws it
+    struct SkyVertex {
+        float x, y;                 // clip space
+        std::uint8_t rgba[4];
+    };
+    GLuint skyVbo_ = 0, skyVao_ = 0, skyProgram_ = 0;  // the sky's bands, and what draws them
+    GLsizei skyVertexCount_ = 0;
     std::vector<SkyBand> skyBands_;
     Color overlay_{0, 0, 0, 0};  // the frame's overlay (see FrameDrawList), set on every program used
     void setOverlay(GLuint program) const;
+    static void setCull(FaceCull cull);
     std::uint64_t frames_ = 0;
 };
 

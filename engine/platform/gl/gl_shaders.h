@@ -170,20 +170,22 @@ void main() {
 }
 )";
 
-// The sky behind the scene: its column of rows (one texel a screen row, see GlRenderer::drawSky),
-// a triangle over the whole screen at the far plane, drawn after the solid pieces so that only
-// the pixels they leave are filled. The texel is the pixel's byte for byte.
+// The sky behind the scene: one band of rows of one colour after another (see
+// GlRenderer::drawSkyBehind), at the far plane, drawn after the solid pieces so that only the
+// pixels they leave are filled. Each band's colour is the pixel's byte for byte (bytes read as
+// normalised values give them back exactly), with nothing sampled per pixel.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-void main() {
-    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 1.0, 1.0);
-}
+layout(location = 0) in vec2 aPos;
+layout(location = 2) in vec4 aColor;
+flat out highp vec4 vColor;
+void main() { vColor = aColor; gl_Position = vec4(aPos, 1.0, 1.0); }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision mediump float;
-uniform mediump sampler2D uSky;
+flat in highp vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = texelFetch(uSky, ivec2(0, int(gl_FragCoord.y)), 0); }
+void main() { fragColor = vColor; }
 )";
 
 }  // namespace eng::gl::shaders

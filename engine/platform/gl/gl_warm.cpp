@@ -1,11 +1,13 @@
 // Every program drawn once in every state a frame can use, before any level needs it. A
 // software driver (Mesa's llvmpipe) turns a program into machine code on the first draw of
-// each pipeline state (blending, depth test and writes, the sky's sampling) and of each vertex
+// each pipeline state (blending, depth test and writes) and of each vertex
 // fetch it meets (the instance records' offset into their buffer, by its alignment): tens of
 // milliseconds a time, a hundred and more where no shader cache is kept. Left to a level's
 // first frames, that is a stall the player sees; done here it lands in the start screen's
 // frames, one step a frame, each drawn into one pixel before the frame's clear so that nothing
-// of it is ever shown. The UI's programs and states are all drawn by the very first frame.
+// of it is ever shown. The UI's programs are drawn by the very first frame, but each only in
+// the states the start screen uses: a level's first see-through plain colour (a dimmed panel)
+// would build its own code there, so both UI programs are drawn here blended and not.
 #include <array>
 #include <numeric>
 #include <span>
@@ -53,8 +55,11 @@ void GlRenderer::warmStep() {
         case 3:
             warmLines();
             break;
-        default:
+        case 4:
             warmSky();
+            break;
+        default:
+            warmUi();
             break;
     }
     glBindVertexArray(0);
@@ -113,9 +118,33 @@ void GlRenderer::warmLines() {
     drawCalls_ = calls;
 }
 
+void GlRenderer::warmUi() {
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const UiVertex v[3] = {{-1, -1, 1, 1, 1, 0.5f, 0, 0}, {3, -1, 1, 1, 1, 0.5f, 1, 0}, {-1, 3, 1, 1, 1, 0.5f, 0, 1}};
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    if (!warmPicture_) warmPicture_ = std::make_shared<Texture>("warm-up picture", 2, 2);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(warmPicture_));
+    for (GLuint program : {uiColorProgram_, uiProgram_}) {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "uScreen"), 1, 1);
+        setOverlay(program);
+        for (bool blended : {true, false}) {
+            if (blended)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
 void GlRenderer::warmSky() {
-    // The sky of this screen's height: the driver's sampling code differs for heights that are
-    // powers of two.
+    // The sky's own program and state, at this screen's height.
     SceneDrawList s;
     s.skyBottom = Color{0, 0, 0, 1};
     s.skyTop = Color{1, 1, 1, 1};

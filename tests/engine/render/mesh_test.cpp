@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
-#include <algorithm>
-#include <cmath>
 #include <tuple>
 
 using namespace eng;
@@ -92,7 +92,47 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
         EXPECT_TRUE(m.valid()) << name;
         EXPECT_GT(m.triangleCount(), 0u) << name;
         expectOutwardWinding(m, name);
+        EXPECT_TRUE(m.woundOutward()) << name;  // what lets a renderer leave out faces turned away
     }
+}
+
+// A surface with one triangle turned against its normals, or normals turned against the
+// triangles, may not drop faces by their winding; a triangle of no area does not count, and the
+// answer follows the mesh once its version changes.
+TEST(MeshBuilding, WoundOutwardSeesAnyTriangleTurnedAgainstItsNormals) {
+    const Mesh box = meshes::box({1, 1, 1});
+    ASSERT_TRUE(box.woundOutward());
+    std::vector<std::pair<std::string, std::function<void(Mesh&)>>> faults = {
+        {"one triangle turned", [](Mesh& m) { std::swap(m.indices[4], m.indices[5]); }},
+        {"last triangle turned",
+         [](Mesh& m) { std::swap(m.indices[m.indices.size() - 1], m.indices[m.indices.size() - 2]); }},
+        {"every normal inward",
+         [](Mesh& m) {
+             for (Vec3& n : m.normals) n = n * -1.0f;
+         }},
+        {"an index out of range", [](Mesh& m) { m.indices[0] = static_cast<std::uint32_t>(m.positions.size()); }},
+    };
+    for (auto& [name, spoil] : faults) {
+        Mesh m = box;  // the copy keeps the answer for its version: a change raises it
+        spoil(m);
+        ++m.version;
+        EXPECT_FALSE(m.woundOutward()) << name;
+    }
+    Mesh sliver = box;  // a triangle of no area, wound either way, draws nothing
+    const std::uint32_t a = sliver.addVertex({0, 0, 0}, {0, 1, 0}, Color::white());
+    const std::uint32_t b = sliver.addVertex({1, 0, 0}, {0, 1, 0}, Color::white());
+    sliver.addTriangle(a, b, a);
+    ++sliver.version;
+    EXPECT_TRUE(sliver.woundOutward());
+
+    Mesh changing = box;
+    ASSERT_TRUE(changing.woundOutward());
+    std::swap(changing.indices[1], changing.indices[2]);
+    ++changing.version;
+    EXPECT_FALSE(changing.woundOutward());
+    std::swap(changing.indices[1], changing.indices[2]);
+    ++changing.version;
+    EXPECT_TRUE(changing.woundOutward());
 }
 
 TEST(MeshShapes, BoxesAreClosedWithOrWithoutBevel) {
@@ -262,7 +302,8 @@ TEST(MeshShapes, TheTwoMechanismsDifferInShapeACrossOnEveryFaceOrADashedOutlineO
             bool marked = false;
             for (size_t i = 0; i < crossed.positions.size(); ++i)
                 if (crossed.positions[i][axis] * side > 1.5f &&
-                    std::none_of(plain.colors.begin(), plain.colors.end(), [&](Color c) { return c == crossed.colors[i]; }))
+                    std::none_of(plain.colors.begin(), plain.colors.end(),
+                                 [&](Color c) { return c == crossed.colors[i]; }))
                     marked = true;
             EXPECT_TRUE(marked) << "axis " << axis << " side " << side;
         }

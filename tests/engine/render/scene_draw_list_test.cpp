@@ -2,7 +2,9 @@
 // batches, and what is left out.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 
 #include "engine/app/app.h"
 #include "engine/render/camera.h"
@@ -93,10 +95,10 @@ TEST_F(SceneFixture, SkyThenOpaqueNearToFarThenTransparentFarToNearThenTheUi) {
     GameObject* button = world.createObject("Button", &canvas->transform());
     button->addComponent<RectTransform>()->setSizeDelta({200, 100});
     button->addComponent<Image>();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"sky sky x1", "opaque near box x2", "opaque ball x1",
-                                                  "transparent glass far x1", "transparent glass middle x1",
-                                                  "transparent glass near x2", "transparent glass queue x1",
-                                                  "ui Button x1"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"sky sky x1", "opaque near box x2", "opaque ball x1",
+                                        "transparent glass far x1", "transparent glass middle x1",
+                                        "transparent glass near x2", "transparent glass queue x1", "ui Button x1"}));
     // Inside a batch too: the nearer first when solid, the farther first when see-through.
     EXPECT_EQ(instanceZ(1), (std::vector<float>{-3, 5}));
     EXPECT_EQ(instanceZ(5), (std::vector<float>{1, 0}));
@@ -193,9 +195,11 @@ TEST_F(SceneFixture, RibbonsAndDebugLinesComeAfterSolidPiecesAndBeforeGlass) {
     debug::drawLine({0, 0, 0}, {0, 1, 0});
     renderer.render(world, kW, kH);
     std::vector<std::string> got;
-    for (const RecordedDraw& d : renderer.draws()) got.push_back(std::string(kindName(d.kind)) + " x" + std::to_string(d.instances));
+    for (const RecordedDraw& d : renderer.draws())
+        got.push_back(std::string(kindName(d.kind)) + " x" + std::to_string(d.instances));
     // Two segments, six vertices each; one debug line, two vertices.
-    EXPECT_EQ(got, (std::vector<std::string>{"sky x1", "opaque x1", "ribbons x12", "debug lines x2", "transparent x1"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"sky x1", "opaque x1", "ribbons x12", "debug lines x2", "transparent x1"}));
 }
 
 // A renderer marked with a silhouette gets one extra draw, against every other solid piece and
@@ -235,7 +239,8 @@ TEST_F(SceneFixture, AMarkedRendererGetsItsSilhouetteDrawnBeforeItselfInEveryVie
         character->setSharedMaterial(faded);
         kinds.clear();
         for (const RecordedDraw& d : draw()) kinds.push_back(d.kind);
-        ASSERT_EQ(kinds, (std::vector<Kind>{Kind::Sky, Kind::Opaque, Kind::Opaque, Kind::Silhouette, Kind::Transparent}));
+        ASSERT_EQ(kinds,
+                  (std::vector<Kind>{Kind::Sky, Kind::Opaque, Kind::Opaque, Kind::Silhouette, Kind::Transparent}));
         EXPECT_FLOAT_EQ(scene().instances[scene().draws[3].first].params[0], 0.5f);
     }
 }
@@ -285,11 +290,26 @@ TEST_F(SceneFixture, ASeeThroughFullScreenColourOnTopBecomesTheFramesOverlay) {
         bool overlay;
     };
     const Case cases[] = {
-        {"half-faded black", [&] { fade->color = Color{0, 0, 0, 0.4f}; }, true},
-        {"at rest", [&] { fade->color = Color{0, 0, 0, 0}; }, false},
-        {"with a picture", [&] { fade->color = Color{0, 0, 0, 0.4f}, fade->sprite = std::make_shared<Texture>("p", 2, 2); }, false},
+        {"half-faded black",
+         [&] {
+             fade->color = Color{0, 0, 0, 0.4f};
+         },
+         true},
+        {"at rest",
+         [&] {
+             fade->color = Color{0, 0, 0, 0};
+         },
+         false},
+        {"with a picture",
+         [&] {
+             fade->color = Color{0, 0, 0, 0.4f}, fade->sprite = std::make_shared<Texture>("p", 2, 2);
+         },
+         false},
         {"smaller than the screen",
-         [&] { fade->sprite = nullptr, fade->rectTransform().setAnchors({0, 0.1f}, {1, 1}); }, false},
+         [&] {
+             fade->sprite = nullptr, fade->rectTransform().setAnchors({0, 0.1f}, {1, 1});
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,4 +324,69 @@ TEST_F(SceneFixture, ASeeThroughFullScreenColourOnTopBecomesTheFramesOverlay) {
         }
         EXPECT_TRUE(renderer.frame().scene.has_value());
     }
+}
+
+namespace {
+
+// Whether the triangles of `draw`'s first instance whose normals point toward -z (toward the
+// fixture's camera) turn counter-clockwise on the screen, from the frame's own matrices.
+bool cameraFacingTurnsCounterClockwise(const SceneDrawList& s, const SceneDraw& d) {
+    Mat4 model;
+    std::memcpy(&model.m[0][0], s.instances[d.first].model, sizeof model.m);
+    const Mat4 toClip = s.viewProjection * model;
+    const Mesh& m = *d.mesh;
+    const Vec3 toCamera = model.inverse().transformVector({0, 0, -1});
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const std::uint32_t k[3] = {m.indices[i], m.indices[i + 1], m.indices[i + 2]};
+        if (dot(m.normals[k[0]], toCamera) < 0.99f * toCamera.magnitude()) continue;
+        const Vec3 p[3] = {toClip.transformPoint(m.positions[k[0]]), toClip.transformPoint(m.positions[k[1]]),
+                           toClip.transformPoint(m.positions[k[2]])};
+        const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+        if (area != 0) return area > 0;
+    }
+    ADD_FAILURE() << "no triangle of " << d.name << " faces the camera";
+    return false;
+}
+
+}  // namespace
+
+// A solid piece drops the faces turned away from the camera: the winding dropped is the one its
+// camera-facing faces do not have on the screen, also when a piece is mirrored. Nothing is
+// dropped where a face turned away could show: glass, a piece breaking up, a mesh wound
+// against its normals, a batch mixing mirrored and plain pieces, silhouettes.
+TEST_F(SceneFixture, SolidPiecesLeaveOutOnlyTheFacesTurnedAwayFromTheCamera) {
+    piece("plain", box, {-6, 0, 0});
+    piece("mirrored", ball, {-3, 0, 0})->transform().setLocalScale({-1, 1, 1});
+    piece("glass", box, {0, 6, 0}, glass(0.5f));
+    auto crumbling = std::make_shared<Material>("Crumbling");
+    crumbling->setFloat(material::kDissolve, 0.5f);
+    auto turned = std::make_shared<Mesh>(meshes::box({1, 1, 1}));
+    turned->name = "Turned";
+    std::swap(turned->indices[1], turned->indices[2]);
+    piece("crumbling", ball, {0, -6, 0}, crumbling);
+    piece("turned", turned, {6, 0, 0});
+    auto torus = named(meshes::torus(0.5f, 0.2f, 12, 6, Color::white()), "Torus");
+    piece("mixed a", torus, {3, 3, 0});
+    piece("mixed b", torus, {3, -3, 0})->transform().setLocalScale({1, -1, 1});
+    auto marked = piece("marked", box, {0, 3, 5});
+    marked->silhouette = Color{1, 0, 0, 1};
+    draw();
+    std::map<std::string, const SceneDraw*> byName;
+    for (const SceneDraw& d : scene().draws)
+        if (d.pass != DrawPass::Silhouette) byName[d.name] = &d;
+    for (const char* solid : {"plain", "mirrored", "marked"}) {
+        ASSERT_TRUE(byName.count(solid)) << solid;
+        const SceneDraw& d = *byName[solid];
+        ASSERT_NE(d.cull, FaceCull::None) << solid;
+        const bool ccw = cameraFacingTurnsCounterClockwise(scene(), d);
+        EXPECT_EQ(d.cull, ccw ? FaceCull::Clockwise : FaceCull::CounterClockwise) << solid;
+    }
+    EXPECT_NE(byName["plain"]->cull, byName["mirrored"]->cull);
+    for (const char* kept : {"glass", "crumbling", "turned", "mixed a"}) {
+        ASSERT_TRUE(byName.count(kept)) << kept;
+        EXPECT_EQ(byName[kept]->cull, FaceCull::None) << kept;
+    }
+    EXPECT_EQ(byName["mixed a"]->count, 2u);  // one batch holding both
+    for (const SceneDraw& d : scene().draws)
+        if (d.pass == DrawPass::Silhouette) EXPECT_EQ(d.cull, FaceCull::None);
 }

@@ -150,9 +150,10 @@ TEST(SoundSettingFile, IsWrittenWholeIntoAFreshFolderAndLeftoversOfACutWriteGo) 
     ASSERT_FALSE(std::filesystem::exists(dir));
     ASSERT_TRUE(sanshi::sound::WriteSoundOn(dir, false));
     EXPECT_EQ(data.read(sanshi::sound::kFileName), std::string(kBom) + "0");
-    data.write(std::string(sanshi::sound::kFileName) + ".tmp12345", "1");  // a write cut short
+    data.write(std::string(sanshi::sound::kFileName) + ".tmp999999999",
+               "1");  // a write cut short, by a process id no system gives
     EXPECT_FALSE(sanshi::sound::ReadSoundOn(dir));
-    EXPECT_FALSE(data.exists(std::string(sanshi::sound::kFileName) + ".tmp12345"));
+    EXPECT_FALSE(data.exists(std::string(sanshi::sound::kFileName) + ".tmp999999999"));
     ASSERT_TRUE(sanshi::sound::WriteSoundOn(dir, true));
     EXPECT_TRUE(sanshi::sound::ReadSoundOn(dir));
 }
