@@ -1,7 +1,9 @@
 # Shared by the measuring scripts: the game to measure, a scratch folder, and an X server of
 # our own (Xvfb) when a real window is wanted.
 #   source tools/measure_common.sh; need_x 1080x1920
+# (a script that measures the games given on its command line checks the first of them here)
 game=${SANSHI:-build-rel/app/sanshi}
+[ -z "${SANSHI:-}" ] && [ -n "${1:-}" ] && [ -x "$1" ] && [ ! -d "$1" ] && game=$1
 [ -x "$game" ] || { echo "no game at $game (set SANSHI=path, Release build recommended)" >&2; exit 1; }
 scratch=$(mktemp -d)
 xvfb_pid=
