@@ -1,6 +1,8 @@
 // The level scene builder. Creation order is the order the game's components rely on: the
 // registry first (it binds "Win" first and exists before any block registers), the camera, the
-// pieces in file order, the character, then the HUD.
+// pieces in file order, the character, then the HUD (held by the level build order test). Blocks
+// bind the view keys in their creation hook and riders in their first-frame hook, so a view
+// change flattens the blocks first; a block made once a rider has started fails a check.
 #include "content/level_scene.h"
 
 #include <map>
