@@ -215,16 +215,13 @@ void checkLevel(const LevelData& level) {
     for (size_t i = 0; i < level.pieces.size(); ++i) {
         const Piece& p = level.pieces[i];
         const std::string entry = pieceEntry(i, kindName(p.kind));
-        if (p.kind == PieceKind::Portal) {
-            const Piece* to = kindOf(p.link);
-            if (!to || to->kind != PieceKind::Portal) fail(entry, "link " + quotedText(p.link) + " names no portal");
-            if (to == &p) fail(entry, "link " + quotedText(p.link) + " names the portal itself");
-        }
-        if (p.kind == PieceKind::Garage) {
-            const Piece* m = kindOf(p.mechanism);
-            if (!m || m->kind != PieceKind::Mechanism)
-                fail(entry, "mechanism " + quotedText(p.mechanism) + " names no mechanism");
-        }
+        const PieceLink& link = pieceKind(p.kind).link;
+        if (!link.field) continue;
+        const std::string& id = p.*link.id;
+        const Piece* to = kindOf(id);
+        if (!to || to->kind != link.to)
+            fail(entry, std::string(link.field) + " " + quotedText(id) + " names no " + kindName(link.to));
+        if (to == &p) fail(entry, std::string(link.field) + " " + quotedText(id) + " names the " + kindName(p.kind) + " itself");
     }
     if (auto it = byCell.find(cellKey(level.player)); it != byCell.end())
         fail("player", "the start cell " + cellText(level.player) + " is taken by " +

@@ -58,6 +58,7 @@ constexpr std::array kRows = {
         .castsShade = always,
         .meshName = [](const Piece&) { return "Ground"; },
         .shadow = {},
+        .link = {},
     },
     PieceKindRow{
         .kind = PieceKind::Tree,
@@ -71,6 +72,7 @@ constexpr std::array kRows = {
         .castsShade = nullptr,
         .meshName = nullptr,
         .shadow = {},
+        .link = {},
     },
     PieceKindRow{
         .kind = PieceKind::Coin,
@@ -84,6 +86,7 @@ constexpr std::array kRows = {
         .castsShade = nullptr,
         .meshName = nullptr,
         .shadow = {.radius = 0.6f, .onlyOverBlock = true},
+        .link = {},
     },
     PieceKindRow{
         .kind = PieceKind::Gate,
@@ -97,6 +100,7 @@ constexpr std::array kRows = {
         .castsShade = nullptr,
         .meshName = nullptr,
         .shadow = {},
+        .link = {},
     },
     PieceKindRow{
         .kind = PieceKind::Stone,
@@ -110,6 +114,7 @@ constexpr std::array kRows = {
         .castsShade = nullptr,
         .meshName = nullptr,
         .shadow = {.radius = 1.15f},
+        .link = {},
     },
     PieceKindRow{
         .kind = PieceKind::Portal,
@@ -123,6 +128,7 @@ constexpr std::array kRows = {
         .castsShade = nullptr,
         .meshName = nullptr,
         .shadow = {},
+        .link = {.field = "link", .id = &Piece::link, .to = PieceKind::Portal, .join = joinPortal, .marksOnDisc = true},
     },
     PieceKindRow{
         .kind = PieceKind::Sand,
@@ -136,6 +142,7 @@ constexpr std::array kRows = {
         .castsShade = always,
         .meshName = [](const Piece&) { return "Sand"; },
         .shadow = {},
+        .link = {},
     },
     PieceKindRow{
         .kind = PieceKind::Garage,
@@ -149,6 +156,7 @@ constexpr std::array kRows = {
         .castsShade = always,
         .meshName = [](const Piece&) { return "Garage"; },
         .shadow = {},
+        .link = {.field = "mechanism", .id = &Piece::mechanism, .to = PieceKind::Mechanism, .join = joinGarage},
     },
     PieceKindRow{
         .kind = PieceKind::Mechanism,
@@ -166,6 +174,7 @@ constexpr std::array kRows = {
         .castsShade = whenOn,
         .meshName = [](const Piece& p) { return crossed(p) ? "Mechanism2" : "Mechanism"; },
         .shadow = {},
+        .link = {},
     },
 };
 

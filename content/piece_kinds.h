@@ -39,6 +39,17 @@ struct PieceShadow {
     bool onlyOverBlock = false;  // only where a block lies under the piece's cell
 };
 
+// Another piece this kind names by its id (a portal's pair, a garage's mechanism): the loader
+// refuses a level where the name finds no piece of the right kind, and the scene builder joins
+// the two built pieces and marks them alike.
+struct PieceLink {
+    const char* field = nullptr;       // the entry's field holding the id; null: no link
+    std::string Piece::*id = nullptr;  // where the reader put it
+    PieceKind to = PieceKind::Ground;  // the kind it must name
+    void (*join)(eng::GameObject& from, eng::GameObject& to) = nullptr;
+    bool marksOnDisc = false;  // the shared mark on a portal's disc, else on a block
+};
+
 struct PieceKindRow {
     PieceKind kind;
     const char* name;  // in level files, messages and the names of scene objects
@@ -56,6 +67,7 @@ struct PieceKindRow {
     bool (*castsShade)(const Piece& piece);
     const char* (*meshName)(const Piece& piece);
     PieceShadow shadow;
+    PieceLink link;
 };
 
 // Every row, in the order of PieceKind.

@@ -1,5 +1,6 @@
 #include "content/puzzle_pieces.h"
 
+#include "content/piece_kinds.h"
 #include "content/piece_parts.h"
 
 #include <iterator>
@@ -226,21 +227,25 @@ eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transfor
     return o;
 }
 
+void joinPortal(eng::GameObject& portal, eng::GameObject& to) {
+    portal.getComponent<Portal>()->linkPortal = to.getComponent<Portal>();
+}
+
+void joinGarage(eng::GameObject& garage, eng::GameObject& mechanism) {
+    garage.getComponent<Garage>()->mechanism = mechanism.getComponent<Mechanism>();
+}
+
 void linkPuzzlePieces(const LevelData& level, const std::vector<eng::GameObject*>& objects) {
-    LinkMarker portals, garages;
+    // One series of marks per kind: each kind's pairs count their marks from the first.
+    std::map<PieceKind, LinkMarker> markers;
     for (size_t i = 0; i < level.pieces.size() && i < objects.size(); ++i) {
         const Piece& p = level.pieces[i];
-        if (!objects[i]) continue;
-        if (p.kind == PieceKind::Portal)
-            if (eng::GameObject* to = findPiece(level, objects, p.link)) {
-                objects[i]->getComponent<Portal>()->linkPortal = to->getComponent<Portal>();
-                portals.Mark(*objects[i], *to, /*portal=*/true);
-            }
-        if (p.kind == PieceKind::Garage)
-            if (eng::GameObject* m = findPiece(level, objects, p.mechanism)) {
-                objects[i]->getComponent<Garage>()->mechanism = m->getComponent<Mechanism>();
-                garages.Mark(*objects[i], *m, /*portal=*/false);
-            }
+        const PieceLink& link = pieceKind(p.kind).link;
+        if (!objects[i] || !link.field) continue;
+        if (eng::GameObject* to = findPiece(level, objects, p.*link.id)) {
+            link.join(*objects[i], *to);
+            markers[p.kind].Mark(*objects[i], *to, link.marksOnDisc);
+        }
     }
 }
 

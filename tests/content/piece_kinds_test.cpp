@@ -127,4 +127,38 @@ TEST(PieceKinds, EachKindIsDrawnWithTheMeshItsRowNames) {
     }
 }
 
+// A kind that names another piece is refused when the name finds none of the kind it must name.
+TEST(PieceKinds, ALinkThatNamesNoPieceOfItsKindIsRefused) {
+    int linked = 0;
+    for (const Sample& s : Samples()) {
+        const sanshi::PieceLink& link = sanshi::pieceKindNamed(s.kind)->link;
+        if (!link.field) continue;
+        ++linked;
+        std::string pieces = s.pieces;
+        const std::string field = "\"" + std::string(link.field) + "\": \"";
+        const size_t at = pieces.find(field);
+        ASSERT_NE(at, std::string::npos) << s.kind;
+        pieces.insert(at + field.size(), "nobody-");
+        const sanshi::LevelLoad load = sanshi::parseLevel(LevelWith(pieces), "link.json");
+        ASSERT_FALSE(load) << s.kind;
+        EXPECT_NE(load.error.find(std::string("names no ") + sanshi::kindName(link.to)), std::string::npos)
+            << load.error;
+    }
+    EXPECT_GT(linked, 0);
+}
+
+TEST(PieceKinds, EveryLinkedPieceIsJoinedToTheOneItNamesAndMarkedAlike) {
+    for (const Sample& s : Samples()) {
+        const sanshi::PieceLink& link = sanshi::pieceKindNamed(s.kind)->link;
+        if (!link.field) continue;
+        leveltest::LevelWorld w(LevelWith(s.pieces));
+        // Both ends carry the shared mark (on a portal's disc, on a block's own root).
+        for (size_t i : {size_t{1}, size_t{2}}) {
+            eng::Transform& root = w.Piece(i).transform();
+            eng::Transform* disc = root.find("Mesh");
+            EXPECT_TRUE(root.find("Link") || (disc && disc->find("Link"))) << s.kind << " piece " << i;
+        }
+    }
+}
+
 }  // namespace
