@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/piece_meshes.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/line.h"
@@ -84,7 +85,7 @@ void addHud(World& w) {
 }  // namespace
 
 void buildDemoScene(World& w) {
-    const float c = meshes::kCell;
+    const float c = kCellSize;
     auto ground = std::make_shared<Mesh>(meshes::groundBlock());
     for (int x = 0; x < 3; ++x)
         for (int z = 0; z < 3; ++z) piece(w, "Ground", ground, {x * c, 0, z * c});

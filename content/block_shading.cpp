@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "content/piece_kinds.h"
+#include "content/piece_meshes.h"
 #include "content/piece_parts.h"
 #include "engine/render/material.h"
 #include "game/world/baked_shade.h"
@@ -23,17 +24,10 @@ constexpr float kFullShade = 2;
 // Shadows lie this far above the surface under them, clear of its depth.
 constexpr float kShadowLift = 0.03f;
 
+// A block that shades its neighbours as the level starts.
 bool isBlock(const Piece& p) {
-    switch (p.kind) {
-        case PieceKind::Ground:
-        case PieceKind::Sand:
-        case PieceKind::Garage:
-            return true;
-        case PieceKind::Mechanism:
-            return p.on;
-        default:
-            return false;
-    }
+    const PieceKindRow& row = pieceKind(p.kind);
+    return row.castsShade && row.castsShade(p);
 }
 
 // Distance from `p` to the unit cell centred on `c`, both in cells.
@@ -43,46 +37,11 @@ float distanceToCell(eng::Vec3 p, eng::Vec3 c) {
     return d.magnitude();
 }
 
-// The block's own mesh with its shade ring next to `sides`; null for a kind drawn otherwise.
-std::optional<eng::Mesh> blockMesh(const Piece& p, unsigned sides) {
-    switch (p.kind) {
-        case PieceKind::Ground:
-            return eng::meshes::groundBlock(kCellSize, sides);
-        case PieceKind::Sand:
-            return eng::meshes::sandTile(kCellSize, sides);
-        case PieceKind::Garage:
-            return eng::meshes::garage(kCellSize, sides);
-        case PieceKind::Mechanism:
-            return p.variant == 2 ? eng::meshes::mechanismBlockCrossed(kCellSize, sides)
-                                  : eng::meshes::mechanismBlock(kCellSize, sides);
-        default:
-            return std::nullopt;
-    }
-}
-
-// The name the block meshes carry (see the shapes).
-std::string kindMeshName(const Piece& p) {
-    switch (p.kind) {
-        case PieceKind::Ground:
-            return "Ground";
-        case PieceKind::Sand:
-            return "Sand";
-        case PieceKind::Garage:
-            return "Garage";
-        case PieceKind::Mechanism:
-            return p.variant == 2 ? "Mechanism2" : "Mechanism";
-        default:
-            return "";
-    }
-}
-
 // Made once per look (kind and variant) and set of neighbours.
 eng::MeshPtr shadedMesh(const Piece& p, Neighbours around) {
     static std::map<std::pair<std::string, Neighbours>, eng::MeshPtr> made;
-    eng::MeshPtr& m = made[{kindMeshName(p), around}];
-    if (!m)
-        if (std::optional<eng::Mesh> base = blockMesh(p, shadeSides(around)))
-            m = parts::shared(withAmbientLight(*base, around));
+    eng::MeshPtr& m = made[{pieceKind(p.kind).meshName(p), around}];
+    if (!m) m = parts::shared(withAmbientLight(pieceKind(p.kind).mesh(p, shadeSides(around)), around));
     return m;
 }
 
@@ -99,7 +58,7 @@ eng::MaterialPtr shadowLook() {
 
 // One disc for every shadow, scaled to its owner, so that all of them are drawn together.
 void addShadow(eng::GameObject& owner, float radius, float feet) {
-    static const eng::MeshPtr disc = parts::shared(eng::meshes::blobShadow(1));
+    static const eng::MeshPtr disc = parts::shared(meshes::blobShadow(1));
     eng::MeshRenderer* r = parts::addVisual(owner, "Shadow", disc, shadowLook(), {0, feet + kShadowLift, 0});
     r->transform().setLocalScale({radius, 1, radius});
 }
@@ -174,14 +133,15 @@ void shadeLevel(const LevelData& level, const LevelObjects& built) {
         const Piece& p = level.pieces[i];
         eng::GameObject* o = built.pieces[i];
         if (!o) continue;
+        const PieceKindRow& row = pieceKind(p.kind);
         const Neighbours around = blocksAround(level, p.cell);
-        if (p.kind == PieceKind::Stone) addShadow(*o, 1.15f, -kCellSize / 2);
-        if (p.kind == PieceKind::Coin && blockAt(level, {p.cell.x, p.cell.y - 1, p.cell.z}))
-            addShadow(*o, 0.6f, -kCellSize / 2);
-        if (!isBlock(p) && p.kind != PieceKind::Mechanism) continue;
+        if (row.shadow.radius > 0 &&
+            (!row.shadow.onlyOverBlock || blockAt(level, {p.cell.x, p.cell.y - 1, p.cell.z})))
+            addShadow(*o, row.shadow.radius, -kCellSize / 2);
+        if (!row.meshName) continue;
         eng::MeshRenderer* r = blockVisual(*o);
         // Only the block's own mesh is shaded: a builder that draws it otherwise keeps its look.
-        if (!r || !r->mesh || !around || r->mesh->name != kindMeshName(p)) continue;
+        if (!r || !r->mesh || !around || r->mesh->name != row.meshName(p)) continue;
         auto* shade = o->addComponent<BakedShade>();
         shade->renderer = r;
         shade->plain = r->mesh;

@@ -26,11 +26,13 @@ inline eng::Vec3 cellCenter(Cell c) {
 
 enum class PieceKind { Ground, Tree, Coin, Gate, Stone, Portal, Sand, Garage, Mechanism };
 
+// Each kind's row in content/piece_kinds.h says all of these; a new kind is one row there.
 // Solid pieces fill their cell: blocks, trees and stones. Coins, the gate and portals stand in
 // the cell above a block.
 bool isSolid(PieceKind kind);
 // Pieces whose top the character can stand on.
 bool isWalkable(PieceKind kind);
+// Its name in level files.
 const char* kindName(PieceKind kind);
 
 struct Piece {

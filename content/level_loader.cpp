@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "content/level_text.h"
+#include "content/piece_kinds.h"
 #include "engine/app/app.h"
 
 namespace sanshi {
@@ -62,29 +63,6 @@ std::string pieceEntry(size_t i, const std::string& kind) {
     return "pieces[" + std::to_string(i) + "]" + (kind.empty() ? "" : " (" + kind + ")");
 }
 
-const std::map<std::string, PieceKind, std::less<>>& kinds() {
-    static const std::map<std::string, PieceKind, std::less<>> k = {
-        {"ground", PieceKind::Ground}, {"tree", PieceKind::Tree},     {"coin", PieceKind::Coin},
-        {"gate", PieceKind::Gate},     {"stone", PieceKind::Stone},   {"portal", PieceKind::Portal},
-        {"sand", PieceKind::Sand},     {"garage", PieceKind::Garage}, {"mechanism", PieceKind::Mechanism},
-    };
-    return k;
-}
-
-// Fields a piece of each kind may carry besides "kind" and "cell".
-std::set<std::string> extraFields(PieceKind kind) {
-    switch (kind) {
-        case PieceKind::Portal:
-            return {"id", "link"};
-        case PieceKind::Garage:
-            return {"mechanism"};
-        case PieceKind::Mechanism:
-            return {"id", "variant", "on"};
-        default:
-            return {};
-    }
-}
-
 void checkFields(const json& obj, const std::set<std::string>& allowed, const std::string& entry) {
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (!allowed.count(it.key())) fail(entry, "unknown field " + quotedText(it.key()));
@@ -115,43 +93,46 @@ Cell readCell(const json& v, const std::string& entry) {
     return {v[0].get<int>(), v[1].get<int>(), v[2].get<int>()};
 }
 
-void readMechanism(const json& obj, Piece& p, const std::string& entry) {
-    p.id = readString(obj, "id", entry);
-    if (auto it = obj.find("variant"); it != obj.end()) {
-        if (!wholeIn(*it, 1, 2))
-            fail(entry, "\"variant\" must be 1 (appears when triggered) or 2 (goes when triggered)");
-        p.variant = it->get<int>();
+// A piece's own fields as its kind's reader asks for them.
+class JsonPieceFields final : public PieceFields {
+public:
+    JsonPieceFields(const json& obj, const std::string& entry) : obj_(obj), entry_(entry) {}
+
+    std::string text(const char* field) const override { return readString(obj_, field, entry_); }
+
+    std::optional<int> whole(const char* field, int lo, int hi, const char* refusal) const override {
+        auto it = obj_.find(field);
+        if (it == obj_.end()) return std::nullopt;
+        if (!wholeIn(*it, lo, hi)) fail(entry_, refusal);
+        return it->get<int>();
     }
-    // A bridge (variant 1) starts absent and a wall (variant 2) starts present, unless the file
-    // says otherwise.
-    p.on = p.variant == 2;
-    if (auto it = obj.find("on"); it != obj.end()) {
-        if (!it->is_boolean()) fail(entry, "\"on\" must be true or false");
-        p.on = it->get<bool>();
+
+    std::optional<bool> flag(const char* field) const override {
+        auto it = obj_.find(field);
+        if (it == obj_.end()) return std::nullopt;
+        if (!it->is_boolean()) fail(entry_, std::string("\"") + field + "\" must be true or false");
+        return it->get<bool>();
     }
-}
+
+private:
+    const json& obj_;
+    const std::string& entry_;
+};
 
 Piece readPiece(const json& obj, size_t index) {
     std::string entry = pieceEntry(index, "");
     if (!obj.is_object()) fail(entry, "a piece must be an object with \"kind\" and \"cell\"");
     const std::string kind = readString(obj, "kind", entry);
-    auto k = kinds().find(kind);
-    if (k == kinds().end()) fail(entry, "unknown kind " + quotedText(kind));
+    const PieceKindRow* k = pieceKindNamed(kind);
+    if (!k) fail(entry, "unknown kind " + quotedText(kind));
     entry = pieceEntry(index, kind);
     Piece p;
-    p.kind = k->second;
-    std::set<std::string> allowed = extraFields(p.kind);
+    p.kind = k->kind;
+    std::set<std::string> allowed(k->fields.begin(), k->fields.end());
     allowed.insert({"kind", "cell"});
     checkFields(obj, allowed, entry);
     p.cell = readCell(required(obj, "cell", entry), entry);
-    if (p.kind == PieceKind::Portal) {
-        p.id = readString(obj, "id", entry);
-        p.link = readString(obj, "link", entry);
-    } else if (p.kind == PieceKind::Garage) {
-        p.mechanism = readString(obj, "mechanism", entry);
-    } else if (p.kind == PieceKind::Mechanism) {
-        readMechanism(obj, p, entry);
-    }
+    if (k->readFields) k->readFields(JsonPieceFields(obj, entry), p);
     return p;
 }
 
@@ -234,16 +215,13 @@ void checkLevel(const LevelData& level) {
     for (size_t i = 0; i < level.pieces.size(); ++i) {
         const Piece& p = level.pieces[i];
         const std::string entry = pieceEntry(i, kindName(p.kind));
-        if (p.kind == PieceKind::Portal) {
-            const Piece* to = kindOf(p.link);
-            if (!to || to->kind != PieceKind::Portal) fail(entry, "link " + quotedText(p.link) + " names no portal");
-            if (to == &p) fail(entry, "link " + quotedText(p.link) + " names the portal itself");
-        }
-        if (p.kind == PieceKind::Garage) {
-            const Piece* m = kindOf(p.mechanism);
-            if (!m || m->kind != PieceKind::Mechanism)
-                fail(entry, "mechanism " + quotedText(p.mechanism) + " names no mechanism");
-        }
+        const PieceLink& link = pieceKind(p.kind).link;
+        if (!link.field) continue;
+        const std::string& id = p.*link.id;
+        const Piece* to = kindOf(id);
+        if (!to || to->kind != link.to)
+            fail(entry, std::string(link.field) + " " + quotedText(id) + " names no " + kindName(link.to));
+        if (to == &p) fail(entry, std::string(link.field) + " " + quotedText(id) + " names the " + kindName(p.kind) + " itself");
     }
     if (auto it = byCell.find(cellKey(level.player)); it != byCell.end())
         fail("player", "the start cell " + cellText(level.player) + " is taken by " +

@@ -1,6 +1,8 @@
 // The level scene builder. Creation order is the order the game's components rely on: the
 // registry first (it binds "Win" first and exists before any block registers), the camera, the
-// pieces in file order, the character, then the HUD.
+// pieces in file order, the character, then the HUD (held by the level build order test). Blocks
+// bind the view keys in their creation hook and riders in their first-frame hook, so a view
+// change flattens the blocks first; a block made once a rider has started fails a check.
 #include "content/level_scene.h"
 
 #include <map>
@@ -9,6 +11,8 @@
 #include "content/hint_pictures.h"
 #include "content/layers.h"
 #include "content/level_loader.h"
+#include "content/piece_kinds.h"
+#include "content/piece_meshes.h"
 #include "content/piece_parts.h"
 #include "content/puzzle_pieces.h"
 #include "content/screens/screens.h"
@@ -34,20 +38,13 @@
 #include "game/world/camera_controller.h"
 #include "game/world/camera_framing.h"
 #include "game/world/can_move_player.h"
-#include "game/world/coin.h"
-#include "game/world/gate.h"
-#include "game/world/ground.h"
 #include "game/world/level_manager.h"
-#include "game/world/top_view_lift.h"
-#include "game/world/tree_block.h"
 
 namespace sanshi {
 
 namespace {
 
-// Sounds of the gate opening and of the win; placeholders from the game's sound set until the
-// pieces get their own.
-constexpr const char* kGateSound = "ChangeClipBack";
+// The sound of the win; a placeholder from the game's sound set until the character gets its own.
 constexpr const char* kWinSound = "GetScore";
 // A tap no path leads to answers with the buttons' click, played softer and lower.
 constexpr const char* kRefusalSound = "Button2";
@@ -63,81 +60,15 @@ constexpr float kCharacterHeight = 2;  // its collider above its feet
 // renderer), so that a thin piece in front, a gate's pillar, still shows over it.
 constexpr eng::Color kCharacterSilhouette{0.3f, 0.85f, 1.0f, 0.5f};
 constexpr float kCharacterReachBelowFeet = 0.8f;
-// The coin's hidden shape: a pale gold, lighter than the coin so it reads on soil, at the
-// character's strength.
-constexpr eng::Color kCoinSilhouette{1.0f, 0.95f, 0.4f, 0.5f};
 
-std::map<PieceKind, PieceBuilder>& builders();
 
-void solidBox(eng::GameObject& o) {
-    o.addComponent<eng::BoxCollider>()->size = {kCellSize, kCellSize, kCellSize};
-}
-
-eng::GameObject* buildGround(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::groundBlock());
-    eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
-    solidBox(*o);
-    parts::addVisual(*o, "Mesh", mesh, parts::look("Ground", eng::Color::hex(0x9BC47A)));
-    o->addComponent<Ground>();
-    return o;
-}
-
-eng::GameObject* buildTree(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::tree());
-    eng::GameObject* o = parts::pieceObject(world, p, parent, kTreeLayer);
-    solidBox(*o);
-    parts::addVisual(*o, "Mesh", mesh, parts::look("Tree", eng::Color::hex(0x4F8A4B)));
-    o->addComponent<TreeBlock>();
-    o->addComponent<TopViewLift>();
-    return o;
-}
-
-// Coins and the gate stand in the cell above a block, centred at the character's chest height.
-eng::GameObject* buildCoin(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::coin());
-    eng::GameObject* o = parts::pieceObject(world, p, parent, 0);
-    auto* trigger = o->addComponent<eng::SphereCollider>();
-    trigger->isTrigger = true;
-    trigger->radius = 0.9f;
-    eng::MeshRenderer* look = parts::addVisual(*o, "Mesh", mesh, parts::look("Coin", eng::Color::white()));
-    // Where a tree or a block in front hides the coin, its shape still shows.
-    look->silhouette = kCoinSilhouette;
-    eng::GameObject& disc = look->gameObject();
-    o->addComponent<Coin>();
-    o->addComponent<TopViewLift>()->faceUp = &disc;
-    return o;
-}
-
-eng::GameObject* buildGate(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr arch = parts::shared(eng::meshes::gateArch());
-    static const eng::MeshPtr ring = parts::shared(eng::meshes::portalRing());
-    eng::GameObject* o = parts::pieceObject(world, p, parent, 0);
-    auto* trigger = o->addComponent<eng::BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = {1.6f, 2.4f, 1.6f};
-    parts::addVisual(*o, "Mesh", arch, parts::look("Gate", eng::Color::hex(0x8A6A4F)), {0, -1.5f, 0});
-    eng::GameObject* effect =
-        &parts::addVisual(*o, "Effect", ring, parts::look("GateEffect", eng::Color::hex(0xFFF2A8)), {0, -1.4f, 0})
-             ->gameObject();
-    // Beside the gate, not on it: the gate is switched off while hidden in an axis view, and its
-    // opening must still sound then.
-    eng::GameObject* voice = world.createObject(o->name() + " sound", &parent);
-    voice->transform().setPosition(o->transform().position());
-    auto* sound = voice->addComponent<eng::AudioSource>();
-    sound->clip = eng::Assets::hasClip(kGateSound) ? eng::Assets::loadClip(kGateSound) : nullptr;
-    auto* gate = o->addComponent<Gate>();
-    gate->effect = effect;
-    gate->sound = sound;
-    o->addComponent<TopViewLift>();
-    return o;
-}
-
+// Each kind's builder from its row, unless one was set in its place.
 std::map<PieceKind, PieceBuilder>& builders() {
-    static std::map<PieceKind, PieceBuilder> b = {
-        {PieceKind::Ground, buildGround}, {PieceKind::Tree, buildTree},     {PieceKind::Coin, buildCoin},
-        {PieceKind::Gate, buildGate},     {PieceKind::Stone, buildStone},   {PieceKind::Portal, buildPortal},
-        {PieceKind::Sand, buildSand},     {PieceKind::Garage, buildGarage}, {PieceKind::Mechanism, buildMechanism},
-    };
+    static std::map<PieceKind, PieceBuilder> b = [] {
+        std::map<PieceKind, PieceBuilder> all;
+        for (const PieceKindRow& row : pieceKinds()) all[row.kind] = row.build;
+        return all;
+    }();
     return b;
 }
 
@@ -153,7 +84,7 @@ MaterialFloatAnim fadeRecord(const char* name, const char* property, float from,
 }
 
 eng::GameObject* buildCharacter(eng::World& world, Cell start, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::character());
+    static const eng::MeshPtr mesh = parts::shared(meshes::character());
     eng::GameObject* p = world.createObject("Player", &parent);
     p->setTag("Player");
     p->transform().setPosition(cellCenter(start) - eng::Vec3{0, kCellSize / 2, 0});
@@ -251,7 +182,7 @@ void buildTapFeedback(eng::World& world) {
     sound->clip = eng::Assets::hasClip(kRefusalSound) ? eng::Assets::loadClip(kRefusalSound) : nullptr;
     sound->volume = kRefusalVolume;
     sound->pitch = kRefusalPitch;
-    static const eng::MeshPtr crossMesh = parts::shared(eng::meshes::refusedCross(kTapRingRadius * 1.8f));
+    static const eng::MeshPtr crossMesh = parts::shared(meshes::refusedCross(kTapRingRadius * 1.8f));
     auto crossLook = std::make_shared<eng::Material>("TapCross", "Unlit");
     crossLook->renderQueue = 3000;
     crossLook->setColor(TapFeedback::kRefuseColor);

@@ -1,5 +1,6 @@
 #include "content/puzzle_pieces.h"
 
+#include "content/piece_kinds.h"
 #include "content/piece_parts.h"
 
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
+#include "content/piece_meshes.h"
 #include "engine/render/mesh.h"
 #include "game/player/push_stone.h"
 #include "game/tween/material_animations.h"
@@ -112,8 +114,8 @@ private:
         static std::map<std::pair<bool, int>, eng::MeshPtr> made;
         eng::MeshPtr& mesh = made[{portal, group % (kMostPips * static_cast<int>(std::size(kColors)))}];
         if (!mesh)
-            mesh = parts::shared(portal ? eng::meshes::portalLinkMarks(pips, color)
-                                        : eng::meshes::blockLinkMarks(pips, color));
+            mesh = parts::shared(portal ? meshes::portalLinkMarks(pips, color)
+                                        : meshes::blockLinkMarks(pips, color));
         // A portal's marks lie on its disc and move with its drawing (raised in the top view).
         eng::Transform* disc = portal ? o.transform().find("Mesh") : nullptr;
         parts::addVisual(disc ? disc->gameObject() : o, "Link", mesh, parts::look("LinkMarks", eng::Color::white()));
@@ -127,7 +129,7 @@ private:
 // A stone rests with gravity off; the push switches it on only for a fall. Its collider fills
 // the cell, so the 1.6-unit obstacle ray of a push meets the next cell's block face at 1.5.
 eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::stone());
+    static const eng::MeshPtr mesh = parts::shared(meshes::stone());
     eng::GameObject* o = parts::pieceObject(world, p, parent, kStoneLayer);
     o->setTag("Stone");
     parts::addVisual(*o, "Mesh", mesh, parts::look("Stone", eng::Color::hex(0x8C8C94)));  // the first child: the one highlighted
@@ -146,7 +148,7 @@ eng::GameObject* buildStone(eng::World& world, const Piece& p, eng::Transform& p
 // A portal stands in the cell above a block, on the default layer with only a trigger volume,
 // so that no block ray, tap or in-line test of another portal meets it.
 eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr ring = parts::shared(eng::meshes::portalRing());
+    static const eng::MeshPtr ring = parts::shared(meshes::portalRing());
     eng::GameObject* o = parts::pieceObject(world, p, parent, 0);
     auto* trigger = o->addComponent<eng::BoxCollider>();
     trigger->isTrigger = true;
@@ -164,7 +166,7 @@ eng::GameObject* buildPortal(eng::World& world, const Piece& p, eng::Transform& 
 // The trigger covers the space the character stands in on the tile, so it reports the
 // character walking off.
 eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::sandTile());
+    static const eng::MeshPtr mesh = parts::shared(meshes::sandTile());
     eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
     eng::MeshRenderer* r = parts::addVisual(*o, "Mesh", mesh, parts::look("Sand", eng::Color::white()));
@@ -177,7 +179,7 @@ eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& pa
 
 // The bay over the tile catches a stone pushed in or falling in.
 eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::garage());
+    static const eng::MeshPtr mesh = parts::shared(meshes::garage());
     eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
     parts::addVisual(*o, "Mesh", mesh, parts::look("Garage", eng::Color::hex(0xB0B4BA)));
@@ -191,9 +193,9 @@ eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& 
 // a cross on every face (the block that will go), variant 1 leaves a dashed outline of itself
 // where it will appear while it is away.
 eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transform& parent) {
-    static const eng::MeshPtr mesh = parts::shared(eng::meshes::mechanismBlock());
-    static const eng::MeshPtr crossed = parts::shared(eng::meshes::mechanismBlockCrossed());
-    static const eng::MeshPtr outline = parts::shared(eng::meshes::mechanismOutline());
+    static const eng::MeshPtr mesh = parts::shared(meshes::mechanismBlock());
+    static const eng::MeshPtr crossed = parts::shared(meshes::mechanismBlockCrossed());
+    static const eng::MeshPtr outline = parts::shared(meshes::mechanismOutline());
     eng::GameObject* o = parts::pieceObject(world, p, parent, kBlockLayer);
     solidBox(*o);
     o->getComponent<eng::BoxCollider>()->setEnabled(p.on);
@@ -214,7 +216,7 @@ eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transfor
         dashes.setActive(!p.on);
         o->addComponent<Mechanism>()->outline = &dashes;
     }
-    static const eng::MeshPtr frame = parts::shared(eng::meshes::mechanismFrame());
+    static const eng::MeshPtr frame = parts::shared(meshes::mechanismFrame());
     auto* look = o->addComponent<MechanismLook>();
     look->block = r;
     const eng::MaterialPtr dark = parts::look("MechanismFrame", eng::Color::white());
@@ -225,21 +227,25 @@ eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transfor
     return o;
 }
 
+void joinPortal(eng::GameObject& portal, eng::GameObject& to) {
+    portal.getComponent<Portal>()->linkPortal = to.getComponent<Portal>();
+}
+
+void joinGarage(eng::GameObject& garage, eng::GameObject& mechanism) {
+    garage.getComponent<Garage>()->mechanism = mechanism.getComponent<Mechanism>();
+}
+
 void linkPuzzlePieces(const LevelData& level, const std::vector<eng::GameObject*>& objects) {
-    LinkMarker portals, garages;
+    // One series of marks per kind: each kind's pairs count their marks from the first.
+    std::map<PieceKind, LinkMarker> markers;
     for (size_t i = 0; i < level.pieces.size() && i < objects.size(); ++i) {
         const Piece& p = level.pieces[i];
-        if (!objects[i]) continue;
-        if (p.kind == PieceKind::Portal)
-            if (eng::GameObject* to = findPiece(level, objects, p.link)) {
-                objects[i]->getComponent<Portal>()->linkPortal = to->getComponent<Portal>();
-                portals.Mark(*objects[i], *to, /*portal=*/true);
-            }
-        if (p.kind == PieceKind::Garage)
-            if (eng::GameObject* m = findPiece(level, objects, p.mechanism)) {
-                objects[i]->getComponent<Garage>()->mechanism = m->getComponent<Mechanism>();
-                garages.Mark(*objects[i], *m, /*portal=*/false);
-            }
+        const PieceLink& link = pieceKind(p.kind).link;
+        if (!objects[i] || !link.field) continue;
+        if (eng::GameObject* to = findPiece(level, objects, p.*link.id)) {
+            link.join(*objects[i], *to);
+            markers[p.kind].Mark(*objects[i], *to, link.marksOnDisc);
+        }
     }
 }
 

@@ -16,8 +16,13 @@ eng::GameObject* buildSand(eng::World& world, const Piece& p, eng::Transform& pa
 eng::GameObject* buildGarage(eng::World& world, const Piece& p, eng::Transform& parent);
 eng::GameObject* buildMechanism(eng::World& world, const Piece& p, eng::Transform& parent);
 
-// `objects[i]` is the object built for `level.pieces[i]` (null where none was). Links and
-// mechanisms the loader has checked; one that is still missing is left empty.
+// A portal to the one it leads to, a garage to the mechanism it switches.
+void joinPortal(eng::GameObject& portal, eng::GameObject& to);
+void joinGarage(eng::GameObject& garage, eng::GameObject& mechanism);
+
+// Joins every built piece whose kind links to another (see PieceLink) to the one it names, and
+// marks the two alike. `objects[i]` is the object built for `level.pieces[i]` (null where none
+// was). Links the loader has checked; one that is still missing is left empty.
 void linkPuzzlePieces(const LevelData& level, const std::vector<eng::GameObject*>& objects);
 
 // The portal's light sphere "Sphere" (again after Assets::clear()).

@@ -161,10 +161,7 @@ AdsSettings loadAdsSettings(const std::string& path) {
 
 // ---- system ----
 
-Ads::Ads(World& world) : world_(world), service_(std::make_unique<StandInAds>(world, settings_)) {
-    // Input must read the platform's events before this system takes Escape from them.
-    world.system<Input>();
-}
+Ads::Ads(World& world) : world_(world), service_(std::make_unique<StandInAds>(world, settings_)) {}
 
 Ads::~Ads() = default;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/input/input.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -105,6 +106,9 @@ bool isValidAdsGameId(const std::string& id);
 // must not open a dialog that would still be there when the video closes.
 class Ads : public WorldSystem {
 public:
+    // Input must read the platform's events before this system takes Escape from them.
+    using RunsAfter = eng::RunsAfter<Input>;
+
     explicit Ads(World& world);
     ~Ads() override;
 

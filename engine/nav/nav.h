@@ -190,6 +190,9 @@ class NavAgent;
 // Keeps the surfaces and agents of a world and moves the agents in each physics phase.
 class Navigation : public WorldSystem {
 public:
+    // Agents move after the physics step: it runs first in the physics phase.
+    using RunsAfter = eng::RunsAfter<Physics>;
+
     explicit Navigation(World& world);
 
     void onPhysics(World&) override;

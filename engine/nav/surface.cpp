@@ -46,10 +46,7 @@ const NavMesh& NavSurface::ensureBuilt() {
 
 // ---- system ----
 
-Navigation::Navigation(World& world) : world_(world) {
-    // Agents move after the physics step: make sure it runs first in the physics phase.
-    world.system<Physics>();
-}
+Navigation::Navigation(World& world) : world_(world) {}
 
 void Navigation::add(NavSurface& s) {
     if (std::find(surfaces_.begin(), surfaces_.end(), &s) == surfaces_.end()) surfaces_.push_back(&s);

@@ -1,4 +1,5 @@
-// Triangle meshes and the procedural shapes the game is drawn with (no art files).
+// Triangle meshes and the procedural primitives shapes are built from (no art files); the
+// game's own pieces are built from these in content/piece_meshes.h.
 //
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface.
 // Face coordinates: `uvs` run 0..1 across each flat face; the lit shader draws a thin dark line
@@ -100,41 +101,6 @@ Mesh cone(float radius, float height, int segments, Color color);  // base at y 
 Mesh sphere(float radius, int rings, int segments, Color color);
 // A ring lying in the x-z plane.
 Mesh torus(float radius, float tube, int segments, int sides, Color color);
-
-// The game's pieces. Blocks are cells of `cell` units centred on the origin; `shadeSides`
-// (BoxRing::side bits) are the sides next to which the block's faces get a shade ring a fifth
-// of a cell wide.
-inline constexpr float kCell = 3.0f;
-Mesh groundBlock(float cell = kCell, unsigned shadeSides = 0);
-Mesh sandTile(float cell = kCell, unsigned shadeSides = 0);
-Mesh mechanismBlock(float cell = kCell, unsigned shadeSides = 0);
-// The mechanism that goes when a stone enters its garage: the same block with a cross on each face.
-Mesh mechanismBlockCrossed(float cell = kCell, unsigned shadeSides = 0);
-// Where a mechanism will appear while it is away: the block's twelve edges drawn as dashes.
-Mesh mechanismOutline(float cell = kCell);
-Mesh garage(float cell = kCell, unsigned shadeSides = 0);
-Mesh tree(float cell = kCell);
-Mesh stone(float size = 2.4f);         // centred on the origin
-Mesh coin(float radius = 0.7f);        // upright disc facing z, centred
-Mesh gateArch(float cell = kCell);     // feet at y = 0, opening along z
-Mesh portalRing(float radius = 1.1f);  // a ring on a low drum, its foot at y = 0
-// What shows which pieces belong together (a garage and its mechanism, two linked portals):
-// `count` pips of one colour. On a block: rows on its top and on each side; on a portal: round
-// its disc.
-Mesh blockLinkMarks(int count, Color color, float cell = kCell);
-Mesh portalLinkMarks(int count, Color color, float radius = 1.1f);
-// A flat cross lying in the x-z plane, `size` from end to end of each bar (the refused tap).
-Mesh refusedCross(float size = 2.0f, float bar = 0.36f);
-// The dark edges a mechanism block is drawn with in an axis view, apart from the plane.
-Mesh mechanismFrame(float cell = kCell);
-// A soft dark disc lying in the x-z plane, facing up: black, its vertex opacity 1 at the centre
-// falling to 0 at `radius` (the material's colour sets its strength).
-Mesh blobShadow(float radius);
-// The character, feet at the origin, facing +z: `body` (trunk and legs) and `head` (on top of
-// the body, eyes to +z). The walk bob moves the visual object that holds both.
-Mesh characterBody();
-Mesh characterHead();
-Mesh character();  // body and head in one mesh
 
 }  // namespace meshes
 }  // namespace eng

@@ -239,6 +239,8 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && created_ && gameObject_->activeInHierarchy(); }
     // Whether its creation hook has run.
     bool created() const { return created_; }
+    // Whether its first-frame hook has run.
+    bool started() const { return started_; }
 
     template <class T>
     T* getComponent() const { return gameObject_->getComponent<T>(); }

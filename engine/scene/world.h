@@ -14,6 +14,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/scene/scene.h"
 
 namespace eng {
@@ -29,6 +30,13 @@ struct Time {
     std::uint64_t frameCount = 0;
     int targetFrameRate = -1;  // frames per second the platform loop aims for; -1: its default
 };
+
+// The systems a system's phase hooks rely on having run before them in the same phase, named
+// in the system's class as `using RunsAfter = eng::RunsAfter<Input>;`. Within a phase the
+// systems run in the order they were made, and world.system<T>() makes these before T: this
+// declaration is the one place that order is written.
+template <class... Systems>
+struct RunsAfter {};
 
 // A part of the engine that runs at fixed points of the frame. Found by type: world.system<T>().
 class WorldSystem {
@@ -114,9 +122,12 @@ public:
 
     // ---- systems and services ----
     template <class T>
-    T& system();  // made on first use
+    T& system();  // made on first use, after the systems its RunsAfter names
     template <class T>
     T* findSystem() const;
+    // Where T runs within each phase (0 first), or -1 while it is not made.
+    template <class T>
+    int systemPosition() const;
     App& app();
 
     // ---- used by the engine's own parts ----
@@ -150,6 +161,14 @@ private:
     void compactComponents();
     void resumeRoutine(const std::shared_ptr<RoutineState>& s);
     void forEachSystem(const char* phase, void (WorldSystem::*hook)(World&));
+    template <class... S>
+    void makeSystems(RunsAfter<S...>) {
+        (system<S>(), ...);
+    }
+    template <class... S>
+    bool runBefore(RunsAfter<S...>, int position) const {
+        return ((systemPosition<S>() >= 0 && systemPosition<S>() < position) && ...);
+    }
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order; null = removed
@@ -222,10 +241,21 @@ const std::vector<std::pair<Component*, void*>>& World::typed() const {
 template <class T>
 T& World::system() {
     if (T* s = findSystem<T>()) return *s;
+    if constexpr (requires { typename T::RunsAfter; }) makeSystems(typename T::RunsAfter{});
     auto p = std::make_unique<T>(*this);
     T* raw = p.get();
     systems_.emplace_back(std::type_index(typeid(T)), std::move(p));
+    if constexpr (requires { typename T::RunsAfter; })
+        ENG_CHECK(runBefore(typename T::RunsAfter{}, systemPosition<T>()),
+                  "a system runs after the systems its RunsAfter names, in every phase");
     return *raw;
+}
+
+template <class T>
+int World::systemPosition() const {
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].first == std::type_index(typeid(T))) return static_cast<int>(i);
+    return -1;
 }
 
 template <class T>

@@ -73,10 +73,7 @@ void collectCandidates(Transform& node, const Mat4& parentToWorld, Canvas* canva
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : world_(world) {
-    // Input must read the platform's events before this system reads Input.
-    world.system<Input>();
-}
+EventSystem::EventSystem(World& world) : world_(world) {}
 
 void EventSystem::refreshHitCandidates() const {
     if (hitStamp_ == uiChangeCount()) return;

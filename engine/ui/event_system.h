@@ -18,6 +18,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/math/vec.h"
+#include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/events.h"
 
@@ -25,7 +26,6 @@ namespace eng {
 
 class Graphic;
 class Canvas;
-class Input;
 
 struct RaycastResult {
     Graphic* graphic = nullptr;
@@ -36,6 +36,9 @@ struct RaycastResult {
 
 class EventSystem : public WorldSystem {
 public:
+    // Input must read the platform's events before this system reads Input.
+    using RunsAfter = eng::RunsAfter<Input>;
+
     explicit EventSystem(World& world);
 
     // Every hit element under a screen point, topmost first.

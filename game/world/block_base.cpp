@@ -1,12 +1,31 @@
 #include "game/world/block_base.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "game/core/message_manager.h"
+#include "game/world/can_move_block.h"
 #include "game/world/level_manager.h"
 
 namespace sanshi {
 
+namespace {
+
+// Whether a riding object of the same level (under the same level root as `block`) has started.
+[[maybe_unused]] bool AnyRiderStarted(const eng::Component& block) {
+    const eng::Transform* level = block.transform().parent();
+    for (const CanMoveBlock* rider : block.world().findObjectsOfType<CanMoveBlock>(/*includeInactive=*/true))
+        if (rider->started() && rider->transform().parent() == level) return true;
+    return false;
+}
+
+}  // namespace
+
 void BlockBase::onCreate() {
+    // A view change flattens every block before the riding objects: blocks bind its keys here,
+    // in their creation hook, riders in their first-frame hook, which in a level's scene runs
+    // after every creation hook. A block made once a rider of its level has started would
+    // flatten after it.
+    ENG_CHECK(!AnyRiderStarted(*this), "blocks bind the view keys before any riding object does");
     layer = eng::Layers::mask("Block");
     treeLayer = eng::Layers::mask("Tree");
     // Bound through the virtual operations, so each class's own version runs.

@@ -28,7 +28,8 @@ void CanMoveBlock::onStart() {
     layer = eng::Layers::mask("Block");
     treeLayer = eng::Layers::mask("Tree");
     solidLayer = eng::Layers::mask({"Block", "Tree", "Stone"});
-    // Bound on the first frame, so after every block: riding objects flatten after the blocks.
+    // Bound on the first frame, so after every block: riding objects flatten after the blocks
+    // (a block made later fails a check in its creation hook).
     MessageManager::BindAction(MsgKey::ClickRight, eng::Action<>(this, &CanMoveBlock::RecordOriPos));
     MessageManager::BindAction(MsgKey::ClickForward, eng::Action<>(this, &CanMoveBlock::RecordOriPos));
     MessageManager::BindAction(MsgKey::ClickUp, eng::Action<>(this, &CanMoveBlock::RecordOriPos));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "content/level_loader.h"
+#include "content/piece_meshes.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(BlockShade, TheBlocksThatShadeACellAreTheBlocksShownAtTheStartBesideItsEdge
 
 TEST(BlockShade, BakingScalesTheColoursOfTheShadedVerticesAndKeepsEverythingElse) {
     const auto wall = neighbourBit(1, 1, 0);
-    const eng::Mesh plain = eng::meshes::groundBlock(sanshi::kCellSize, sanshi::shadeSides(wall));
+    const eng::Mesh plain = sanshi::meshes::groundBlock(sanshi::kCellSize, sanshi::shadeSides(wall));
     const eng::Mesh shaded = sanshi::withAmbientLight(plain, wall);
     ASSERT_EQ(shaded.vertexCount(), plain.vertexCount());
     EXPECT_EQ(shaded.indices, plain.indices);

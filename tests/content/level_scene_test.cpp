@@ -5,6 +5,7 @@
 
 #include "content/puzzle_pieces.h"
 #include "engine/core/log.h"
+#include "content/piece_meshes.h"
 #include "engine/render/mesh.h"
 #include "engine/render/null_renderer.h"
 #include "engine/ui/ui.h"
@@ -105,8 +106,8 @@ TEST(LevelScene, EverySilhouetteLetsThePieceInFrontShowYetStandsOutOnIt) {
     const eng::Color* shade = &shades[k];
     SCOPED_TRACE("silhouette " + std::to_string(k));
     EXPECT_LE(shade->a, 0.5f);
-    for (const eng::Mesh& front : {eng::meshes::gateArch(), eng::meshes::tree(), eng::meshes::groundBlock(),
-                                   eng::meshes::stone(), eng::meshes::mechanismBlock()})
+    for (const eng::Mesh& front : {sanshi::meshes::gateArch(), sanshi::meshes::tree(), sanshi::meshes::groundBlock(),
+                                   sanshi::meshes::stone(), sanshi::meshes::mechanismBlock()})
         for (eng::Color c : front.colors) {
             const eng::Color over{c.r + (shade->r - c.r) * shade->a, c.g + (shade->g - c.g) * shade->a,
                                   c.b + (shade->b - c.b) * shade->a, 1};

@@ -1,5 +1,7 @@
 #include "engine/render/mesh.h"
 
+#include "tests/engine/render/mesh_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,43 +13,7 @@
 
 using namespace eng;
 
-namespace {
-
-// Every triangle's corner normals agree with its face (outward winding and sane normals).
-void expectOutwardWinding(const Mesh& m, const std::string& what) {
-    int bad = 0;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
-        Vec3 face = cross(b - a, c - a);
-        if (face.sqrMagnitude() < 1e-14f) continue;  // degenerate slivers carry no direction
-        for (int k = 0; k < 3; ++k)
-            if (dot(face, m.normals[m.indices[i + static_cast<size_t>(k)]]) <= 0) ++bad;
-    }
-    EXPECT_EQ(bad, 0) << what;
-    for (Vec3 n : m.normals) ASSERT_NEAR(n.magnitude(), 1.0f, 1e-3f) << what;
-}
-
-// Watertight: every directed edge has its reverse in another triangle (positions compared).
-int unmatchedEdges(const Mesh& m) {
-    auto key = [](Vec3 p) {
-        return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
-    };
-    std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-        for (int k = 0; k < 3; ++k) {
-            auto a = key(m.positions[m.indices[i + static_cast<size_t>(k)]]);
-            auto b = key(m.positions[m.indices[i + static_cast<size_t>((k + 1) % 3)]]);
-            edges[{a, b}]++;
-        }
-    int unmatched = 0;
-    for (auto& [e, n] : edges) {
-        auto it = edges.find({e.second, e.first});
-        if (it == edges.end() || it->second != n) ++unmatched;
-    }
-    return unmatched;
-}
-
-}  // namespace
+using namespace eng::mesh_checks;
 
 TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
     std::vector<std::pair<std::string, std::function<Mesh()>>> shapes = {
@@ -63,18 +29,6 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
         {"cone", [] { return meshes::cone(1, 2, 9, Color::white()); }},
         {"sphere", [] { return meshes::sphere(1, 8, 12, Color::white()); }},
         {"torus", [] { return meshes::torus(1, 0.2f, 16, 6, Color::white()); }},
-        {"ground", [] { return meshes::groundBlock(); }},
-        {"sand", [] { return meshes::sandTile(); }},
-        {"mechanism", [] { return meshes::mechanismBlock(); }},
-        {"crossed mechanism", [] { return meshes::mechanismBlockCrossed(); }},
-        {"mechanism outline", [] { return meshes::mechanismOutline(); }},
-        {"garage", [] { return meshes::garage(); }},
-        {"tree", [] { return meshes::tree(); }},
-        {"stone", [] { return meshes::stone(); }},
-        {"coin", [] { return meshes::coin(); }},
-        {"gate", [] { return meshes::gateArch(); }},
-        {"portal", [] { return meshes::portalRing(); }},
-        {"character", [] { return meshes::character(); }},
         {"box with a shade ring",
          [] {
              return meshes::box({3, 3, 3}, {}, 0.09f, {0.6f});
@@ -84,8 +38,6 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
              return meshes::box({3, 3, 3}, {}, 0.09f,
                                 {0.6f, meshes::BoxRing::side(0, 1) | meshes::BoxRing::side(1, 1)});
          }},
-        {"shaded ground", [] { return meshes::groundBlock(3, meshes::BoxRing::side(2, -1)); }},
-        {"blob shadow", [] { return meshes::blobShadow(0.8f); }},
     };
     for (auto& [name, build] : shapes) {
         Mesh m = build();
@@ -147,39 +99,6 @@ TEST(MeshShapes, BoxesAreClosedWithOrWithoutBevel) {
     EXPECT_EQ(unmatchedEdges(meshes::sphere(1, 6, 10, Color::white())), 0);
     EXPECT_EQ(unmatchedEdges(meshes::torus(1, 0.3f, 12, 6, Color::white())), 0);
     EXPECT_EQ(unmatchedEdges(meshes::cylinder(1, 1, 10, Color::white())), 0);
-}
-
-TEST(MeshShapes, BlocksFillTheirCellAndPiecesStandWhereTheGameExpects) {
-    struct Case {
-        const char* name;
-        Mesh mesh;
-        Vec3 min, max;
-        float tolerance;
-    } cases[] = {
-        // Cells are 3 units centred on the block's position; rims and ripples may rise a little.
-        {"ground", meshes::groundBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}, 1e-4f},
-        {"sand", meshes::sandTile(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.55f, 1.5f}, 0.05f},
-        {"mechanism", meshes::mechanismBlock(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.6f, 1.5f}, 0.1f},
-        // Its crosses and its outline stand a little proud of every face.
-        {"crossed mechanism", meshes::mechanismBlockCrossed(), {-1.62f, -1.62f, -1.62f}, {1.62f, 1.62f, 1.62f}, 0.05f},
-        {"mechanism outline", meshes::mechanismOutline(), {-1.6f, -1.6f, -1.6f}, {1.6f, 1.6f, 1.6f}, 0.05f},
-        {"garage", meshes::garage(), {-1.5f, -1.5f, -1.5f}, {1.5f, 1.65f, 1.5f}, 0.1f},
-        {"tree", meshes::tree(), {-1.3f, -1.5f, -1.3f}, {1.3f, 1.5f, 1.3f}, 0.1f},
-        // The character's origin is its feet.
-        {"character", meshes::character(), {-0.7f, 0, -0.4f}, {0.7f, 2.15f, 0.4f}, 0.1f},
-        {"gate", meshes::gateArch(), {-1.5f, 0, -0.4f}, {1.5f, 3.0f, 0.4f}, 0.1f},
-    };
-    for (auto& c : cases) {
-        Bounds b = c.mesh.bounds();
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(b.min[k], c.min[k], c.tolerance) << c.name << " axis " << k;
-            EXPECT_NEAR(b.max[k], c.max[k], c.tolerance) << c.name << " axis " << k;
-        }
-    }
-    Bounds coin = meshes::coin(0.7f).bounds();
-    EXPECT_LT(coin.size().z, 0.5f);  // a disc facing z: thin along z
-    EXPECT_NEAR(coin.size().x, 1.4f, 1e-3f);
-    EXPECT_NEAR(meshes::stone(2.4f).bounds().size().x, 2.4f, 0.4f);
 }
 
 TEST(MeshBuilding, AppendMovesPointsTurnsNormalsAndKeepsWindingWhenMirrored) {
@@ -266,58 +185,5 @@ TEST(MeshShapes, AShadeRingNextToSomeSidesCutsOnlyAlongThoseSidesAndLeavesNoCrac
     EXPECT_EQ(verticesFacing({0, 0, 1}), 9);   // the +z face cut along x and along y
     EXPECT_EQ(verticesFacing({-1, 0, 0}), 6);  // the -x face cut along y only
     EXPECT_EQ(verticesFacing({0, -1, 0}), 6);  // the bottom cut along x only
-    // No ring: the plain block as it always was.
-    EXPECT_EQ(meshes::groundBlock().vertexCount(), meshes::box({3, 3, 3}, {}, 0.09f).vertexCount());
 }
 
-TEST(MeshShapes, TheBlobShadowIsAFlatDiscFacingUpDarkInTheMiddleAndGoneAtItsRim) {
-    const Mesh m = meshes::blobShadow(0.8f);
-    const Bounds b = m.bounds();
-    EXPECT_NEAR(b.size().x, 1.6f, 1e-3f);
-    EXPECT_NEAR(b.size().z, 1.6f, 1e-3f);
-    EXPECT_EQ(b.size().y, 0.0f);
-    float centre = -1, rim = -1;
-    for (size_t i = 0; i < m.vertexCount(); ++i) {
-        const Vec3 p = m.positions[i];
-        const float r = std::hypot(p.x, p.z);
-        EXPECT_EQ(m.colors[i].r, 0.0f);
-        if (r < 1e-4f) centre = m.colors[i].a;
-        if (std::abs(r - 0.8f) < 1e-4f) rim = std::max(rim, m.colors[i].a);
-        // Opacity never rises outward.
-        for (size_t j = 0; j < m.vertexCount(); ++j)
-            if (std::hypot(m.positions[j].x, m.positions[j].z) > r + 1e-4f) {
-                EXPECT_LE(m.colors[j].a, m.colors[i].a);
-            }
-    }
-    EXPECT_EQ(centre, 1.0f);
-    EXPECT_EQ(rim, 0.0f);
-}
-
-TEST(MeshShapes, TheTwoMechanismsDifferInShapeACrossOnEveryFaceOrADashedOutlineOfTheEdges) {
-    const Mesh plain = meshes::mechanismBlock(), crossed = meshes::mechanismBlockCrossed();
-    const Mesh outline = meshes::mechanismOutline();
-    // Every face of the crossed block carries a colour the plain block has nowhere.
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f}) {
-            bool marked = false;
-            for (size_t i = 0; i < crossed.positions.size(); ++i)
-                if (crossed.positions[i][axis] * side > 1.5f &&
-                    std::none_of(plain.colors.begin(), plain.colors.end(),
-                                 [&](Color c) { return c == crossed.colors[i]; }))
-                    marked = true;
-            EXPECT_TRUE(marked) << "axis " << axis << " side " << side;
-        }
-    // The outline lies along the edges only: each point is near the border on two axes at least,
-    // so the middle of every face stays open.
-    for (Vec3 p : outline.positions) {
-        int nearBorder = 0;
-        for (int k = 0; k < 3; ++k) nearBorder += std::abs(p[k]) > 1.35f;
-        ASSERT_GE(nearBorder, 2) << p.x << " " << p.y << " " << p.z;
-    }
-    // Dashed: along the top front edge the ends of several dashes stand apart, where one bar
-    // would have two.
-    std::set<int> ends;
-    for (Vec3 p : outline.positions)
-        if (p.y > 1.35f && p.z > 1.35f && std::abs(p.x) < 1.45f) ends.insert(static_cast<int>(std::lround(p.x * 100)));
-    EXPECT_GE(ends.size(), 6u);
-}

@@ -5,6 +5,7 @@
 
 #include "content/block_shading.h"
 #include "engine/render/material.h"
+#include "content/piece_meshes.h"
 #include "engine/render/mesh.h"
 #include "game/world/baked_shade.h"
 #include "game/world/coin.h"
@@ -152,7 +153,7 @@ bool HasShade(const eng::Mesh& m, const eng::Mesh& plain) {
 TEST(BlockShading, ABlockBesideAStepIsShadedInTheObliqueViewAndPlainInEveryAxisView) {
     LevelWorld w(Level(kStep));
     w.Frames(2);
-    const eng::Mesh plain = eng::meshes::groundBlock();
+    const eng::Mesh plain = sanshi::meshes::groundBlock();
     const eng::MeshPtr shaded = Drawn(w, 0).mesh;
     ASSERT_TRUE(shaded);
     EXPECT_TRUE(HasShade(*shaded, plain));

@@ -1,8 +1,11 @@
-// The game's pieces, built from the primitives. Each kind has its own silhouette, not only its
-// own colour, so pieces stay apart in any light and for any eyes.
-#include "engine/render/mesh.h"
+#include "content/piece_meshes.h"
 
-namespace eng::meshes {
+#include <cmath>
+
+namespace sanshi::meshes {
+// The engine's maths and primitives, in this file only.
+using namespace eng;
+using namespace eng::meshes;
 namespace {
 
 constexpr Color kGrass = Color::hex(0x8CCB6A), kSoil = Color::hex(0xC89E73), kSoilDark = Color::hex(0xA27C58);
@@ -333,4 +336,4 @@ Mesh character() {
     return m;
 }
 
-}  // namespace eng::meshes
+}  // namespace sanshi::meshes
