@@ -387,6 +387,9 @@ TEST_F(SceneFixture, SolidPiecesLeaveOutOnlyTheFacesTurnedAwayFromTheCamera) {
         EXPECT_EQ(byName[kept]->cull, FaceCull::None) << kept;
     }
     EXPECT_EQ(byName["mixed a"]->count, 2u);  // one batch holding both
-    for (const SceneDraw& d : scene().draws)
-        if (d.pass == DrawPass::Silhouette) EXPECT_EQ(d.cull, FaceCull::None);
+    for (const SceneDraw& d : scene().draws) {
+        if (d.pass == DrawPass::Silhouette) {
+            EXPECT_EQ(d.cull, FaceCull::None);
+        }
+    }
 }
