@@ -15,7 +15,7 @@ const std::string kPieces = R"({ "kind": "ground", "cell": [0, 0, 0] }, { "kind"
                                { "kind": "stone", "cell": [1, 1, 0] })";
 
 // A block made after the riders have started: the character and the stone would flatten before it.
-void AddBlockLate(LevelWorld& w) {
+[[maybe_unused]] void AddBlockLate(LevelWorld& w) {  // only where checks are compiled in
     sanshi::Piece late;
     late.cell = {-1, 0, 0};
     sanshi::buildGround(w.world, late, w.level.registry->transform());
