@@ -34,13 +34,7 @@ TEST(PieceMeshes, EveryPieceShapeIsValidAndWoundOutward) {
         {"shaded ground", [] { return pieces::groundBlock(3, eng::meshes::BoxRing::side(2, -1)); }},
         {"blob shadow", [] { return pieces::blobShadow(0.8f); }},
     };
-    for (auto& [name, build] : shapes) {
-        Mesh m = build();
-        EXPECT_TRUE(m.valid()) << name;
-        EXPECT_GT(m.triangleCount(), 0u) << name;
-        expectOutwardWinding(m, name);
-        EXPECT_TRUE(m.woundOutward()) << name;  // what lets a renderer leave out faces turned away
-    }
+    for (auto& [name, build] : shapes) expectSound(build(), name);
 }
 
 TEST(PieceMeshes, AGroundBlockWithoutAShadeRingIsThePlainBevelledBox) {

@@ -298,20 +298,22 @@ double secondsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-// Each bound ends the search on the large level at once: one line when it is hit (told while
-// the search runs, before its proof), the level failed with that bound named, no process left.
-TEST(SolverBounds, EachBoundEndsTheSearchOfALargeLevelSaysSoAtOnceAndLeavesNoProcess) {
+// Each bound ends the search on the large level at once, whichever way its states are kept: one
+// line when it is hit (told while the search runs, before its proof), the level failed with that
+// bound named, no process left. `maxStates` is the state bound tried.
+void ExpectEachBoundToEndTheSearchOfALargeLevelAtOnce(sanshi::StateStore store, int maxStates) {
     FixtureContent content({largeLevel()});
     struct Case {
         sanshi::SolveOptions options;
-        const char* says;
+        std::string says;
     };
     std::vector<Case> cases(3);
     cases[0] = {{.seconds = 3}, "search stopped at its time bound, after "};
-    cases[1] = {{.maxStates = 40}, "search stopped at its bound of 40 states"};
+    cases[1] = {{.maxStates = maxStates}, "search stopped at its bound of " + std::to_string(maxStates) + " states"};
     cases[2] = {{.maxMegabytes = 1}, "search stopped at its memory bound: its processes hold "};
     for (Case& c : cases) {
         SCOPED_TRACE(c.says);
+        c.options.states = store;
         std::vector<std::string> notices;
         double noticedAfter = -1;
         const auto began = std::chrono::steady_clock::now();
@@ -333,10 +335,14 @@ TEST(SolverBounds, EachBoundEndsTheSearchOfALargeLevelSaysSoAtOnceAndLeavesNoPro
         EXPECT_LT(took - noticedAfter, 10.0) << line;
         EXPECT_LT(took, c.options.seconds + 20) << line;
         EXPECT_TRUE(noChildLeft()) << line;
-        if (c.options.maxStates == 40) {
-            EXPECT_EQ(p.states, 40) << line;
+        if (c.options.maxStates == maxStates) {
+            EXPECT_EQ(p.states, maxStates) << line;
         }
     }
+}
+
+TEST(SolverBounds, EachBoundEndsTheSearchOfALargeLevelSaysSoAtOnceAndLeavesNoProcess) {
+    ExpectEachBoundToEndTheSearchOfALargeLevelAtOnce(sanshi::StateStore::Forked, 40);
 }
 
 // Level 8 from its start to the risen bridge: the forward view, the return behind the stone, and
@@ -528,42 +534,9 @@ TEST(SolverInProcess, TheStatesPlaysSaveNothingIntoTheSolversDataFolder) {
     EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder)) << "the control: a played level saves";
 }
 
-// The bounds end a search kept in this process as they end a forked one: at once, said once,
-// the level failed with the bound named.
+// The bounds end a search kept in this process as they end a forked one.
 TEST(SolverInProcess, EachBoundEndsTheSearchOfALargeLevelAndSaysSoAtOnce) {
-    FixtureContent content({largeLevel()});
-    struct Case {
-        sanshi::SolveOptions options;
-        const char* says;
-    };
-    std::vector<Case> cases(3);
-    cases[0] = {{.seconds = 3}, "search stopped at its time bound, after "};
-    cases[1] = {{.maxStates = 12}, "search stopped at its bound of 12 states"};
-    cases[2] = {{.maxMegabytes = 1}, "search stopped at its memory bound: its processes hold "};
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.says);
-        c.options.states = sanshi::StateStore::Replayed;
-        std::vector<std::string> notices;
-        double noticedAfter = -1;
-        const auto began = std::chrono::steady_clock::now();
-        c.options.notice = [&](const std::string& line) {
-            notices.push_back(line);
-            noticedAfter = secondsSince(began);
-        };
-        const LevelProof p = sanshi::solveLevel(1, content.options("large"), c.options);
-        const double took = secondsSince(began);
-        const std::string line = sanshi::proofLine(p);
-        ASSERT_EQ(notices.size(), 1u) << line;
-        EXPECT_EQ(notices[0].rfind(c.says, 0), 0u) << notices[0];
-        EXPECT_FALSE(p.passed());
-        EXPECT_FALSE(p.complete);
-        EXPECT_NE(line.find("no solution within the bounds (" + notices[0] + ")"), std::string::npos) << line;
-        EXPECT_LT(took - noticedAfter, 10.0) << line;
-        EXPECT_TRUE(noChildLeft()) << line;
-        if (c.options.maxStates == 12) {
-            EXPECT_EQ(p.states, 12) << line;
-        }
-    }
+    ExpectEachBoundToEndTheSearchOfALargeLevelAtOnce(sanshi::StateStore::Replayed, 12);
 }
 
 }  // namespace inprocess

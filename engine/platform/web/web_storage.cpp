@@ -170,6 +170,30 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
     s.lastWriteMs = performance.now();
     s.pending[path] = ++s.generation;
     if (!s.store) {
+        // The folders on the way to `path`, once, as the older build keeps them.
+        s.putFolders = function(store, path) {
+            for (var at = path.lastIndexOf("/"); at > s.dir.length; at = path.lastIndexOf("/", at - 1)) {
+                var folder = path.substring(0, at);
+                if (!s.folders[folder]) store.put({timestamp : new Date(), mode : FS.stat(folder).mode}, folder);
+            }
+        };
+        // A write of `path` begun at `started` has completed: its folders are stored, the file
+        // too unless written again since, saving works again once nothing waits, and the other
+        // tabs hear of it.
+        s.noteStored = function(path, generation, started, message) {
+            for (var at = path.lastIndexOf("/"); at > s.dir.length; at = path.lastIndexOf("/", at - 1))
+                s.folders[path.substring(0, at)] = true;
+            if (s.pending[path] === generation) delete s.pending[path];
+            s.stored++;
+            s.lastStoredMs = performance.now();
+            if (s.durableMs.push(s.lastStoredMs - started) > 100) s.durableMs.shift();
+            if (s.failing && Object.keys(s.pending).length == 0) {
+                s.failing = false;
+                s.error = "";
+                console.log("sanshi: saves are stored again");
+            }
+            if (s.channel) s.channel.postMessage(message);
+        };
         s.store = function(path) {
             var there = false;
             try {
@@ -192,25 +216,10 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
             try {
                 var tx = s.db.transaction([ "FILE_DATA" ], "readwrite", {durability : "strict"});
                 var store = tx.objectStore("FILE_DATA");
-                // The folders on the way, once, as the older build keeps them.
-                for (var at = path.lastIndexOf("/"); record && at > s.dir.length; at = path.lastIndexOf("/", at - 1)) {
-                    var folder = path.substring(0, at);
-                    if (!s.folders[folder]) store.put({timestamp : new Date(), mode : FS.stat(folder).mode}, folder);
-                }
+                if (record) s.putFolders(store, path);
                 if (record) store.put(record, path); else store.delete(path);
                 tx.oncomplete = function() {
-                    for (var at = path.lastIndexOf("/"); at > s.dir.length; at = path.lastIndexOf("/", at - 1))
-                        s.folders[path.substring(0, at)] = true;
-                    if (s.pending[path] === generation) delete s.pending[path];
-                    s.stored++;
-                    s.lastStoredMs = performance.now();
-                    if (s.durableMs.push(s.lastStoredMs - started) > 100) s.durableMs.shift();
-                    if (s.failing && Object.keys(s.pending).length == 0) {
-                        s.failing = false;
-                        s.error = "";
-                        console.log("sanshi: saves are stored again");
-                    }
-                    if (s.channel) s.channel.postMessage({path : path, contents : record ? record.contents : null});
+                    s.noteStored(path, generation, started, {path : path, contents : record ? record.contents : null});
                 };
                 tx.onabort = function() {
                     s.fail("write " + path, tx.error);
@@ -245,10 +254,7 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
             try {
                 var tx = s.db.transaction([ "FILE_DATA" ], "readwrite", {durability : "strict"});
                 var store = tx.objectStore("FILE_DATA");
-                for (var at = path.lastIndexOf("/"); at > s.dir.length; at = path.lastIndexOf("/", at - 1)) {
-                    var folder = path.substring(0, at);
-                    if (!s.folders[folder]) store.put({timestamp : new Date(), mode : FS.stat(folder).mode}, folder);
-                }
+                s.putFolders(store, path);
                 s.inflight[path] = true;
                 var get = store.get(path);
                 get.onsuccess = function() {
@@ -286,18 +292,7 @@ EM_JS(void, sanshi_storage_write, (const char* pathPtr), {
                         Module["_sanshi_storage_stored"]();
                     } catch (e) {
                     }
-                    for (var at = path.lastIndexOf("/"); at > s.dir.length; at = path.lastIndexOf("/", at - 1))
-                        s.folders[path.substring(0, at)] = true;
-                    if (s.pending[path] === generation) delete s.pending[path];
-                    s.stored++;
-                    s.lastStoredMs = performance.now();
-                    if (s.durableMs.push(s.lastStoredMs - started) > 100) s.durableMs.shift();
-                    if (s.failing && Object.keys(s.pending).length == 0) {
-                        s.failing = false;
-                        s.error = "";
-                        console.log("sanshi: saves are stored again");
-                    }
-                    if (s.channel) s.channel.postMessage({path : path, contents : out, seq : seq});
+                    s.noteStored(path, generation, started, {path : path, contents : out, seq : seq});
                     settle();
                     if (s.pending[path] !== undefined) s.store(path);
                 };

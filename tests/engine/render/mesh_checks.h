@@ -26,6 +26,15 @@ inline void expectOutwardWinding(const Mesh& m, const std::string& what) {
     for (Vec3 n : m.normals) ASSERT_NEAR(n.magnitude(), 1.0f, 1e-3f) << what;
 }
 
+// A shape as the renderer takes it: valid, not empty, wound outward (which lets a renderer leave
+// out the faces turned away from the camera).
+inline void expectSound(const Mesh& m, const std::string& what) {
+    EXPECT_TRUE(m.valid()) << what;
+    EXPECT_GT(m.triangleCount(), 0u) << what;
+    expectOutwardWinding(m, what);
+    EXPECT_TRUE(m.woundOutward()) << what;
+}
+
 // Watertight: every directed edge has its reverse in another triangle (positions compared).
 inline int unmatchedEdges(const Mesh& m) {
     auto key = [](Vec3 p) {

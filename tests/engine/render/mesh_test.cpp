@@ -39,13 +39,7 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
                                 {0.6f, meshes::BoxRing::side(0, 1) | meshes::BoxRing::side(1, 1)});
          }},
     };
-    for (auto& [name, build] : shapes) {
-        Mesh m = build();
-        EXPECT_TRUE(m.valid()) << name;
-        EXPECT_GT(m.triangleCount(), 0u) << name;
-        expectOutwardWinding(m, name);
-        EXPECT_TRUE(m.woundOutward()) << name;  // what lets a renderer leave out faces turned away
-    }
+    for (auto& [name, build] : shapes) expectSound(build(), name);
 }
 
 // A surface with one triangle turned against its normals, or normals turned against the
