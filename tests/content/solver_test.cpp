@@ -308,9 +308,12 @@ void ExpectEachBoundToEndTheSearchOfALargeLevelAtOnce(sanshi::StateStore store, 
         std::string says;
     };
     std::vector<Case> cases(3);
-    cases[0] = {{.seconds = 3}, "search stopped at its time bound, after "};
-    cases[1] = {{.maxStates = maxStates}, "search stopped at its bound of " + std::to_string(maxStates) + " states"};
-    cases[2] = {{.maxMegabytes = 1}, "search stopped at its memory bound: its processes hold "};
+    cases[0].options.seconds = 3;
+    cases[0].says = "search stopped at its time bound, after ";
+    cases[1].options.maxStates = maxStates;
+    cases[1].says = "search stopped at its bound of " + std::to_string(maxStates) + " states";
+    cases[2].options.maxMegabytes = 1;
+    cases[2].says = "search stopped at its memory bound: its processes hold ";
     for (Case& c : cases) {
         SCOPED_TRACE(c.says);
         c.options.states = store;
